@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Core/DisplayPreferences.h"
+#include "Domain/Models/Clock.h"
+#include "Domain/Models/Timestamp.h"
+
+#include <QString>
+
+#include <optional>
+
+// Display formatting in the user's current locale, read at every call.
+namespace Format {
+
+// Exactly `decimals` fraction digits, with the locale's separators.
+QString number(double value, int decimals);
+QString relative(std::optional<Timestamp> date, const Clock& clock = Clock::system());
+QString temperature(std::optional<double> celsius, TemperatureUnit unit);
+QString energy(std::optional<double> wattHours, EnergyUnit unit);
+
+} // namespace Format
