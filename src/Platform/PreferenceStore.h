@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+// The application's typed preferences, kept as an XML property list and saved
+// atomically on every change. Values keep their property-list types:
+// Boolean → bool, integer → qint64, real → double, string → QString,
+// array → QVariantList, dictionary → QVariantMap, data → QByteArray,
+// date → QDateTime (UTC). Main thread only.
+class PreferenceStore {
+public:
+    // Reads `filePath` when it exists (XML or binary property list); a
+    // missing, unreadable or malformed file starts empty and is not touched
+    // until the first write.
+    explicit PreferenceStore(QString filePath);
+
+    // $XDG_CONFIG_HOME/Ohmcrest/<bundleIdentifier>.plist (default ~/.config).
+    static QString standardPath(const QString& bundleIdentifier);
+    // The store of the running application, at standardPath() of its bundle identifier.
+    static PreferenceStore& standard();
+
+    const QString& filePath() const { return m_filePath; }
+
+    // The stored object under `key`, with its stored type; absent when there is none.
+    std::optional<QVariant> object(const QString& key) const;
+    bool contains(const QString& key) const { return m_values.contains(key); }
+    QStringList keys() const { return m_values.keys(); }
+
+    // Boolean reading: a stored Boolean, a number (non-zero is true) or the
+    // texts "YES"/"true"/"1" (any case) read as true; anything else, or no value, is false.
+    bool boolValue(const QString& key) const;
+
+    // Each write is saved to disk at once; false when the file could not be written.
+    bool setValue(const QString& key, const QVariant& value);
+    bool remove(const QString& key);
+
+    // Reads any property list file whose top level is a dictionary keyed by
+    // texts; absent for an unreadable, malformed or otherwise shaped file.
+    static std::optional<QVariantMap> readPropertyList(const QString& filePath);
+
+private:
+    bool save() const;
+
+    QString m_filePath;
+    QVariantMap m_values;
+};
