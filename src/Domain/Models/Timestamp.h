@@ -41,7 +41,7 @@ inline Milliseconds millisecondsFromSeconds(double seconds)
 
 inline Timestamp addSeconds(Timestamp t, double seconds) { return t + millisecondsFromSeconds(seconds); }
 
-inline QDateTime toDateTime(Timestamp t) { return QDateTime::fromMSecsSinceEpoch(toMSecs(t), QTimeZone::UTC); }
+inline QDateTime toDateTime(Timestamp t) { return QDateTime::fromMSecsSinceEpoch(toMSecs(t), Qt::UTC); }
 inline Timestamp fromDateTime(const QDateTime& dateTime) { return timestampFromMSecs(dateTime.toMSecsSinceEpoch()); }
 
 // A closed time range [lower, upper].
