@@ -195,30 +195,45 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
         return groups;
 
     // Samples of one device usually come in long stretches, so the hash is
-    // consulted only when the key differs from the previous sample's.
-    std::vector<qsizetype> groupOf(static_cast<std::size_t>(count));
+    // consulted only when the key differs from the previous sample's, and the
+    // group of every sample is recorded only once a second device shows up.
+    std::vector<qsizetype> groupOf;
     std::vector<qsizetype> sizes;
+    std::vector<qint64> latest;
     QHash<QString, qsizetype> groupOfKey;
     const QString* previousKey = nullptr;
-    qsizetype previousGroup = 0;
+    qsizetype group = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const QString& key = samples[i].deviceKey;
-        if (!previousKey || *previousKey != key) {
+        const PowerSample& sample = samples[i];
+        const QString& key = sample.deviceKey;
+        const bool sameKey = previousKey
+            && ((key.constData() == previousKey->constData() && key.size() == previousKey->size())
+                || key == *previousKey);
+        if (!sameKey) {
             const auto found = groupOfKey.constFind(key);
             if (found == groupOfKey.cend()) {
-                previousGroup = qsizetype(sizes.size());
-                groupOfKey.insert(key, previousGroup);
+                group = qsizetype(sizes.size());
+                groupOfKey.insert(key, group);
                 sizes.push_back(0);
+                latest.push_back(std::numeric_limits<qint64>::min());
+                groups.timeOrdered.push_back(true);
+                if (group == 1)
+                    groupOf.assign(std::size_t(i), 0);
             } else {
-                previousGroup = *found;
+                group = *found;
             }
             previousKey = &key;
         }
-        groupOf[std::size_t(i)] = previousGroup;
-        ++sizes[std::size_t(previousGroup)];
+        if (sizes.size() > 1)
+            groupOf.push_back(group);
+        ++sizes[std::size_t(group)];
+        const qint64 msecs = toMSecs(sample.timestamp);
+        if (msecs < latest[std::size_t(group)])
+            groups.timeOrdered[std::size_t(group)] = false;
+        latest[std::size_t(group)] = msecs;
     }
 
-    groups.indices.resize(static_cast<std::size_t>(count));
+    groups.indices.resize(std::size_t(count));
     if (sizes.size() == 1) {
         std::iota(groups.indices.begin(), groups.indices.end(), qsizetype(0));
         groups.bounds.push_back(count);

@@ -44,6 +44,7 @@ std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, std::sp
 struct DeviceGroups {
     std::vector<qsizetype> indices;  // all groups, one after another
     std::vector<qsizetype> bounds;   // group g is indices[bounds[g], bounds[g + 1])
+    std::vector<bool> timeOrdered;   // group g's samples are in ascending time order
 
     qsizetype size() const { return bounds.empty() ? 0 : qsizetype(bounds.size()) - 1; }
     std::span<const qsizetype> operator[](qsizetype group) const

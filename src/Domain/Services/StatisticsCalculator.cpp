@@ -32,16 +32,18 @@ bool isPluggedIn(ChargingState state)
         || state == ChargingState::connectedNotCharging;
 }
 
-// Stable sort of every group by timestamp; groups already in time order (the
-// store's order) cost one check.
+// Stable sort by timestamp of every group not yet in time order; groups in the
+// store's order are left as they are.
 void sortGroupsByTime(const QList<PowerSample>& samples, DeviceGroups& groups)
 {
     const PowerSample* data = samples.constData();
     const auto earlier = [data](qsizetype a, qsizetype b) { return data[a].timestamp < data[b].timestamp; };
     for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (groups.timeOrdered[std::size_t(g)])
+            continue;
         const auto group = groups[g];
-        if (!std::is_sorted(group.begin(), group.end(), earlier))
-            std::stable_sort(group.begin(), group.end(), earlier);
+        std::stable_sort(group.begin(), group.end(), earlier);
+        groups.timeOrdered[std::size_t(g)] = true;
     }
 }
 

@@ -196,6 +196,12 @@ TEST(EnergyCalculator, GroupsKeepInputOrderInOrderOfFirstAppearance)
     EXPECT_EQ(asVector(groups[0]), (std::vector<qsizetype>{0, 3}));
     EXPECT_EQ(asVector(groups[1]), (std::vector<qsizetype>{1, 2, 5}));
     EXPECT_EQ(asVector(groups[2]), (std::vector<qsizetype>{4}));
+    EXPECT_EQ(groups.timeOrdered, (std::vector<bool>{false, true, true}));
+
+    const auto single = EnergyCalculator::groupByDevice({point(0, 1), point(1, 1), point(1, 1)});
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_EQ(asVector(single[0]), (std::vector<qsizetype>{0, 1, 2}));
+    EXPECT_EQ(single.timeOrdered, std::vector<bool>{true});
     EXPECT_EQ(EnergyCalculator::groupByDevice({}).size(), 0);
 }
 
