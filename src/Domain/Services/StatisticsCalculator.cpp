@@ -144,7 +144,8 @@ std::pair<qint64, qint64> dayBounds(qint64 msecs, const QTimeZone& zone)
     if (startMsecs > msecs)
         startMsecs = startMsecs >= std::numeric_limits<qint64>::min() + day ? startMsecs - day
                                                                             : std::numeric_limits<qint64>::min();
-    return {startMsecs, startMsecs + std::min(day, std::numeric_limits<qint64>::max() - startMsecs)};
+    constexpr qint64 latest = std::numeric_limits<qint64>::max();
+    return {startMsecs, startMsecs > latest - day ? latest : startMsecs + day};
 }
 
 // Start of day of every sample. Samples arrive mostly in time order, so the

@@ -391,3 +391,13 @@ TEST(StatisticsDownsample, DegenerateBucketIndexNeverReachesACast)
     EXPECT_EQ(result[1], std::make_pair(timestampFromMSecs(0), 1.0));
     EXPECT_EQ(result[2].second, 3.5);
 }
+
+TEST(StatisticsDailyEnergy, CorruptTimesAtTheEndsOfTheRangeStayApart)
+{
+    QList<PowerSample> input{sample({0, 36}), sample({100, 36}), sample({0, 36}), sample({0, 36})};
+    input[2].timestamp = timestampFromMSecs(std::numeric_limits<qint64>::min());
+    input[3].timestamp = timestampFromMSecs(std::numeric_limits<qint64>::max());
+    const auto days = StatisticsCalculator::dailyEnergy(input, 120, QTimeZone("Europe/Madrid"));
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_DOUBLE_EQ(days[0].second, 1.0);
+}
