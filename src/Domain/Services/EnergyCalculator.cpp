@@ -217,8 +217,10 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
                 sizes.push_back(0);
                 latest.push_back(std::numeric_limits<qint64>::min());
                 groups.timeOrdered.push_back(true);
-                if (group == 1)
+                if (group == 1) {
+                    groupOf.reserve(std::size_t(count));
                     groupOf.assign(std::size_t(i), 0);
+                }
             } else {
                 group = *found;
             }

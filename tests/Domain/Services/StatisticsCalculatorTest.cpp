@@ -12,7 +12,7 @@ constexpr qint64 t0 = 1'700'000'000'000;  // ms, 2023-11-14T22:13:20Z
 
 Timestamp at(double seconds) { return timestampFromMSecs(t0 + qint64(seconds * 1000)); }
 
-struct SampleSpec {
+struct SampleFields {
     double seconds;
     std::optional<double> watts;
     ChargingState state = ChargingState::unknown;
@@ -20,23 +20,23 @@ struct SampleSpec {
     DataSource source = DataSource::measured;
 };
 
-PowerSample sample(const SampleSpec& spec)
+PowerSample sample(const SampleFields& fields)
 {
     PowerSample s;
-    s.timestamp = at(spec.seconds);
-    s.deviceKey = spec.key;
-    s.deviceName = spec.key + QStringLiteral(" name");
-    s.inputPower = spec.watts;
-    s.inputPowerSource = spec.source;
-    s.chargingState = spec.state;
+    s.timestamp = at(fields.seconds);
+    s.deviceKey = fields.key;
+    s.deviceName = fields.key + QStringLiteral(" name");
+    s.inputPower = fields.watts;
+    s.inputPowerSource = fields.source;
+    s.chargingState = fields.state;
     return s;
 }
 
-QList<PowerSample> samples(std::initializer_list<SampleSpec> specs)
+QList<PowerSample> samples(std::initializer_list<SampleFields> rows)
 {
     QList<PowerSample> list;
-    for (const auto& spec : specs)
-        list.append(sample(spec));
+    for (const auto& fields : rows)
+        list.append(sample(fields));
     return list;
 }
 
