@@ -1,0 +1,41 @@
+#include "Core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+TEST(LogChannel, PrivateAndUnmarkedTextArgumentsAreRedacted)
+{
+    EXPECT_EQ(LogChannel::compose(u"Alerta %{public}s · %{private}s", {QStringLiteral("lowBattery"), QStringLiteral("bt.secret")}),
+              QStringLiteral("Alerta lowBattery · <private>"));
+    EXPECT_EQ(LogChannel::compose(u"Proveedor %{public}s: %ld lecturas", {QStringLiteral("mac.battery"), 3}),
+              QStringLiteral("Proveedor mac.battery: 3 lecturas"));
+    EXPECT_EQ(LogChannel::compose(u"clave %s", {QStringLiteral("usb.ABC")}), QStringLiteral("clave <private>"));
+    EXPECT_EQ(LogChannel::compose(u"%{private}d %%", {42}), QStringLiteral("<private> %"));
+}
+
+TEST(LogChannel, NumbersIgnoreTheUserLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    EXPECT_EQ(LogChannel::compose(u"%{public}.1f W", {40.0}), QStringLiteral("40.0 W"));
+    EXPECT_EQ(LogChannel::compose(u"%{public}f", {1.5}), QStringLiteral("1.500000"));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(LogChannel, ChannelsShareTheSubsystemAndReachTheObserver)
+{
+    EXPECT_EQ(Log::alerts().subsystem(), Log::app().subsystem());
+    EXPECT_EQ(Log::persistence().category(), QStringLiteral("persistence"));
+    EXPECT_EQ(&Log::monitoring(), &Log::monitoring());
+
+    QString seen;
+    LogLevel seenLevel = LogLevel::debug;
+    LogChannel::setObserver([&](const LogChannel& channel, LogLevel level, const QString& message) {
+        seen = channel.category() + QLatin1Char(':') + message;
+        seenLevel = level;
+    });
+    Log::alerts().info(u"Alerta %{public}s · %{private}s", {QStringLiteral("highPower"), QStringLiteral("mac.internal")});
+    LogChannel::setObserver({});
+    EXPECT_EQ(seen, QStringLiteral("alerts:Alerta highPower · <private>"));
+    EXPECT_EQ(seenLevel, LogLevel::info);
+}
