@@ -20,9 +20,11 @@ inline constexpr qint64 toMSecs(Timestamp t) { return t.time_since_epoch().count
 
 // Seconds since 1970 as a double, the unit of every duration in the domain.
 inline constexpr double toSeconds(Timestamp t) { return static_cast<double>(toMSecs(t)) / 1000.0; }
+// In doubles, so times read from a damaged store can never overflow the
+// subtraction; milliseconds since 1970 stay exact far beyond any real date.
 inline constexpr double secondsBetween(Timestamp from, Timestamp to)
 {
-    return static_cast<double>(toMSecs(to) - toMSecs(from)) / 1000.0;
+    return (static_cast<double>(toMSecs(to)) - static_cast<double>(toMSecs(from))) / 1000.0;
 }
 
 // Duration in seconds to milliseconds, saturating instead of overflowing; NaN gives 0.
