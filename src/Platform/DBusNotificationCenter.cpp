@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QTimer>
 
 namespace {
 
@@ -32,9 +33,15 @@ void DBusNotificationCenter::call(const QString& method, const QVariantList& arg
 {
     auto message = QDBusMessage::createMethodCall(m_service, objectPath, interfaceName, method);
     message.setArguments(arguments);
-    // Without a bus this yields an already failed call; the watcher still
-    // reports it from the event loop, never from inside this function.
-    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(message, callTimeoutMs), &m_calls);
+    const QDBusPendingCall pending = m_connection.asyncCall(message, callTimeoutMs);
+    if (pending.isFinished()) {
+        // Without a bus the call has failed already and no watcher would ever
+        // report it; the answer still arrives from the event loop, never from
+        // inside this function.
+        QTimer::singleShot(0, &m_calls, [done = std::move(done), reply = pending.reply()] { done(reply); });
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(pending, &m_calls);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [done = std::move(done)](QDBusPendingCallWatcher* finished) {
                          finished->deleteLater();
