@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Data/SamplePredicate.h"
+
+#include <functional>
+
+class SampleRecord;
+
+// Filters over the small record types run on the records themselves, so they
+// see unsaved values; samples, the one large type, are filtered in the store.
+template <typename R>
+struct PredicateFor {
+    using type = std::function<bool(const R&)>;
+};
+template <>
+struct PredicateFor<SampleRecord> {
+    using type = SamplePredicate;
+};
+template <typename R>
+using Predicate = typename PredicateFor<R>::type;
+
+// What a fetch returns and in which order; without a sort, records come in
+// the order they were stored, then the unsaved ones in insertion order.
+template <typename R>
+struct FetchDescriptor {
+    Predicate<R> predicate;  // none: every record
+    std::function<bool(const R&, const R&)> sortBy;  // a strict weak order; the sort is stable
+};
+
+template <>
+struct FetchDescriptor<SampleRecord> {
+    SamplePredicate predicate;
+    bool sortByTimestamp = false;  // ascending
+};
+
+enum class SortOrder { forward, reverse };
+
+// A sort on one property, e.g. sortedBy<DeviceRecord>(&DeviceRecord::createdAt).
+template <typename R, typename Getter>
+std::function<bool(const R&, const R&)> sortedBy(Getter getter, SortOrder order = SortOrder::forward)
+{
+    return [getter, order](const R& a, const R& b) {
+        const auto& left = std::invoke(getter, a);
+        const auto& right = std::invoke(getter, b);
+        return order == SortOrder::forward ? left < right : right < left;
+    };
+}

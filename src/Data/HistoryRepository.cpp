@@ -1,0 +1,34 @@
+#include "Data/HistoryRepository.h"
+
+#include "Core/Log.h"
+#include "Data/SampleRecord.h"
+#include "Data/StoreContext.h"
+#include "Data/StoreError.h"
+
+QList<PowerSample> HistoryRepository::samples(const TimeRange& range, const std::optional<QString>& deviceKey) const
+{
+    return m_context->fetchSampleValues({SamplePredicate::inRange(range, deviceKey), true});
+}
+
+void HistoryRepository::insert(const QList<PowerSample>& samples) const
+{
+    for (const auto& sample : samples)
+        m_context->insert(std::make_shared<SampleRecord>(sample));
+}
+
+void HistoryRepository::save() const
+{
+    if (!m_context->hasChanges())
+        return;
+    try {
+        m_context->save();
+    } catch (const StoreError& error) {
+        Log::persistence().error(u"Error al guardar: %{public}s", {error.text()});
+    }
+}
+
+void HistoryRepository::purge(Timestamp cutoff) const
+{
+    m_context->deleteAll<SampleRecord>(SamplePredicate::olderThan(cutoff));
+    m_context->save();
+}

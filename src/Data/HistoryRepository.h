@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Domain/Models/PowerSample.h"
+#include "Domain/Models/Timestamp.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class StoreContext;
+
+// The way history samples are read, added and purged. A small value around a
+// store context: made on the spot, used for a call or two, dropped. Main
+// thread only.
+class HistoryRepository {
+public:
+    explicit HistoryRepository(StoreContext& context) : m_context(&context) {}
+
+    StoreContext& context() const { return *m_context; }
+
+    // Samples stamped within the closed range, oldest first, of one device
+    // (exact key) or of every device; unsaved inserts included. Throws
+    // StoreError.
+    QList<PowerSample> samples(const TimeRange& range, const std::optional<QString>& deviceKey) const;
+    // One new record per sample, in order; nothing is saved.
+    void insert(const QList<PowerSample>& samples) const;
+    // Saves when there are unsaved changes; a failure is logged and the
+    // changes stay pending.
+    void save() const;
+    // Deletes every sample stamped strictly before the cutoff, then saves.
+    // Throws StoreError.
+    void purge(Timestamp cutoff) const;
+
+private:
+    StoreContext* m_context;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <QtGlobal>
+
+#include <memory>
+
+class StoreContext;
+
+// The five kinds of stored record, in the order the schema lists them.
+enum class RecordType { device, charger, portAssignment, sample, alertEvent };
+
+// Opens the constructors that adopt values read back from the store to the
+// store context alone; everyone else creates records with the initializers.
+class StoreAccess {
+    friend class StoreContext;
+    StoreAccess() = default;
+};
+
+// Common part of every stored record. A record belongs to at most one
+// context: the one it was inserted into or read from. Records are only ever
+// handled as shared pointers; the context hands out one object per stored row
+// while that object lives, so two pointers denote the same stored record
+// exactly when they are equal.
+class PersistentRecord : public std::enable_shared_from_this<PersistentRecord> {
+public:
+    PersistentRecord(const PersistentRecord&) = delete;
+    PersistentRecord& operator=(const PersistentRecord&) = delete;
+    virtual ~PersistentRecord() = default;
+
+    virtual RecordType recordType() const = 0;
+
+    // The context the record was inserted into or read from; null before
+    // insertion and after the context is gone.
+    StoreContext* context() const;
+    // The record's row in its table; 0 until the save that first writes it.
+    qint64 rowID() const { return m_rowID; }
+    bool isDeleted() const { return m_deleted; }
+
+protected:
+    PersistentRecord() = default;
+
+    // Every assignment calls this, also for an equal value, so observers of
+    // the context re-read whatever they show.
+    void didChange();
+
+private:
+    friend class StoreContext;
+
+    QPointer<StoreContext> m_context;
+    qint64 m_rowID = 0;
+    bool m_deleted = false;
+};

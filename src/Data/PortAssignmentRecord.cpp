@@ -1,0 +1,44 @@
+#include "Data/PortAssignmentRecord.h"
+
+#include "Data/ChargerRecord.h"
+#include "Data/StoreContext.h"
+
+void PortAssignmentRecord::setPortID(QString value)
+{
+    m_values.portID = std::move(value);
+    didChange();
+}
+
+void PortAssignmentRecord::setDeviceID(std::optional<QUuid> value)
+{
+    m_values.deviceID = value;
+    didChange();
+}
+
+void PortAssignmentRecord::setEstimatedWatts(std::optional<double> value)
+{
+    m_values.estimatedWatts = value;
+    didChange();
+}
+
+std::shared_ptr<ChargerRecord> PortAssignmentRecord::charger() const
+{
+    if (!m_values.charger)
+        return nullptr;
+    if (auto held = m_charger.lock(); held && held->id() == *m_values.charger)
+        return held;
+    if (!context())
+        return nullptr;
+    auto found = context()->chargerWithID(*m_values.charger);
+    m_charger = found;
+    return found;
+}
+
+void PortAssignmentRecord::setCharger(const std::shared_ptr<ChargerRecord>& charger)
+{
+    if (charger && context() && !charger->context())
+        context()->insert(charger);
+    m_charger = charger;
+    m_values.charger = charger ? std::optional<QUuid>(charger->id()) : std::nullopt;
+    didChange();
+}

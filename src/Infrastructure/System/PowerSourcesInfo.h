@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/PowerSources.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace PowerSourcesInfo {
+
+// The internal battery's health as a short Spanish rating: "Normal",
+// "Aceptable" or "Revisar", from the first "InternalBattery" source; absent
+// when there is no such source or its health is unknown.
+std::optional<QString> batteryHealthCondition(const PowerSourceSnapshot& snapshot);
+// The same over a fresh snapshot of the system's power sources.
+std::optional<QString> batteryHealthCondition();
+
+} // namespace PowerSourcesInfo

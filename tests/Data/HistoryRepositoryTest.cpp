@@ -1,0 +1,160 @@
+#include "Data/AlertEventRecord.h"
+#include "Data/HistoryRepository.h"
+#include "Data/StoreError.h"
+#include "StoreTestSupport.h"
+
+#include "Core/Log.h"
+
+namespace {
+
+TimeRange range(qint64 lower, qint64 upper)
+{
+    return {timestampFromMSecs(lower), timestampFromMSecs(upper)};
+}
+
+QList<qint64> times(const QList<PowerSample>& samples)
+{
+    QList<qint64> result;
+    for (const auto& sample : samples)
+        result.append(toMSecs(sample.timestamp));
+    return result;
+}
+
+// Collects what the persistence channel writes while the test runs.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
+            if (&channel == &Log::persistence())
+                lines.append({level, message});
+        });
+    }
+    ~LogCapture() { LogChannel::setObserver({}); }
+
+    QList<std::pair<LogLevel, QString>> lines;
+};
+
+} // namespace
+
+class HistoryRepositoryTest : public StoreFileTest {
+protected:
+    void SetUp() override
+    {
+        m_container = open();
+        // Saved in two batches, out of order, to show the read sorts by time.
+        repository().insert({makeSample(3000, QStringLiteral("mac.internal")), makeSample(1000, QStringLiteral("bt.x")),
+                             makeSample(2000, QStringLiteral("mac.internal"))});
+        repository().save();
+        repository().insert({makeSample(1000, QStringLiteral("mac.internal")), makeSample(2500, QStringLiteral("bt.x"))});
+        repository().save();
+    }
+    HistoryRepository repository() { return HistoryRepository(m_container->mainContext()); }
+
+    std::unique_ptr<StoreContainer> m_container;
+};
+
+TEST_F(HistoryRepositoryTest, RangesAreClosedAndResultsAscending)
+{
+    struct Case {
+        qint64 lower;
+        qint64 upper;
+        std::optional<QString> key;
+        QList<qint64> expected;
+    };
+    const QList<Case> cases{
+        {0, 10'000, std::nullopt, {1000, 1000, 2000, 2500, 3000}},
+        {1000, 2500, std::nullopt, {1000, 1000, 2000, 2500}},
+        {2000, 2000, std::nullopt, {2000}},
+        {2001, 2499, std::nullopt, {}},
+        {0, 10'000, QStringLiteral("mac.internal"), {1000, 2000, 3000}},
+        {1000, 3000, QStringLiteral("bt.x"), {1000, 2500}},
+        {0, 10'000, QStringLiteral("MAC.INTERNAL"), {}},
+        {0, 10'000, QStringLiteral("mac"), {}},
+    };
+    for (const auto& c : cases) {
+        const auto found = repository().samples(range(c.lower, c.upper), c.key);
+        EXPECT_EQ(times(found), c.expected) << c.lower << ".." << c.upper << " " << c.key.value_or("*").toStdString();
+        for (const auto& sample : found) {
+            if (c.key)
+                EXPECT_EQ(sample.deviceKey, *c.key);
+        }
+    }
+}
+
+TEST_F(HistoryRepositoryTest, ReadsBackWhatWasInserted)
+{
+    PowerSample sample = makeSample(5000, QStringLiteral("usb.1"), 27.125);
+    sample.batteryPower = -1.5;
+    sample.batteryPowerSource = DataSource::estimated;
+    sample.voltage = 3.85;
+    sample.current = -0.4;
+    sample.temperature = 29.5;
+    sample.chargingState = ChargingState::discharging;
+    repository().insert({sample});
+    EXPECT_EQ(repository().samples(range(5000, 5000), std::nullopt), QList<PowerSample>{sample});
+    repository().save();
+    EXPECT_EQ(repository().samples(range(5000, 5000), QStringLiteral("usb.1")), QList<PowerSample>{sample});
+}
+
+TEST_F(HistoryRepositoryTest, UnsavedInsertsAreReadInTimeOrder)
+{
+    repository().insert({makeSample(2200, QStringLiteral("bt.x")), makeSample(500, QStringLiteral("bt.x"))});
+    EXPECT_TRUE(m_container->mainContext().hasChanges());
+    EXPECT_EQ(times(repository().samples(range(0, 10'000), QStringLiteral("bt.x"))),
+              (QList<qint64>{500, 1000, 2200, 2500}));
+    repository().insert({});
+    EXPECT_EQ(countRows("SampleRecord"), 5);
+}
+
+TEST_F(HistoryRepositoryTest, PurgeKeepsTheCutoffNewerSamplesAndAlerts)
+{
+    auto& context = m_container->mainContext();
+    context.insert(std::make_shared<AlertEventRecord>(
+        AlertTrigger{AlertKind::fullyCharged, QStringLiteral("k"), QStringLiteral("n"), QStringLiteral("m"),
+                     timestampFromMSecs(0)}));
+    context.save();
+
+    repository().purge(timestampFromMSecs(2000));
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(times(repository().samples(range(0, 10'000), std::nullopt)), (QList<qint64>{2000, 2500, 3000}));
+    EXPECT_EQ(countRows("SampleRecord"), 3);
+    EXPECT_EQ(countRows("AlertEventRecord"), 1);
+
+    repository().purge(timestampFromMSecs(0));  // nothing to delete: still fine
+    EXPECT_EQ(countRows("SampleRecord"), 3);
+}
+
+TEST_F(HistoryRepositoryTest, SaveWithoutChangesNeitherWritesNorLogs)
+{
+    LogCapture log;
+    const auto walBefore = QFileInfo(storePath() + QStringLiteral("-wal")).size();
+    repository().save();
+    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_EQ(QFileInfo(storePath() + QStringLiteral("-wal")).size(), walBefore);
+}
+
+TEST_F(HistoryRepositoryTest, AFailedSaveIsLoggedAndTheCallerCarriesOn)
+{
+    rawConnection().exec("CREATE TRIGGER refuse BEFORE INSERT ON SampleRecord BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
+    LogCapture log;
+    repository().insert({makeSample(9000, QStringLiteral("bt.x"))});
+    EXPECT_NO_THROW(repository().save());
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(log.lines.first().first, LogLevel::error);
+    EXPECT_EQ(log.lines.first().second, QStringLiteral("Error al guardar: sin espacio"));
+    // The sample is still pending, and read as such.
+    EXPECT_EQ(times(repository().samples(range(9000, 9000), std::nullopt)), (QList<qint64>{9000}));
+    EXPECT_EQ(countRows("SampleRecord"), 5);
+}
+
+TEST_F(HistoryRepositoryTest, ReadAndPurgeFailuresReachTheCaller)
+{
+    rawConnection().exec("CREATE TRIGGER refuse BEFORE DELETE ON SampleRecord BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+    EXPECT_THROW(repository().purge(timestampFromMSecs(5000)), StoreError);
+    EXPECT_EQ(countRows("SampleRecord"), 5);
+
+    rawConnection().exec("DROP TRIGGER refuse");
+    rawConnection().exec("ALTER TABLE SampleRecord RENAME TO Gone");
+    EXPECT_THROW(repository().samples(range(0, 10'000), std::nullopt), StoreError);
+}
