@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
@@ -126,6 +127,9 @@ private:
     void ensureThisMacRegistered();
     void persist(const QList<DeviceReading>& fresh, Timestamp now);
     QFuture<void> evaluateAlerts(Timestamp now);
+    // Stores, logs and posts the triggers from `from` on, one post at a time.
+    void raiseAlerts(const std::shared_ptr<const QList<AlertTrigger>>& triggers, qsizetype from,
+                     const std::shared_ptr<QPromise<void>>& done);
     void purgeIfNeeded(Timestamp now);
 
     void setReadings(QHash<QString, DeviceReading> readings);
@@ -148,7 +152,8 @@ private:
 
     QHash<QString, CacheEntry> m_providerCache;  // provider id → last good run
     QSet<QString> m_inFlight;                    // provider ids whose run has not come back
-    QTimer* m_loop = nullptr;
+    QTimer* m_loop = nullptr;                    // the polling loop's sleep
+    quint64 m_loopPass = 0;                      // the loop's current pass
     std::shared_ptr<PowerSupplyEvents> m_powerEvents;
     std::unique_ptr<PowerSourceObserver> m_powerObserver;
     AlertEngine m_alertEngine;
