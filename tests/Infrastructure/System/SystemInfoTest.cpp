@@ -68,6 +68,7 @@ TEST(SystemInfo, PrettyHostnameFromMachineInfo)
 TEST(SystemInfo, ComputerNameIsNeverEmpty)
 {
     const auto name = SystemInfo::computerName();
-    if (name)
+    if (name) {
         EXPECT_FALSE(name->trimmed().isEmpty());
+    }
 }
