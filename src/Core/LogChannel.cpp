@@ -92,6 +92,7 @@ QString LogChannel::compose(QStringView format, std::initializer_list<QVariant> 
             continue;
         }
         Privacy privacy = Privacy::unspecified;
+        bool boolean = false;
         if (format[i] == QLatin1Char('{')) {
             const qsizetype close = format.indexOf(QLatin1Char('}'), i);
             if (close < 0)
@@ -101,6 +102,8 @@ QString LogChannel::compose(QStringView format, std::initializer_list<QVariant> 
                 privacy = Privacy::isPrivate;
             else if (marker.contains(QLatin1String("public")))
                 privacy = Privacy::isPublic;
+            for (QStringView token : marker.split(QLatin1Char(',')))
+                boolean = boolean || token.trimmed() == QLatin1String("bool");
             i = close + 1;
         }
         int precision = -1;
@@ -123,7 +126,12 @@ QString LogChannel::compose(QStringView format, std::initializer_list<QVariant> 
             message += QStringLiteral("<missing>");
             continue;
         }
-        message += redact ? QStringLiteral("<private>") : argumentText(*argument, conversion, precision);
+        if (redact)
+            message += QStringLiteral("<private>");
+        else if (boolean)  // the unified log's Boolean formatter
+            message += argument->toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        else
+            message += argumentText(*argument, conversion, precision);
         ++argument;
     }
     return message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -10,7 +11,8 @@
 // atomically on every change. Values keep their property-list types:
 // Boolean → bool, integer → qint64, real → double, string → QString,
 // array → QVariantList, dictionary → QVariantMap, data → QByteArray,
-// date → QDateTime (UTC). Main thread only.
+// date → QDateTime (UTC); the limits and checks are PropertyList's.
+// Main thread only.
 class PreferenceStore {
 public:
     // Reads `filePath` when it exists (XML or binary property list); a
@@ -34,8 +36,13 @@ public:
     // texts "YES"/"true"/"1" (any case) read as true; anything else, or no value, is false.
     bool boolValue(const QString& key) const;
 
-    // Each write is saved to disk at once; false when the file could not be written.
+    // Each write is saved to disk at once. False, with nothing changed, when
+    // the value has no property-list form (see PropertyList::normalized) or
+    // the key holds NUL; false, with the value kept in memory, when the file
+    // could not be written.
     bool setValue(const QString& key, const QVariant& value);
+    // Several values with one save; all or none of them are taken.
+    bool setValues(const QVariantMap& values);
     bool remove(const QString& key);
 
     // Reads any property list file whose top level is a dictionary keyed by

@@ -14,6 +14,14 @@ TEST(LogChannel, PrivateAndUnmarkedTextArgumentsAreRedacted)
     EXPECT_EQ(LogChannel::compose(u"%{private}d %%", {42}), QStringLiteral("<private> %"));
 }
 
+TEST(LogChannel, BooleanMarkerPrintsTrueOrFalse)
+{
+    EXPECT_EQ(LogChannel::compose(u"almacén %{bool}d, preferencias %ld", {true, 3}),
+              QStringLiteral("almacén true, preferencias 3"));
+    EXPECT_EQ(LogChannel::compose(u"%{bool}d %{public, bool}d %d", {false, 1, true}), QStringLiteral("false true 1"));
+    EXPECT_EQ(LogChannel::compose(u"%{private, bool}d", {true}), QStringLiteral("<private>"));
+}
+
 TEST(LogChannel, NumbersIgnoreTheUserLocale)
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));

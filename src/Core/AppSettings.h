@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Core/DisplayPreferences.h"
+#include "Domain/Models/AlertKind.h"
+#include "Domain/Models/AlertRules.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class PreferenceStore;
+
+// Every user preference, mirrored from the preference store: read once at
+// creation (an absent or mistyped value gives the default), written back at
+// once on every assignment. A whole-value assignment signals only when the
+// value changed; the in-place set edits and setAlert() always signal.
+// Main thread only.
+class AppSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showMenuBarIcon READ showMenuBarIcon WRITE setShowMenuBarIcon NOTIFY showMenuBarIconChanged)
+    Q_PROPERTY(double refreshInterval READ refreshInterval WRITE setRefreshInterval NOTIFY refreshIntervalChanged)
+    Q_PROPERTY(AppearanceMode appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
+    Q_PROPERTY(EnergyUnit energyUnit READ energyUnit WRITE setEnergyUnit NOTIFY energyUnitChanged)
+    Q_PROPERTY(TemperatureUnit temperatureUnit READ temperatureUnit WRITE setTemperatureUnit NOTIFY temperatureUnitChanged)
+    Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled NOTIFY notificationsEnabledChanged)
+    Q_PROPERTY(int retentionDays READ retentionDays WRITE setRetentionDays NOTIFY retentionDaysChanged)
+    Q_PROPERTY(QSet<QString> disabledProviders READ disabledProviders WRITE setDisabledProviders NOTIFY disabledProvidersChanged)
+    Q_PROPERTY(std::optional<QString> selectedChargerID READ selectedChargerID WRITE setSelectedChargerID NOTIFY selectedChargerIDChanged)
+    Q_PROPERTY(bool hasCompletedSetup READ hasCompletedSetup WRITE setHasCompletedSetup NOTIFY hasCompletedSetupChanged)
+    Q_PROPERTY(QSet<AlertKind> enabledAlerts READ enabledAlerts WRITE setEnabledAlerts NOTIFY enabledAlertsChanged)
+    Q_PROPERTY(double lowBatteryThreshold READ lowBatteryThreshold WRITE setLowBatteryThreshold NOTIFY lowBatteryThresholdChanged)
+    Q_PROPERTY(double highPowerThreshold READ highPowerThreshold WRITE setHighPowerThreshold NOTIFY highPowerThresholdChanged)
+    Q_PROPERTY(double highTemperatureThreshold READ highTemperatureThreshold WRITE setHighTemperatureThreshold NOTIFY highTemperatureThresholdChanged)
+    Q_PROPERTY(double staleHours READ staleHours WRITE setStaleHours NOTIFY staleHoursChanged)
+
+public:
+    // Reads every key once; never writes.
+    explicit AppSettings(PreferenceStore& defaults, QObject* parent = nullptr);
+
+    // The refresh-interval choices offered for refreshInterval, in seconds.
+    static QList<double> refreshOptions();
+
+    bool showMenuBarIcon() const { return m_showMenuBarIcon; }
+    double refreshInterval() const { return m_refreshInterval; }  // seconds
+    AppearanceMode appearance() const { return m_appearance; }
+    EnergyUnit energyUnit() const { return m_energyUnit; }
+    TemperatureUnit temperatureUnit() const { return m_temperatureUnit; }
+    bool notificationsEnabled() const { return m_notificationsEnabled; }
+    int retentionDays() const { return m_retentionDays; }
+    QSet<QString> disabledProviders() const { return m_disabledProviders; }  // provider ids
+    std::optional<QString> selectedChargerID() const { return m_selectedChargerID; }  // upper-case UUID text
+    bool hasCompletedSetup() const { return m_hasCompletedSetup; }
+    QSet<AlertKind> enabledAlerts() const { return m_enabledAlerts; }
+    double lowBatteryThreshold() const { return m_lowBatteryThreshold; }            // percent
+    double highPowerThreshold() const { return m_highPowerThreshold; }              // W
+    double highTemperatureThreshold() const { return m_highTemperatureThreshold; }  // °C
+    double staleHours() const { return m_staleHours; }                              // hours
+
+    void setShowMenuBarIcon(bool value);
+    void setRefreshInterval(double value);
+    void setAppearance(AppearanceMode value);
+    void setEnergyUnit(EnergyUnit value);
+    void setTemperatureUnit(TemperatureUnit value);
+    void setNotificationsEnabled(bool value);
+    void setRetentionDays(int value);
+    void setDisabledProviders(const QSet<QString>& value);
+    void setSelectedChargerID(const std::optional<QString>& value);  // absent removes the key
+    void setHasCompletedSetup(bool value);
+    void setEnabledAlerts(const QSet<AlertKind>& value);
+    void setLowBatteryThreshold(double value);
+    void setHighPowerThreshold(double value);
+    void setHighTemperatureThreshold(double value);
+    void setStaleHours(double value);
+
+    // In-place edits of disabledProviders (a provider switched off / on):
+    // they signal even when the set already held / lacked the id.
+    void insertDisabledProvider(const QString& providerID);
+    void removeDisabledProvider(const QString& providerID);
+
+    // Inserts or removes `kind` in enabledAlerts; always signals.
+    void setAlert(AlertKind kind, bool enabled);
+
+    // Built afresh from the current values on every call.
+    AlertRules alertRules() const;
+
+signals:
+    void showMenuBarIconChanged();
+    void refreshIntervalChanged();
+    void appearanceChanged();
+    void energyUnitChanged();
+    void temperatureUnitChanged();
+    void notificationsEnabledChanged();
+    void retentionDaysChanged();
+    void disabledProvidersChanged();
+    void selectedChargerIDChanged();
+    void hasCompletedSetupChanged();
+    void enabledAlertsChanged();
+    void lowBatteryThresholdChanged();
+    void highPowerThresholdChanged();
+    void highTemperatureThresholdChanged();
+    void staleHoursChanged();
+
+private:
+    // Stores `value` in `member`, writes it under `key` and signals when it changed.
+    template <typename T>
+    void assign(T& member, const T& value, const QString& key, void (AppSettings::*changed)());
+
+    void writeDisabledProviders();
+    void writeEnabledAlerts();
+
+    PreferenceStore& m_defaults;
+    bool m_showMenuBarIcon = true;
+    double m_refreshInterval = 5;
+    AppearanceMode m_appearance = AppearanceMode::system;
+    EnergyUnit m_energyUnit = EnergyUnit::automatic;
+    TemperatureUnit m_temperatureUnit = TemperatureUnit::celsius;
+    bool m_notificationsEnabled = true;
+    int m_retentionDays = 90;
+    QSet<QString> m_disabledProviders;
+    std::optional<QString> m_selectedChargerID;
+    bool m_hasCompletedSetup = false;
+    QSet<AlertKind> m_enabledAlerts;
+    double m_lowBatteryThreshold = 20;
+    double m_highPowerThreshold = 90;
+    double m_highTemperatureThreshold = 40;
+    double m_staleHours = 24;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class PreferenceStore;
+
+// One-time import of what the application left under its earlier identity:
+// the store files (only when there is no current store yet) and the
+// preferences (only keys the current store has not set). Runs at start-up,
+// before the settings and the store are opened; its only memory is the
+// preference "legacyMigrationDone".
+class LegacyMigration {
+public:
+    struct Result {
+        bool storeMigrated = false;
+        qint64 preferencesMigrated = 0;
+
+        bool operator==(const Result&) const = default;
+    };
+
+    LegacyMigration() = delete;
+
+    // `legacyData` is the earlier identity's data folder (see
+    // legacyDataLocation()), `storeURL` the current store file, `defaults`
+    // the current preferences. Never fails: whatever goes wrong is logged or
+    // silent and start-up goes on.
+    static Result run(const QString& legacyData, const QString& storeURL, PreferenceStore& defaults);
+
+    // <home>/Library/Containers/<legacy bundle identifier>/Data.
+    static QString legacyDataLocation();
+
+private:
+    static bool migrateStore(const QString& legacyData, const QString& storeURL);
+    static qint64 migratePreferences(const QString& legacyData, PreferenceStore& defaults);
+};

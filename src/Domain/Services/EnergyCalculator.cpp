@@ -1,0 +1,252 @@
+#include "Domain/Services/EnergyCalculator.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace EnergyCalculator {
+
+namespace {
+
+struct Point {
+    qint64 msecs;
+    double watts;
+};
+
+// Seconds from a to b. Subtracting as doubles is exact for every realistic
+// time and cannot overflow for corrupt ones at the ends of the 64-bit range.
+double secondsApart(qint64 a, qint64 b)
+{
+    return (static_cast<double>(b) - static_cast<double>(a)) / 1000.0;
+}
+
+bool stretchCounts(double dt, double maxGap) { return dt > 0 && dt <= maxGap; }
+
+// Feeds the points of `count` samples (sample i is at(i)) to `sink` in time
+// order; equal times keep their input order. Samples come from the store in
+// ascending time, so the points are fed as they are found; only when one turns
+// out earlier than its predecessor are all points gathered, sorted stably and
+// fed again from a reset sink.
+template <typename At, typename Sink>
+void feedPointsInTimeOrder(qsizetype count, At at, Sink& sink)
+{
+    qint64 latest = std::numeric_limits<qint64>::min();
+    qsizetype i = 0;
+    for (; i < count; ++i) {
+        const PowerSample& sample = at(i);
+        const auto watts = sample.realInputPower();
+        if (!watts)
+            continue;
+        const qint64 msecs = toMSecs(sample.timestamp);
+        if (msecs < latest)
+            break;
+        latest = msecs;
+        sink.add(Point{msecs, *watts});
+    }
+    if (i == count)
+        return;
+
+    std::vector<Point> points;
+    points.reserve(static_cast<std::size_t>(count));
+    for (qsizetype j = 0; j < count; ++j) {
+        const PowerSample& sample = at(j);
+        if (const auto watts = sample.realInputPower())
+            points.push_back(Point{toMSecs(sample.timestamp), *watts});
+    }
+    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.msecs < b.msecs; });
+    sink.reset();
+    for (const Point& point : points)
+        sink.add(point);
+}
+
+class Trapezoid {
+public:
+    explicit Trapezoid(double maxGap) : m_maxGap(maxGap) {}
+
+    void add(Point point)
+    {
+        if (m_count == 0) {
+            m_first = point;
+        } else {
+            const double dt = secondsApart(m_last.msecs, point.msecs);
+            if (stretchCounts(dt, m_maxGap)) {
+                m_joules += (m_last.watts + point.watts) / 2 * dt;
+                m_covered += dt;
+            }
+        }
+        m_last = point;
+        ++m_count;
+    }
+
+    void reset() { *this = Trapezoid(m_maxGap); }
+
+    std::optional<EnergyResult> result(const std::optional<TimeRange>& range) const
+    {
+        if (m_count < 2 || !(m_covered > 0))
+            return std::nullopt;
+        const double span = range ? secondsApart(toMSecs(range->lower), toMSecs(range->upper))
+                                  : secondsApart(m_first.msecs, m_last.msecs);
+        return EnergyResult{m_joules / 3600.0, m_covered, span > m_covered ? span : m_covered, m_count};
+    }
+
+private:
+    double m_maxGap;
+    double m_joules = 0;
+    double m_covered = 0;
+    qsizetype m_count = 0;
+    Point m_first{};
+    Point m_last{};
+};
+
+class RunningTotal {
+public:
+    RunningTotal(double maxGap, qsizetype expected) : m_maxGap(maxGap) { m_curve.reserve(expected); }
+
+    void add(Point point)
+    {
+        if (!m_curve.isEmpty()) {
+            const double dt = secondsApart(m_last.msecs, point.msecs);
+            // Each stretch becomes watt-hours on its own before it is added.
+            if (stretchCounts(dt, m_maxGap))
+                m_total += (m_last.watts + point.watts) / 2 * dt / 3600.0;
+        }
+        m_curve.append({timestampFromMSecs(point.msecs), m_total});
+        m_last = point;
+    }
+
+    void reset()
+    {
+        m_curve.resize(0);
+        m_total = 0;
+    }
+
+    QList<std::pair<Timestamp, double>> take()
+    {
+        if (m_curve.size() < 2)
+            return {};
+        return std::move(m_curve);
+    }
+
+private:
+    double m_maxGap;
+    double m_total = 0;
+    Point m_last{};
+    QList<std::pair<Timestamp, double>> m_curve;
+};
+
+} // namespace
+
+std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, double maxGap,
+                                      std::optional<TimeRange> range)
+{
+    const PowerSample* data = samples.constData();
+    Trapezoid trapezoid(maxGap);
+    feedPointsInTimeOrder(samples.size(), [data](qsizetype i) -> const PowerSample& { return data[i]; }, trapezoid);
+    return trapezoid.result(range);
+}
+
+std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, std::span<const qsizetype> selection,
+                                      double maxGap, std::optional<TimeRange> range)
+{
+    const PowerSample* data = samples.constData();
+    const qsizetype* picked = selection.data();
+    Trapezoid trapezoid(maxGap);
+    feedPointsInTimeOrder(
+        qsizetype(selection.size()), [data, picked](qsizetype i) -> const PowerSample& { return data[picked[i]]; },
+        trapezoid);
+    return trapezoid.result(range);
+}
+
+std::optional<EnergyResult> integrateByDevice(const QList<PowerSample>& samples, double maxGap,
+                                              std::optional<TimeRange> range)
+{
+    const DeviceGroups groups = groupByDevice(samples);
+    std::optional<EnergyResult> total;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const auto result = integrate(samples, groups[g], maxGap, range);
+        if (!result)
+            continue;
+        if (!total)
+            total = EnergyResult{};
+        total->wattHours += result->wattHours;
+        total->coveredSeconds = std::max(total->coveredSeconds, result->coveredSeconds);
+        total->spanSeconds = std::max(total->spanSeconds, result->spanSeconds);
+        total->sampleCount += result->sampleCount;
+    }
+    return total;
+}
+
+QList<std::pair<Timestamp, double>> cumulative(const QList<PowerSample>& samples, double maxGap)
+{
+    const PowerSample* data = samples.constData();
+    RunningTotal total(maxGap, samples.size());
+    feedPointsInTimeOrder(samples.size(), [data](qsizetype i) -> const PowerSample& { return data[i]; }, total);
+    return total.take();
+}
+
+DeviceGroups groupByDevice(const QList<PowerSample>& samples)
+{
+    const qsizetype count = samples.size();
+    DeviceGroups groups;
+    groups.bounds.push_back(0);
+    if (count == 0)
+        return groups;
+
+    // Samples of one device usually come in long stretches, so the hash is
+    // consulted only when the key differs from the previous sample's, and the
+    // group of every sample is recorded only once a second device shows up.
+    std::vector<qsizetype> groupOf;
+    std::vector<qsizetype> sizes;
+    std::vector<qint64> latest;
+    QHash<QString, qsizetype> groupOfKey;
+    const QString* previousKey = nullptr;
+    qsizetype group = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const PowerSample& sample = samples[i];
+        const QString& key = sample.deviceKey;
+        const bool sameKey = previousKey
+            && ((key.constData() == previousKey->constData() && key.size() == previousKey->size())
+                || key == *previousKey);
+        if (!sameKey) {
+            const auto found = groupOfKey.constFind(key);
+            if (found == groupOfKey.cend()) {
+                group = qsizetype(sizes.size());
+                groupOfKey.insert(key, group);
+                sizes.push_back(0);
+                latest.push_back(std::numeric_limits<qint64>::min());
+                groups.timeOrdered.push_back(true);
+                if (group == 1) {
+                    groupOf.reserve(std::size_t(count));
+                    groupOf.assign(std::size_t(i), 0);
+                }
+            } else {
+                group = *found;
+            }
+            previousKey = &key;
+        }
+        if (sizes.size() > 1)
+            groupOf.push_back(group);
+        ++sizes[std::size_t(group)];
+        const qint64 msecs = toMSecs(sample.timestamp);
+        if (msecs < latest[std::size_t(group)])
+            groups.timeOrdered[std::size_t(group)] = false;
+        latest[std::size_t(group)] = msecs;
+    }
+
+    groups.indices.resize(std::size_t(count));
+    if (sizes.size() == 1) {
+        std::iota(groups.indices.begin(), groups.indices.end(), qsizetype(0));
+        groups.bounds.push_back(count);
+        return groups;
+    }
+    for (const qsizetype size : sizes)
+        groups.bounds.push_back(groups.bounds.back() + size);
+    std::vector<qsizetype> next(groups.bounds.begin(), groups.bounds.end() - 1);
+    for (qsizetype i = 0; i < count; ++i)
+        groups.indices[std::size_t(next[std::size_t(groupOf[std::size_t(i)])]++)] = i;
+    return groups;
+}
+
+} // namespace EnergyCalculator

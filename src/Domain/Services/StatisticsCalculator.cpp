@@ -1,0 +1,339 @@
+#include "Domain/Services/StatisticsCalculator.h"
+
+#include "Domain/Models/NumberText.h"
+#include "Domain/Services/EnergyCalculator.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace StatisticsCalculator {
+
+namespace {
+
+using EnergyCalculator::DeviceGroups;
+
+// Seconds from a to b, as doubles so corrupt times at the ends of the 64-bit
+// range cannot overflow; exact for every realistic time.
+double secondsApart(Timestamp a, Timestamp b)
+{
+    return (static_cast<double>(toMSecs(b)) - static_cast<double>(toMSecs(a))) / 1000.0;
+}
+
+bool stretchCounts(double dt, double maxGap) { return dt > 0 && dt <= maxGap; }
+
+bool isPluggedIn(ChargingState state)
+{
+    return state == ChargingState::charging || state == ChargingState::full
+        || state == ChargingState::connectedNotCharging;
+}
+
+// Stable sort by timestamp of every group not yet in time order; groups in the
+// store's order are left as they are.
+void sortGroupsByTime(const QList<PowerSample>& samples, DeviceGroups& groups)
+{
+    const PowerSample* data = samples.constData();
+    const auto earlier = [data](qsizetype a, qsizetype b) { return data[a].timestamp < data[b].timestamp; };
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (groups.timeOrdered[std::size_t(g)])
+            continue;
+        const auto group = groups[g];
+        std::stable_sort(group.begin(), group.end(), earlier);
+        groups.timeOrdered[std::size_t(g)] = true;
+    }
+}
+
+DeviceGroups timeOrderedGroups(const QList<PowerSample>& samples)
+{
+    DeviceGroups groups = EnergyCalculator::groupByDevice(samples);
+    sortGroupsByTime(samples, groups);
+    return groups;
+}
+
+// Turns a run of charging samples (consecutive in time order) into a session
+// when it lasts long enough.
+void closeRun(const QList<PowerSample>& samples, std::span<const qsizetype> run, double maxGap,
+              double minimumDuration, QList<ChargingSession>& sessions)
+{
+    if (run.empty())
+        return;
+    const PowerSample* data = samples.constData();
+    const PowerSample& first = data[run.front()];
+    const PowerSample& last = data[run.back()];
+    if (!(secondsApart(first.timestamp, last.timestamp) >= minimumDuration))
+        return;
+
+    ChargingSession session;
+    session.deviceKey = first.deviceKey;
+    session.deviceName = first.deviceName;
+    session.start = first.timestamp;
+    session.end = last.timestamp;
+    session.startLevel = first.batteryLevel;
+    session.endLevel = last.batteryLevel;
+    session.energy = EnergyCalculator::integrate(samples, run, maxGap, std::nullopt);
+    double sum = 0;
+    qsizetype points = 0;
+    for (const qsizetype index : run) {
+        const auto watts = data[index].realInputPower();
+        if (!watts)
+            continue;
+        if (!session.peakPower || *watts > *session.peakPower)
+            session.peakPower = *watts;
+        sum += *watts;
+        ++points;
+    }
+    if (points > 0)
+        session.averagePower = sum / static_cast<double>(points);
+    sessions.append(std::move(session));
+}
+
+QList<ChargingSession> sessionsOfGroups(const QList<PowerSample>& samples, const DeviceGroups& groups, double maxGap,
+                                        double minimumDuration)
+{
+    const PowerSample* data = samples.constData();
+    QList<ChargingSession> sessions;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const auto group = groups[g];
+        // The run is always a stretch of the sorted group: [runBegin, runBegin + runLength).
+        std::size_t runBegin = 0;
+        std::size_t runLength = 0;
+        const auto close = [&] {
+            closeRun(samples, group.subspan(runBegin, runLength), maxGap, minimumDuration, sessions);
+            runLength = 0;
+        };
+        for (std::size_t pos = 0; pos < group.size(); ++pos) {
+            const PowerSample& sample = data[group[pos]];
+            if (runLength > 0
+                && secondsApart(data[group[runBegin + runLength - 1]].timestamp, sample.timestamp) > maxGap)
+                close();
+            if (sample.chargingState != ChargingState::charging) {
+                close();
+                continue;
+            }
+            if (runLength == 0)
+                runBegin = pos;
+            ++runLength;
+        }
+        close();
+    }
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const ChargingSession& a, const ChargingSession& b) { return a.start > b.start; });
+    return sessions;
+}
+
+// Start of the local day holding `msecs` and the start of the next one, in
+// UTC milliseconds.
+std::pair<qint64, qint64> dayBounds(qint64 msecs, const QTimeZone& zone)
+{
+    const QDate date = QDateTime::fromMSecsSinceEpoch(msecs, zone).date();
+    const QDateTime start = date.startOfDay(zone);
+    const QDateTime next = date.addDays(1).startOfDay(zone);
+    if (start.isValid() && next.isValid()) {
+        const qint64 startMsecs = start.toMSecsSinceEpoch();
+        const qint64 nextMsecs = next.toMSecsSinceEpoch();
+        if (startMsecs <= msecs && msecs < nextMsecs)
+            return {startMsecs, nextMsecs};
+    }
+    // Beyond the dates the zone can express: plain UTC days.
+    constexpr qint64 day = 86'400'000;
+    qint64 startMsecs = msecs / day * day;
+    if (startMsecs > msecs)
+        startMsecs = startMsecs >= std::numeric_limits<qint64>::min() + day ? startMsecs - day
+                                                                            : std::numeric_limits<qint64>::min();
+    constexpr qint64 latest = std::numeric_limits<qint64>::max();
+    return {startMsecs, startMsecs > latest - day ? latest : startMsecs + day};
+}
+
+// Start of day of every sample. Samples arrive mostly in time order, so the
+// last day's bounds answer nearly every look-up without asking the zone.
+std::vector<qint64> dayStarts(const QList<PowerSample>& samples, const QTimeZone& zone)
+{
+    std::vector<qint64> starts;
+    starts.reserve(std::size_t(samples.size()));
+    std::pair<qint64, qint64> day{0, 0};
+    for (const PowerSample& sample : samples) {
+        const qint64 msecs = toMSecs(sample.timestamp);
+        if (!(day.first <= msecs && msecs < day.second))
+            day = dayBounds(msecs, zone);
+        starts.push_back(day.first);
+    }
+    return starts;
+}
+
+struct Bucket {
+    double offsetSum = 0;
+    double valueSum = 0;
+    qsizetype count = 0;
+
+    void add(double offset, double value)
+    {
+        offsetSum += offset;
+        valueSum += value;
+        ++count;
+    }
+};
+
+// The bucket's mean time, kept inside the range a timestamp can hold.
+Timestamp meanTime(qint64 firstMsecs, const Bucket& bucket)
+{
+    const double msecs =
+        std::round(static_cast<double>(firstMsecs) + bucket.offsetSum / static_cast<double>(bucket.count) * 1000.0);
+    if (const auto whole = NumberText::truncatedInteger(msecs))
+        return timestampFromMSecs(*whole);
+    if (std::isnan(msecs))
+        return timestampFromMSecs(firstMsecs);
+    return timestampFromMSecs(msecs < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
+}
+
+} // namespace
+
+PowerSummary summary(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range)
+{
+    PowerSummary result;
+
+    double aboveFloorSum = 0;
+    qsizetype aboveFloorCount = 0;
+    for (const PowerSample& sample : samples) {
+        const auto watts = sample.realInputPower();
+        if (!watts)
+            continue;
+        ++result.realSampleCount;
+        // Among equal maxima the first in input order wins.
+        if (!result.peakPower || *watts > *result.peakPower) {
+            result.peakPower = *watts;
+            result.peakDate = sample.timestamp;
+        }
+        // Idle draws at or below half a watt would drag the average toward zero.
+        if (*watts > 0.5) {
+            aboveFloorSum += *watts;
+            ++aboveFloorCount;
+        }
+    }
+    if (aboveFloorCount > 0)
+        result.averagePower = aboveFloorSum / static_cast<double>(aboveFloorCount);
+
+    const DeviceGroups groups = timeOrderedGroups(samples);
+    const PowerSample* data = samples.constData();
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const auto group = groups[g];
+        for (std::size_t pos = 1; pos < group.size(); ++pos) {
+            const PowerSample& a = data[group[pos - 1]];
+            const double dt = secondsApart(a.timestamp, data[group[pos]].timestamp);
+            if (!stretchCounts(dt, maxGap))
+                continue;
+            // The earlier sample's state decides the whole stretch.
+            if (isPluggedIn(a.chargingState))
+                result.connectedSeconds += dt;
+            if (a.chargingState == ChargingState::charging)
+                result.chargingSeconds += dt;
+        }
+    }
+
+    result.energy = EnergyCalculator::integrateByDevice(samples, maxGap, range);
+    result.sessions = sessionsOfGroups(samples, groups, maxGap, 60);
+    return result;
+}
+
+QList<ChargingSession> sessions(const QList<PowerSample>& samples, double maxGap, double minimumDuration)
+{
+    return sessionsOfGroups(samples, timeOrderedGroups(samples), maxGap, minimumDuration);
+}
+
+QList<DeviceShare> distribution(const QList<PowerSample>& samples, double maxGap)
+{
+    const DeviceGroups groups = EnergyCalculator::groupByDevice(samples);
+    QList<DeviceShare> shares;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const auto group = groups[g];
+        const auto energy = EnergyCalculator::integrate(samples, group, maxGap, std::nullopt);
+        if (!energy || !(energy->wattHours > 0))
+            continue;
+        // The latest name in input order: a renamed device shows its new name.
+        const PowerSample& last = samples[group.back()];
+        shares.append(DeviceShare{last.deviceKey, last.deviceName, energy->wattHours});
+    }
+    std::stable_sort(shares.begin(), shares.end(),
+                     [](const DeviceShare& a, const DeviceShare& b) { return a.wattHours > b.wattHours; });
+    return shares;
+}
+
+QList<std::pair<Timestamp, double>> dailyEnergy(const QList<PowerSample>& samples, double maxGap,
+                                                const QTimeZone& zone)
+{
+    const std::vector<qint64> starts = dayStarts(samples, zone.isValid() ? zone : QTimeZone::utc());
+    const DeviceGroups groups = EnergyCalculator::groupByDevice(samples);
+
+    std::map<qint64, double> days;  // start of day → Wh; a day is present once a result is kept
+    std::map<qint64, std::vector<qsizetype>> deviceDays;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        deviceDays.clear();
+        for (const qsizetype index : groups[g])
+            deviceDays[starts[std::size_t(index)]].push_back(index);
+        for (const auto& [start, selection] : deviceDays) {
+            const auto energy = EnergyCalculator::integrate(samples, selection, maxGap, std::nullopt);
+            if (!energy)
+                continue;
+            days[start] += energy->wattHours;
+        }
+    }
+
+    QList<std::pair<Timestamp, double>> result;
+    for (const auto& [start, wattHours] : days)
+        result.append({timestampFromMSecs(start), wattHours});
+    return result;
+}
+
+QList<std::pair<Timestamp, double>> downsample(const QList<std::pair<Timestamp, double>>& series, int maxPoints)
+{
+    if (series.isEmpty() || maxPoints < 2 || series.size() <= maxPoints)
+        return series;
+    const qint64 firstMsecs = toMSecs(series.first().first);
+    const double span = (static_cast<double>(toMSecs(series.last().first)) - static_cast<double>(firstMsecs)) / 1000.0;
+    if (!(span > 0))
+        return series;
+    const double width = span / maxPoints;
+
+    std::vector<Bucket> buckets(static_cast<std::size_t>(maxPoints));
+    std::map<qint64, Bucket> earlierBuckets;  // negative indices, only for input out of time order
+    for (const auto& [time, value] : series) {
+        const double offset = (static_cast<double>(toMSecs(time)) - static_cast<double>(firstMsecs)) / 1000.0;
+        const auto index = bucketIndex(offset, width, maxPoints);
+        if (!index)
+            continue;
+        if (*index >= 0)
+            buckets[std::size_t(*index)].add(offset, value);
+        else
+            earlierBuckets[*index].add(offset, value);
+    }
+
+    QList<std::pair<Timestamp, double>> result;
+    result.reserve(qsizetype(earlierBuckets.size()) + maxPoints);
+    const auto emitBucket = [&](const Bucket& bucket) {
+        if (bucket.count > 0)
+            result.append({meanTime(firstMsecs, bucket), bucket.valueSum / static_cast<double>(bucket.count)});
+    };
+    for (const auto& [index, bucket] : earlierBuckets)
+        emitBucket(bucket);
+    for (const Bucket& bucket : buckets)
+        emitBucket(bucket);
+    return result;
+}
+
+std::optional<qint64> bucketIndex(double offsetSeconds, double widthSeconds, int maxPoints)
+{
+    const double quotient = offsetSeconds / widthSeconds;
+    if (std::isnan(quotient) || maxPoints < 1)
+        return std::nullopt;
+    const qint64 lastBucket = maxPoints - 1;
+    if (quotient >= static_cast<double>(lastBucket))
+        return lastBucket;
+    if (const auto index = NumberText::truncatedInteger(quotient))
+        return *index;
+    return std::numeric_limits<qint64>::min();
+}
+
+} // namespace StatisticsCalculator

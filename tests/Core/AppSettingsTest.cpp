@@ -1,0 +1,306 @@
+#include "Core/AppSettings.h"
+
+#include "Platform/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+const QSet<AlertKind> defaultAlerts{AlertKind::fullyCharged, AlertKind::lowBattery, AlertKind::disconnected,
+                                    AlertKind::highPower};
+
+class AppSettingsTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("prefs.plist")); }
+
+    // Settings over a store that holds `key` = `value`.
+    std::unique_ptr<AppSettings> settingsWith(const QString& key, const QVariant& value)
+    {
+        store.setValue(key, value);
+        return std::make_unique<AppSettings>(store);
+    }
+
+    QTemporaryDir dir;
+    PreferenceStore store{path()};
+};
+
+} // namespace
+
+TEST_F(AppSettingsTest, AnEmptyStoreGivesTheDefaultsAndIsNotWritten)
+{
+    const AppSettings settings(store);
+    EXPECT_TRUE(settings.showMenuBarIcon());
+    EXPECT_EQ(settings.refreshInterval(), 5.0);
+    EXPECT_EQ(settings.appearance(), AppearanceMode::system);
+    EXPECT_EQ(settings.energyUnit(), EnergyUnit::automatic);
+    EXPECT_EQ(settings.temperatureUnit(), TemperatureUnit::celsius);
+    EXPECT_TRUE(settings.notificationsEnabled());
+    EXPECT_EQ(settings.retentionDays(), 90);
+    EXPECT_TRUE(settings.disabledProviders().isEmpty());
+    EXPECT_FALSE(settings.selectedChargerID());
+    EXPECT_FALSE(settings.hasCompletedSetup());
+    EXPECT_EQ(settings.enabledAlerts(), defaultAlerts);
+    EXPECT_EQ(settings.lowBatteryThreshold(), 20.0);
+    EXPECT_EQ(settings.highPowerThreshold(), 90.0);
+    EXPECT_EQ(settings.highTemperatureThreshold(), 40.0);
+    EXPECT_EQ(settings.staleHours(), 24.0);
+    EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
+{
+    struct Case {
+        const char* key;
+        QVariant stored;
+        std::function<QVariant(const AppSettings&)> read;
+        QVariant expected;
+    };
+    const auto menuIcon = [](const AppSettings& s) { return QVariant(s.showMenuBarIcon()); };
+    const auto notifications = [](const AppSettings& s) { return QVariant(s.notificationsEnabled()); };
+    const auto interval = [](const AppSettings& s) { return QVariant(s.refreshInterval()); };
+    const auto threshold = [](const AppSettings& s) { return QVariant(s.highPowerThreshold()); };
+    const auto days = [](const AppSettings& s) { return QVariant(s.retentionDays()); };
+    const auto setup = [](const AppSettings& s) { return QVariant(s.hasCompletedSetup()); };
+    const auto appearance = [](const AppSettings& s) { return QVariant(storedForm(s.appearance())); };
+    const auto energy = [](const AppSettings& s) { return QVariant(storedForm(s.energyUnit())); };
+    const auto temperature = [](const AppSettings& s) { return QVariant(storedForm(s.temperatureUnit())); };
+    const auto charger = [](const AppSettings& s) { return QVariant(s.selectedChargerID().value_or(QStringLiteral("<absent>"))); };
+
+    const std::vector<Case> cases = {
+        // Boolean: a Boolean, or a number that is exactly 0 or 1.
+        {"showMenuBarIcon", false, menuIcon, false},
+        {"showMenuBarIcon", qint64(0), menuIcon, false},
+        {"showMenuBarIcon", 0.0, menuIcon, false},
+        {"showMenuBarIcon", qint64(2), menuIcon, true},
+        {"showMenuBarIcon", QStringLiteral("NO"), menuIcon, true},
+        {"notificationsEnabled", qint64(0), notifications, false},
+        {"notificationsEnabled", 1.0, notifications, true},
+        {"notificationsEnabled", 0.5, notifications, true},
+        // Floating point: any number a double holds exactly; never a text or a Boolean.
+        {"refreshInterval", qint64(10), interval, 10.0},
+        {"refreshInterval", 2.5, interval, 2.5},
+        {"refreshInterval", -1.0, interval, -1.0},
+        {"refreshInterval", QStringLiteral("10"), interval, 5.0},
+        {"refreshInterval", true, interval, 5.0},
+        {"highPowerThreshold", qint64(9007199254740993), threshold, 90.0},  // 2^53 + 1
+        {"highPowerThreshold", qint64(9007199254740992), threshold, 9007199254740992.0},
+        {"highPowerThreshold", std::numeric_limits<qint64>::max(), threshold, 90.0},
+        // The integer: 30 and 30.0, not 30.5, a text or an out-of-range number.
+        {"retentionDays", qint64(30), days, 30},
+        {"retentionDays", 30.0, days, 30},
+        {"retentionDays", 30.5, days, 90},
+        {"retentionDays", QStringLiteral("30"), days, 90},
+        {"retentionDays", qint64(5'000'000'000), days, 90},
+        {"retentionDays", qint64(-7), days, -7},
+        // hasCompletedSetup uses the store's plain Boolean reading.
+        {"hasCompletedSetup", QStringLiteral("YES"), setup, true},
+        {"hasCompletedSetup", qint64(2), setup, true},
+        {"hasCompletedSetup", QStringLiteral("no"), setup, false},
+        // Enumerations: exact case names only.
+        {"appearance", QStringLiteral("dark"), appearance, QStringLiteral("dark")},
+        {"appearance", QStringLiteral("Dark"), appearance, QStringLiteral("system")},
+        {"appearance", qint64(1), appearance, QStringLiteral("system")},
+        {"energyUnit", QStringLiteral("kilowattHours"), energy, QStringLiteral("kilowattHours")},
+        {"temperatureUnit", QStringLiteral("fahrenheit"), temperature, QStringLiteral("fahrenheit")},
+        {"temperatureUnit", QStringLiteral(""), temperature, QStringLiteral("celsius")},
+        // The charger id: a text, kept as it is.
+        {"selectedChargerID", QStringLiteral("6F1C2A9E-0000-4000-8000-00000000ABCD"), charger,
+         QStringLiteral("6F1C2A9E-0000-4000-8000-00000000ABCD")},
+        {"selectedChargerID", qint64(5), charger, QStringLiteral("<absent>")},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        store.remove(key);
+        const auto settings = settingsWith(key, c.stored);
+        EXPECT_EQ(c.read(*settings), c.expected) << c.key << " = " << c.stored.toString().toStdString()
+                                                 << " (" << c.stored.typeName() << ")";
+        store.remove(key);
+    }
+}
+
+TEST_F(AppSettingsTest, TheTwoSetsAreReadFromArraysOfTexts)
+{
+    using Texts = QVariantList;
+    const QString alerts = QStringLiteral("enabledAlerts");
+    EXPECT_EQ(settingsWith(alerts, Texts{QStringLiteral("lowBattery"), QStringLiteral("nonsense")})->enabledAlerts(),
+              QSet<AlertKind>{AlertKind::lowBattery});
+    EXPECT_EQ(settingsWith(alerts, Texts{})->enabledAlerts(), QSet<AlertKind>{});
+    EXPECT_EQ(settingsWith(alerts, Texts{QStringLiteral("highPower"), qint64(1)})->enabledAlerts(), defaultAlerts);
+    EXPECT_EQ(settingsWith(alerts, QStringLiteral("highPower"))->enabledAlerts(), defaultAlerts);
+    EXPECT_EQ(settingsWith(alerts, Texts{QStringLiteral("LowBattery")})->enabledAlerts(), QSet<AlertKind>{});
+
+    const QString providers = QStringLiteral("disabledProviders");
+    EXPECT_EQ(settingsWith(providers, Texts{QStringLiteral("usb.devices"), QStringLiteral("no.such"), QStringLiteral("usb.devices")})
+                  ->disabledProviders(),
+              (QSet<QString>{QStringLiteral("usb.devices"), QStringLiteral("no.such")}));
+    EXPECT_TRUE(settingsWith(providers, Texts{QStringLiteral("manual"), true})->disabledProviders().isEmpty());
+    EXPECT_TRUE(settingsWith(providers, QVariantMap{})->disabledProviders().isEmpty());
+}
+
+TEST_F(AppSettingsTest, EveryPropertyIsWrittenThroughAndReadBackByANewInstance)
+{
+    {
+        AppSettings settings(store);
+        settings.setShowMenuBarIcon(false);
+        settings.setRefreshInterval(30);
+        settings.setAppearance(AppearanceMode::dark);
+        settings.setEnergyUnit(EnergyUnit::wattHours);
+        settings.setTemperatureUnit(TemperatureUnit::fahrenheit);
+        settings.setNotificationsEnabled(false);
+        settings.setRetentionDays(365);
+        settings.setDisabledProviders({QStringLiteral("usb.devices"), QStringLiteral("bluetooth.hid")});
+        settings.setSelectedChargerID(QStringLiteral("ABC"));
+        settings.setHasCompletedSetup(true);
+        settings.setEnabledAlerts({AlertKind::staleDevice, AlertKind::chargingStarted});
+        settings.setLowBatteryThreshold(15);
+        settings.setHighPowerThreshold(120);
+        settings.setHighTemperatureThreshold(45);
+        settings.setStaleHours(1.5);
+    }
+    PreferenceStore reopened(path());
+    EXPECT_EQ(reopened.object(QStringLiteral("refreshInterval"))->typeId(), QMetaType::Double);
+    EXPECT_EQ(reopened.object(QStringLiteral("retentionDays"))->typeId(), QMetaType::LongLong);
+    EXPECT_EQ(reopened.object(QStringLiteral("appearance")), QVariant(QStringLiteral("dark")));
+    EXPECT_EQ(reopened.object(QStringLiteral("enabledAlerts"))->toList(),
+              (QVariantList{QStringLiteral("chargingStarted"), QStringLiteral("staleDevice")}));
+    EXPECT_EQ(reopened.object(QStringLiteral("disabledProviders"))->toList(),
+              (QVariantList{QStringLiteral("bluetooth.hid"), QStringLiteral("usb.devices")}));
+
+    const AppSettings again(reopened);
+    EXPECT_FALSE(again.showMenuBarIcon());
+    EXPECT_EQ(again.refreshInterval(), 30.0);
+    EXPECT_EQ(again.appearance(), AppearanceMode::dark);
+    EXPECT_EQ(again.energyUnit(), EnergyUnit::wattHours);
+    EXPECT_EQ(again.temperatureUnit(), TemperatureUnit::fahrenheit);
+    EXPECT_FALSE(again.notificationsEnabled());
+    EXPECT_EQ(again.retentionDays(), 365);
+    EXPECT_EQ(again.disabledProviders(), (QSet<QString>{QStringLiteral("usb.devices"), QStringLiteral("bluetooth.hid")}));
+    EXPECT_EQ(again.selectedChargerID(), QStringLiteral("ABC"));
+    EXPECT_TRUE(again.hasCompletedSetup());
+    EXPECT_EQ(again.enabledAlerts(), (QSet<AlertKind>{AlertKind::staleDevice, AlertKind::chargingStarted}));
+    EXPECT_EQ(again.lowBatteryThreshold(), 15.0);
+    EXPECT_EQ(again.highPowerThreshold(), 120.0);
+    EXPECT_EQ(again.highTemperatureThreshold(), 45.0);
+    EXPECT_EQ(again.staleHours(), 1.5);
+}
+
+TEST_F(AppSettingsTest, AssignmentAlwaysWritesButSignalsOnlyAChange)
+{
+    AppSettings settings(store);
+    QSignalSpy interval(&settings, &AppSettings::refreshIntervalChanged);
+    QSignalSpy appearance(&settings, &AppSettings::appearanceChanged);
+    QSignalSpy providers(&settings, &AppSettings::disabledProvidersChanged);
+    QSignalSpy alerts(&settings, &AppSettings::enabledAlertsChanged);
+    QSignalSpy setup(&settings, &AppSettings::hasCompletedSetupChanged);
+
+    settings.setRefreshInterval(5);
+    EXPECT_EQ(interval.count(), 0);
+    EXPECT_EQ(store.object(QStringLiteral("refreshInterval")), QVariant(5.0));
+    settings.setRefreshInterval(10);
+    EXPECT_EQ(interval.count(), 1);
+    EXPECT_EQ(store.object(QStringLiteral("refreshInterval")), QVariant(10.0));
+
+    settings.setAppearance(AppearanceMode::system);
+    EXPECT_EQ(appearance.count(), 0);
+    EXPECT_EQ(store.object(QStringLiteral("appearance")), QVariant(QStringLiteral("system")));
+    settings.setAppearance(AppearanceMode::light);
+    EXPECT_EQ(appearance.count(), 1);
+
+    settings.setHasCompletedSetup(false);
+    EXPECT_EQ(setup.count(), 0);
+    EXPECT_EQ(store.object(QStringLiteral("hasCompletedSetup")), QVariant(false));
+
+    // Sets compare element-wise, whatever order they were built in.
+    settings.setEnabledAlerts({AlertKind::highPower, AlertKind::disconnected, AlertKind::lowBattery, AlertKind::fullyCharged});
+    EXPECT_EQ(alerts.count(), 0);
+    EXPECT_TRUE(store.contains(QStringLiteral("enabledAlerts")));
+    settings.setDisabledProviders({});
+    EXPECT_EQ(providers.count(), 0);
+    EXPECT_TRUE(store.contains(QStringLiteral("disabledProviders")));
+    settings.setDisabledProviders({QStringLiteral("manual")});
+    EXPECT_EQ(providers.count(), 1);
+}
+
+TEST_F(AppSettingsTest, InPlaceSetEditsAlwaysSignalAndWrite)
+{
+    AppSettings settings(store);
+    QSignalSpy providers(&settings, &AppSettings::disabledProvidersChanged);
+    QSignalSpy alerts(&settings, &AppSettings::enabledAlertsChanged);
+
+    settings.removeDisabledProvider(QStringLiteral("usb.devices"));  // was not there
+    EXPECT_EQ(providers.count(), 1);
+    EXPECT_EQ(store.object(QStringLiteral("disabledProviders"))->toList(), QVariantList{});
+    settings.insertDisabledProvider(QStringLiteral("usb.devices"));
+    settings.insertDisabledProvider(QStringLiteral("usb.devices"));
+    EXPECT_EQ(providers.count(), 3);
+    EXPECT_EQ(settings.disabledProviders(), QSet<QString>{QStringLiteral("usb.devices")});
+    EXPECT_EQ(store.object(QStringLiteral("disabledProviders"))->toList(), QVariantList{QStringLiteral("usb.devices")});
+
+    settings.setAlert(AlertKind::lowBattery, true);  // already on
+    EXPECT_EQ(alerts.count(), 1);
+    EXPECT_EQ(settings.enabledAlerts(), defaultAlerts);
+    EXPECT_EQ(store.object(QStringLiteral("enabledAlerts"))->toList().size(), 4);
+    settings.setAlert(AlertKind::lowBattery, false);
+    settings.setAlert(AlertKind::chargingEnded, false);  // already off
+    EXPECT_EQ(alerts.count(), 3);
+    EXPECT_EQ(settings.enabledAlerts(),
+              (QSet<AlertKind>{AlertKind::fullyCharged, AlertKind::disconnected, AlertKind::highPower}));
+    EXPECT_EQ(AppSettings(store).enabledAlerts(), settings.enabledAlerts());
+
+    // Every alert off survives as the empty set, not the default one.
+    for (AlertKind kind : allCases<AlertKind>())
+        settings.setAlert(kind, false);
+    EXPECT_TRUE(AppSettings(store).enabledAlerts().isEmpty());
+}
+
+TEST_F(AppSettingsTest, AnAbsentChargerRemovesTheKey)
+{
+    AppSettings settings(store);
+    QSignalSpy changed(&settings, &AppSettings::selectedChargerIDChanged);
+    settings.setSelectedChargerID(std::nullopt);
+    EXPECT_EQ(changed.count(), 0);
+    settings.setSelectedChargerID(QStringLiteral("A"));
+    settings.setSelectedChargerID(QStringLiteral("A"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(store.object(QStringLiteral("selectedChargerID")), QVariant(QStringLiteral("A")));
+    settings.setSelectedChargerID(std::nullopt);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(store.contains(QStringLiteral("selectedChargerID")));
+    PreferenceStore reopened(path());
+    EXPECT_FALSE(AppSettings(reopened).selectedChargerID());
+}
+
+TEST_F(AppSettingsTest, NotifiesThroughTheQtPropertySystem)
+{
+    AppSettings settings(store);
+    QSignalSpy changed(&settings, &AppSettings::staleHoursChanged);
+    EXPECT_TRUE(settings.setProperty("staleHours", 2.0));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(settings.property("staleHours").toDouble(), 2.0);
+    EXPECT_EQ(settings.property("appearance").value<AppearanceMode>(), AppearanceMode::system);
+}
+
+TEST_F(AppSettingsTest, AlertRulesAreBuiltFromTheCurrentValues)
+{
+    AppSettings settings(store);
+    settings.setStaleHours(1.5);
+    settings.setLowBatteryThreshold(10);
+    settings.setHighPowerThreshold(150);
+    settings.setHighTemperatureThreshold(55);
+    settings.setAlert(AlertKind::fullyCharged, false);
+    const AlertRules rules = settings.alertRules();
+    EXPECT_EQ(rules.staleAfter, 5400.0);
+    EXPECT_EQ(rules.cooldown, 300.0);
+    EXPECT_EQ(rules.lowBatteryThreshold, 10.0);
+    EXPECT_EQ(rules.highPowerThreshold, 150.0);
+    EXPECT_EQ(rules.highTemperatureThreshold, 55.0);
+    EXPECT_EQ(rules.enabled, (QSet<AlertKind>{AlertKind::lowBattery, AlertKind::disconnected, AlertKind::highPower}));
+    EXPECT_EQ(AppSettings::refreshOptions(), (QList<double>{2, 5, 10, 30, 60}));
+}

@@ -1,0 +1,294 @@
+#include "Data/LegacyMigration.h"
+
+#include "BuildConfig.h"
+#include "Core/Log.h"
+#include "Platform/PreferenceStore.h"
+#include "Support/PropertyListSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using Result = LegacyMigration::Result;
+
+struct LoggedLine {
+    QString category;
+    LogLevel level;
+    QString message;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class LegacyMigrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
+            logged.push_back({channel.category(), level, message});
+        });
+    }
+    void TearDown() override { LogChannel::setObserver({}); }
+
+    QString legacyData() const { return dir.filePath(QStringLiteral("home/Library/Containers/old/Data")); }
+    QString earlierStore() const { return legacyData() + QStringLiteral("/Library/Application Support/Ohmcrest.store"); }
+    QString earlierPreferences() const
+    {
+        return legacyData() + QStringLiteral("/Library/Preferences/") + QString::fromLatin1(BuildConfig::legacyBundleIdentifier)
+               + QStringLiteral(".plist");
+    }
+    QString storeURL() const { return dir.filePath(QStringLiteral("share/Ohmcrest/Ohmcrest.store")); }
+    QString preferencesPath() const { return dir.filePath(QStringLiteral("config/Ohmcrest/current.plist")); }
+
+    void writeEarlierStore(bool withCompanions = true)
+    {
+        writeFile(earlierStore(), "store");
+        if (withCompanions) {
+            writeFile(earlierStore() + QStringLiteral("-wal"), "wal");
+            writeFile(earlierStore() + QStringLiteral("-shm"), "shm");
+        }
+    }
+    void writeEarlierPreferences(const QVariantMap& values)
+    {
+        PreferenceStore earlier(earlierPreferences());
+        ASSERT_TRUE(earlier.setValues(values));
+    }
+
+    Result run()
+    {
+        PreferenceStore defaults(preferencesPath());
+        return LegacyMigration::run(legacyData(), storeURL(), defaults);
+    }
+    PreferenceStore current() const { return PreferenceStore(preferencesPath()); }
+    bool flagSet() const { return current().boolValue(QStringLiteral("legacyMigrationDone")); }
+
+    QString summary(bool store, int preferences) const
+    {
+        return QStringLiteral("Migración desde %1: almacén %2, preferencias %3")
+            .arg(QString::fromLatin1(BuildConfig::legacyBundleIdentifier), store ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(preferences);
+    }
+    std::vector<QString> faults() const
+    {
+        std::vector<QString> found;
+        for (const auto& line : logged) {
+            if (line.level == LogLevel::fault)
+                found.push_back(line.message);
+        }
+        return found;
+    }
+
+    QTemporaryDir dir;
+    std::vector<LoggedLine> logged;
+};
+
+} // namespace
+
+TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
+{
+    writeEarlierStore();
+    writeEarlierPreferences({
+        {QStringLiteral("refreshInterval"), 10.0},
+        {QStringLiteral("retentionDays"), 30},
+        {QStringLiteral("showMenuBarIcon"), false},
+        {QStringLiteral("appearance"), QStringLiteral("dark")},
+        {QStringLiteral("enabledAlerts"), QStringList{QStringLiteral("lowBattery")}},
+        {QStringLiteral("custom"), QVariantMap{{QStringLiteral("blob"), QByteArray("\x01\x02", 2)}}},
+    });
+
+    EXPECT_EQ(run(), (Result{true, 6}));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(contents(storeURL() + QLatin1String(suffix)), contents(earlierStore() + QLatin1String(suffix))) << suffix;
+
+    const PreferenceStore imported = current();
+    EXPECT_EQ(imported.object(QStringLiteral("refreshInterval"))->typeId(), QMetaType::Double);
+    EXPECT_EQ(imported.object(QStringLiteral("retentionDays"))->typeId(), QMetaType::LongLong);
+    EXPECT_EQ(imported.object(QStringLiteral("showMenuBarIcon")), QVariant(false));
+    EXPECT_EQ(imported.object(QStringLiteral("appearance")), QVariant(QStringLiteral("dark")));
+    EXPECT_EQ(imported.object(QStringLiteral("enabledAlerts"))->toList(), QVariantList{QStringLiteral("lowBattery")});
+    EXPECT_EQ(imported.object(QStringLiteral("custom"))->toMap().value(QStringLiteral("blob")), QVariant(QByteArray("\x01\x02", 2)));
+    EXPECT_TRUE(flagSet());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].category, QStringLiteral("persistence"));
+    EXPECT_EQ(logged[0].level, LogLevel::info);
+    EXPECT_EQ(logged[0].message, summary(true, 6));
+
+    // The flag ends it: nothing is read, copied or logged again.
+    QFile::remove(storeURL());
+    logged.clear();
+    EXPECT_EQ(run(), (Result{false, 0}));
+    EXPECT_FALSE(QFile::exists(storeURL()));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(LegacyMigrationTest, ReadsABinaryEarlierPreferencesFile)
+{
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "staleHours", plist_new_real(12));
+    plist_dict_set_item(root, "notificationsEnabled", plist_new_bool(0));
+    plist_dict_set_item(root, "selectedChargerID", plist_new_string("6F1C2A9E-0000-4000-8000-00000000ABCD"));
+    writeFile(earlierPreferences(), PropertyListSamples::binaryOf(root));
+
+    EXPECT_EQ(run(), (Result{false, 3}));
+    EXPECT_EQ(current().object(QStringLiteral("staleHours"))->toDouble(), 12.0);
+    EXPECT_EQ(current().object(QStringLiteral("notificationsEnabled")), QVariant(false));
+}
+
+TEST_F(LegacyMigrationTest, AnExistingStoreIsNeverTouchedButPreferencesStillCome)
+{
+    writeEarlierStore();
+    writeFile(storeURL(), "current store");
+    writeFile(storeURL() + QStringLiteral("-wal"), "current wal");
+    writeFile(storeURL() + QStringLiteral("-shm"), "current shm");
+    writeEarlierPreferences({{QStringLiteral("refreshInterval"), 30.0}});
+
+    EXPECT_EQ(run(), (Result{false, 1}));
+    EXPECT_EQ(contents(storeURL()), QByteArray("current store"));
+    EXPECT_EQ(contents(storeURL() + QStringLiteral("-wal")), QByteArray("current wal"));
+    EXPECT_EQ(contents(storeURL() + QStringLiteral("-shm")), QByteArray("current shm"));
+    EXPECT_TRUE(faults().empty());
+    EXPECT_TRUE(flagSet());
+}
+
+TEST_F(LegacyMigrationTest, MissingCompanionsAreSkipped)
+{
+    writeEarlierStore(false);
+    EXPECT_EQ(run(), (Result{true, 0}));
+    EXPECT_EQ(contents(storeURL()), QByteArray("store"));
+    EXPECT_FALSE(QFile::exists(storeURL() + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(storeURL() + QStringLiteral("-shm")));
+    EXPECT_EQ(logged.back().message, summary(true, 0));
+}
+
+TEST_F(LegacyMigrationTest, AFailedCopyRemovesWhatThisRunCopied)
+{
+    // A leftover companion at the destination makes its copy fail; the
+    // leftover itself is not ours to remove.
+    for (const char* leftover : {"-wal", "-shm"}) {
+        SCOPED_TRACE(leftover);
+        QDir(dir.filePath(QStringLiteral("share"))).removeRecursively();
+        QFile::remove(preferencesPath());
+        logged.clear();
+        writeEarlierStore();
+        writeEarlierPreferences({{QStringLiteral("retentionDays"), 7}});
+        writeFile(storeURL() + QLatin1String(leftover), "leftover");
+
+        EXPECT_EQ(run(), (Result{false, 1}));
+        EXPECT_FALSE(QFile::exists(storeURL()));
+        const QString other = storeURL() + (QLatin1String(leftover) == QLatin1String("-wal") ? QStringLiteral("-shm") : QStringLiteral("-wal"));
+        EXPECT_FALSE(QFile::exists(other));
+        EXPECT_EQ(contents(storeURL() + QLatin1String(leftover)), QByteArray("leftover"));
+        const auto faultLines = faults();
+        ASSERT_EQ(faultLines.size(), 1u);
+        EXPECT_TRUE(faultLines[0].startsWith(QStringLiteral("Migración del almacén fallida: ")));
+        EXPECT_TRUE(faultLines[0].contains(QLatin1String(leftover)));
+        EXPECT_EQ(logged.back().message, summary(false, 1));
+        EXPECT_TRUE(flagSet());
+    }
+}
+
+TEST_F(LegacyMigrationTest, AStoreFolderThatCannotBeMadeIsAFault)
+{
+    writeEarlierStore();
+    writeFile(dir.filePath(QStringLiteral("share")), "a file where the folder belongs");
+    EXPECT_EQ(run(), (Result{false, 0}));
+    EXPECT_EQ(faults().size(), 1u);
+    EXPECT_TRUE(flagSet());
+}
+
+TEST_F(LegacyMigrationTest, AMissingEarlierStoreIsSilent)
+{
+    writeEarlierPreferences({{QStringLiteral("refreshInterval"), 2.0}});
+    QDir().mkpath(earlierStore());  // a folder under the store's name is no store file
+    EXPECT_EQ(run(), (Result{false, 1}));
+    EXPECT_FALSE(QFile::exists(storeURL()));
+    EXPECT_TRUE(faults().empty());
+}
+
+TEST_F(LegacyMigrationTest, SkipsSystemKeysAndKeepsCurrentValues)
+{
+    writeEarlierPreferences({
+        {QStringLiteral("refreshInterval"), 10.0},
+        {QStringLiteral("retentionDays"), 365},
+        {QStringLiteral("NSWindow Frame main"), QStringLiteral("0 0 800 600")},
+        {QStringLiteral("AppleLanguages"), QStringList{QStringLiteral("es")}},
+        {QStringLiteral("com.apple.something"), true},
+        {QStringLiteral("OCLastVersion"), QStringLiteral("1.0")},
+        {QStringLiteral("nsLowercase"), 1},
+    });
+    {
+        PreferenceStore defaults(preferencesPath());
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("retentionDays"), 30));
+    }
+    EXPECT_EQ(run(), (Result{false, 2}));
+    const PreferenceStore after = current();
+    EXPECT_EQ(after.keys(), (QStringList{QStringLiteral("legacyMigrationDone"), QStringLiteral("nsLowercase"),
+                                         QStringLiteral("refreshInterval"), QStringLiteral("retentionDays")}));
+    EXPECT_EQ(after.object(QStringLiteral("retentionDays"))->toLongLong(), 30);
+    EXPECT_EQ(logged.back().message, summary(false, 2));
+}
+
+TEST_F(LegacyMigrationTest, AMissingContainerLeavesEverythingForTheNextLaunch)
+{
+    EXPECT_EQ(run(), (Result{false, 0}));
+    EXPECT_TRUE(logged.empty());
+    EXPECT_FALSE(QFile::exists(preferencesPath()));
+    EXPECT_FALSE(flagSet());
+
+    // A file where the container folder should be is no container either.
+    writeFile(legacyData(), "not a folder");
+    EXPECT_EQ(run(), (Result{false, 0}));
+    EXPECT_FALSE(flagSet());
+}
+
+TEST_F(LegacyMigrationTest, MalformedOrHostilePreferencesImportNothing)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"garbage", QByteArray("\x00\xFF garbage", 10)},
+        {"top-level array", QByteArray("<plist version=\"1.0\"><array><string>a</string></array></plist>")},
+        {"truncated", QByteArray("<plist version=\"1.0\"><dict><key>refreshInterval</key><real>2")},
+        {"deep xml", PropertyListSamples::deepXml(1'000'000)},
+        {"deep binary", PropertyListSamples::deepBinary(200'000)},
+        {"expanding binary", PropertyListSamples::expandingBinary(60)},
+        {"cyclic binary", PropertyListSamples::cyclicBinary()},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(preferencesPath());
+        logged.clear();
+        writeFile(earlierPreferences(), bytes);
+        EXPECT_EQ(run(), (Result{false, 0}));
+        EXPECT_EQ(current().keys(), QStringList{QStringLiteral("legacyMigrationDone")});
+        EXPECT_EQ(logged.back().message, summary(false, 0));
+    }
+}
+
+TEST(LegacyMigrationLocation, IsTheEarlierContainerUnderTheHomeFolder)
+{
+    const bool had = qEnvironmentVariableIsSet("HOME");
+    const QByteArray previous = qgetenv("HOME");
+    qputenv("HOME", "/home/someone");
+    EXPECT_EQ(LegacyMigration::legacyDataLocation(),
+              QStringLiteral("/home/someone/Library/Containers/") + QString::fromLatin1(BuildConfig::legacyBundleIdentifier)
+                  + QStringLiteral("/Data"));
+    if (had)
+        qputenv("HOME", previous);
+    else
+        qunsetenv("HOME");
+}

@@ -1,0 +1,215 @@
+#include "Platform/PreferenceStore.h"
+
+#include "Support/PropertyListSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray* value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_previous;
+};
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("config/Ohmcrest/org.example.plist")); }
+};
+
+} // namespace
+
+TEST_F(PreferenceStoreTest, MissingFileStartsEmptyAndIsCreatedOnTheFirstWrite)
+{
+    PreferenceStore store(path());
+    EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_FALSE(store.object(QStringLiteral("any")));
+    EXPECT_FALSE(QFile::exists(path()));
+
+    EXPECT_TRUE(store.setValue(QStringLiteral("refreshInterval"), 10.0));
+    EXPECT_TRUE(contents(path()).startsWith("<?xml"));
+    // Saved through a temporary file that is renamed into place.
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("org.example.plist")});
+}
+
+TEST_F(PreferenceStoreTest, ValuesSurviveANewInstanceWithTheirTypes)
+{
+    {
+        PreferenceStore store(path());
+        ASSERT_TRUE(store.setValue(QStringLiteral("flag"), false));
+        ASSERT_TRUE(store.setValue(QStringLiteral("days"), 30));
+        ASSERT_TRUE(store.setValue(QStringLiteral("interval"), 2.5));
+        ASSERT_TRUE(store.setValue(QStringLiteral("unit"), QStringLiteral("kilowattHours")));
+        ASSERT_TRUE(store.setValue(QStringLiteral("ids"), QStringList{QStringLiteral("usb.devices"), QStringLiteral("manual")}));
+        ASSERT_TRUE(store.setValue(QStringLiteral("gone"), 1));
+        ASSERT_TRUE(store.remove(QStringLiteral("gone")));
+        EXPECT_TRUE(store.remove(QStringLiteral("never there")));
+    }
+    const PreferenceStore again(path());
+    EXPECT_EQ(again.keys(), (QStringList{QStringLiteral("days"), QStringLiteral("flag"), QStringLiteral("ids"),
+                                         QStringLiteral("interval"), QStringLiteral("unit")}));
+    EXPECT_EQ(again.object(QStringLiteral("flag"))->typeId(), QMetaType::Bool);
+    EXPECT_EQ(again.object(QStringLiteral("days"))->typeId(), QMetaType::LongLong);
+    EXPECT_EQ(again.object(QStringLiteral("days"))->toLongLong(), 30);
+    EXPECT_EQ(again.object(QStringLiteral("interval"))->typeId(), QMetaType::Double);
+    EXPECT_EQ(again.object(QStringLiteral("interval"))->toDouble(), 2.5);
+    EXPECT_EQ(again.object(QStringLiteral("unit"))->toString(), QStringLiteral("kilowattHours"));
+    EXPECT_EQ(again.object(QStringLiteral("ids"))->toList(),
+              (QVariantList{QStringLiteral("usb.devices"), QStringLiteral("manual")}));
+}
+
+TEST_F(PreferenceStoreTest, ValueInMemoryHasTheTypeItWillReadBackWith)
+{
+    PreferenceStore store(path());
+    ASSERT_TRUE(store.setValue(QStringLiteral("days"), 30));
+    EXPECT_EQ(store.object(QStringLiteral("days"))->typeId(), QMetaType::LongLong);
+    ASSERT_TRUE(store.setValue(QStringLiteral("ids"), QStringList{QStringLiteral("a")}));
+    EXPECT_EQ(store.object(QStringLiteral("ids"))->typeId(), QMetaType::QVariantList);
+}
+
+TEST_F(PreferenceStoreTest, ReadsABinaryFileAndRewritesItAsXml)
+{
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "showMenuBarIcon", plist_new_bool(0));
+    plist_dict_set_item(root, "retentionDays", plist_new_uint(180));
+    plist_dict_set_item(root, "highPowerThreshold", plist_new_real(65.5));
+    writeFile(path(), PropertyListSamples::binaryOf(root));
+
+    PreferenceStore store(path());
+    EXPECT_EQ(store.object(QStringLiteral("showMenuBarIcon")), QVariant(false));
+    EXPECT_EQ(store.object(QStringLiteral("retentionDays"))->toLongLong(), 180);
+    EXPECT_EQ(store.object(QStringLiteral("highPowerThreshold"))->toDouble(), 65.5);
+
+    ASSERT_TRUE(store.setValue(QStringLiteral("appearance"), QStringLiteral("dark")));
+    EXPECT_TRUE(contents(path()).startsWith("<?xml"));
+    const PreferenceStore again(path());
+    EXPECT_EQ(again.keys().size(), 4);
+    EXPECT_EQ(again.object(QStringLiteral("retentionDays"))->toLongLong(), 180);
+}
+
+TEST_F(PreferenceStoreTest, MalformedFileStartsEmptyAndIsLeftAloneUntilAWrite)
+{
+    const QByteArray junk("<plist><dict><key>a</key><integer>1</integer>");
+    writeFile(path(), junk);
+    PreferenceStore store(path());
+    EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_EQ(contents(path()), junk);
+    ASSERT_TRUE(store.setValue(QStringLiteral("a"), 2));
+    EXPECT_EQ(PreferenceStore(path()).object(QStringLiteral("a"))->toLongLong(), 2);
+}
+
+TEST_F(PreferenceStoreTest, HostileFilesStartEmpty)
+{
+    for (const QByteArray& bytes : {PropertyListSamples::deepXml(500'000), PropertyListSamples::expandingBinary(48),
+                                    PropertyListSamples::cyclicBinary()}) {
+        writeFile(path(), bytes);
+        EXPECT_TRUE(PreferenceStore(path()).keys().isEmpty());
+    }
+    // A folder under the file's name is no file.
+    QDir().mkpath(dir.filePath(QStringLiteral("folder.plist")));
+    EXPECT_FALSE(PreferenceStore::readPropertyList(dir.filePath(QStringLiteral("folder.plist"))));
+}
+
+TEST_F(PreferenceStoreTest, UnstorableValuesChangeNothing)
+{
+    PreferenceStore store(path());
+    ASSERT_TRUE(store.setValue(QStringLiteral("kept"), 1));
+    const QByteArray before = contents(path());
+    EXPECT_FALSE(store.setValue(QStringLiteral("point"), QPoint(1, 2)));
+    EXPECT_FALSE(store.setValue(QString(QChar(0)), 1));
+    EXPECT_FALSE(store.setValues({{QStringLiteral("good"), 1}, {QStringLiteral("bad"), QPoint()}}));
+    EXPECT_EQ(store.keys(), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(contents(path()), before);
+
+    EXPECT_TRUE(store.setValues({{QStringLiteral("a"), 1}, {QStringLiteral("b"), true}}));
+    EXPECT_EQ(PreferenceStore(path()).keys().size(), 3);
+}
+
+TEST_F(PreferenceStoreTest, AFailedSaveIsReportedAndKeepsTheValueInMemory)
+{
+    // The folder the file belongs in is a regular file, so nothing can be written.
+    writeFile(dir.filePath(QStringLiteral("blocked")), "file");
+    PreferenceStore store(dir.filePath(QStringLiteral("blocked/prefs.plist")));
+    EXPECT_FALSE(store.setValue(QStringLiteral("a"), 1));
+    EXPECT_EQ(store.object(QStringLiteral("a"))->toLongLong(), 1);
+}
+
+TEST_F(PreferenceStoreTest, BooleanReading)
+{
+    PreferenceStore store(path());
+    const std::vector<std::pair<QVariant, bool>> cases = {
+        {true, true},       {false, false},
+        {qint64(0), false}, {qint64(2), true}, {qint64(-1), true},
+        {0.0, false},       {0.5, true},
+        {QStringLiteral("YES"), true}, {QStringLiteral("yes"), true}, {QStringLiteral("TRUE"), true},
+        {QStringLiteral("1"), true},   {QStringLiteral("NO"), false}, {QStringLiteral("2"), false},
+        {QStringLiteral(""), false},   {QVariantList{true}, false},   {QByteArray("1"), false},
+    };
+    for (const auto& [value, expected] : cases) {
+        ASSERT_TRUE(store.setValue(QStringLiteral("k"), value));
+        EXPECT_EQ(store.boolValue(QStringLiteral("k")), expected) << value.toString().toStdString();
+    }
+    EXPECT_FALSE(store.boolValue(QStringLiteral("absent")));
+}
+
+TEST(PreferenceStorePath, FollowsXdgConfigHomeElseTheHomeFolder)
+{
+    const QByteArray home("/home/someone");
+    const ScopedEnvironment homeScope("HOME", &home);
+    {
+        const QByteArray config("/tmp/config");
+        const ScopedEnvironment scope("XDG_CONFIG_HOME", &config);
+        EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("org.ohmcrest.Ohmcrest")),
+                  QStringLiteral("/tmp/config/Ohmcrest/org.ohmcrest.Ohmcrest.plist"));
+    }
+    {
+        const QByteArray relative("relative/config");
+        const ScopedEnvironment scope("XDG_CONFIG_HOME", &relative);
+        EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("org.ohmcrest.Ohmcrest")),
+                  QStringLiteral("/home/someone/.config/Ohmcrest/org.ohmcrest.Ohmcrest.plist"));
+    }
+    {
+        const ScopedEnvironment scope("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("x")), QStringLiteral("/home/someone/.config/Ohmcrest/x.plist"));
+    }
+}
