@@ -18,12 +18,6 @@ namespace PropertyList {
 
 namespace {
 
-// Values one binary list may expand to once shared objects are copied out.
-constexpr quint64 maxExpandedValues = 250'000;
-// Container tags an XML list may hold; libplist's recursion depth while it
-// frees or writes a tree is at most this, far below what overflows a stack.
-constexpr qsizetype maxXmlContainerTags = 10'000;
-
 struct PlistFree {
     void operator()(void* node) const { plist_free(node); }
 };

@@ -22,6 +22,11 @@ namespace PropertyList {
 inline constexpr int maxNesting = 32;
 // Larger files are refused unread: preferences are a few kilobytes.
 inline constexpr qsizetype maxFileSize = 8 * 1024 * 1024;
+// Array and dictionary tags an XML list may hold; libplist's recursion depth
+// while it frees or writes a tree stays below this, far from a stack overflow.
+inline constexpr qsizetype maxXmlContainerTags = 10'000;
+// Values a binary list may expand to once its shared objects are copied out.
+inline constexpr quint64 maxExpandedValues = 250'000;
 
 // The top-level dictionary of an XML or binary property list; absent when
 // the bytes are no property list, the top level is not a dictionary, or the

@@ -182,3 +182,42 @@ TEST(SysfsRegistryBackend, RootComesFromTheEnvironment)
     if (wasSet)
         qputenv("OHMCREST_SYSFS_ROOT", saved);
 }
+
+TEST(SysfsRegistryBackend, CurrentAndPowerTakeTheirSignFromTheStatus)
+{
+    struct Case {
+        const char* status;
+        const char* current;
+        const char* power;
+        qint64 milliamps;
+        qint64 milliwatts;
+    };
+    const Case cases[] = {
+        {"Discharging", "1200000", "14400000", -1200, -14400},   // magnitudes
+        {"Discharging", "-1200000", "-14400000", -1200, -14400}, // already signed
+        {"Charging", "800000", "9600000", 800, 9600},
+        {"Charging", "-800000", "-9600000", 800, 9600},
+        {"Not charging", "-3000", "0", -3, 0},                   // left as reported
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString node = dir.filePath(QStringLiteral("class/power_supply/BAT0"));
+        ASSERT_TRUE(QDir().mkpath(node));
+        const std::pair<const char*, const char*> files[] = {
+            {"type", "Battery"}, {"status", c.status}, {"current_now", c.current}, {"power_now", c.power}};
+        for (const auto& [name, text] : files) {
+            QFile file(node + QLatin1Char('/') + QString::fromLatin1(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(text) + '\n');
+        }
+        const auto services = batteryServices(dir.path());
+        ASSERT_EQ(services.size(), 1);
+        ASSERT_TRUE(services.first());
+        const PropertyTable& table = *services.first();
+        EXPECT_EQ(table.value(QStringLiteral("InstantAmperage")), QVariant(c.milliamps));
+        EXPECT_EQ(table.value(QStringLiteral("BatteryData")).toMap().value(QStringLiteral("BatteryPower")),
+                  QVariant(c.milliwatts));
+    }
+}

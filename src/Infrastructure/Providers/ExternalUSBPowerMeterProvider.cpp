@@ -2,6 +2,8 @@
 
 #include "Domain/Models/DeviceKey.h"
 
+#include <QMutexLocker>
+
 ExternalUSBPowerMeterProvider::ExternalUSBPowerMeterProvider(QList<std::shared_ptr<USBPowerMeterDriver>> drivers,
                                                              const Clock& clock)
     : m_drivers(std::move(drivers)), m_clock(clock)
@@ -22,6 +24,7 @@ ProviderAvailability ExternalUSBPowerMeterProvider::availability()
 {
     if (m_drivers.isEmpty())
         return ProviderAvailability::unavailable(QStringLiteral("No hay medidores compatibles configurados"));
+    QMutexLocker lock(&m_driverAccess);
     for (const auto& driver : m_drivers) {
         if (driver->isConnected())
             return ProviderAvailability::available();
@@ -33,6 +36,7 @@ QList<DeviceReading> ExternalUSBPowerMeterProvider::readings()
 {
     const Timestamp now = m_clock.now();
     QList<DeviceReading> result;
+    QMutexLocker lock(&m_driverAccess);
     for (const auto& driver : m_drivers) {
         if (!driver->isConnected())
             continue;

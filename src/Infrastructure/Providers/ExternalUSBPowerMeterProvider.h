@@ -5,6 +5,7 @@
 #include "Infrastructure/Providers/USBPowerMeterDriver.h"
 
 #include <QList>
+#include <QMutex>
 
 #include <memory>
 
@@ -38,4 +39,7 @@ public:
 private:
     QList<std::shared_ptr<USBPowerMeterDriver>> m_drivers;
     const Clock& m_clock;
+    // Drivers are asked one after another, never concurrently, even when two
+    // runs of the provider overlap.
+    QMutex m_driverAccess;
 };

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Answers like a real center: later, from the event loop.
+// Answers like a real center: later, from the event loop, and never once
+// it is gone.
 class FakeCenter final : public NotificationCenter {
 public:
     NotificationAuthorization status = NotificationAuthorization::notDetermined;
@@ -22,7 +23,7 @@ public:
 
     void requestAuthorization(PermissionAnswer done) override
     {
-        QTimer::singleShot(0, [this, done] {
+        QTimer::singleShot(0, &m_context, [this, done] {
             if (!permissionError && grants)
                 status = NotificationAuthorization::authorized;
             done(grants && !permissionError, permissionError);
@@ -30,19 +31,22 @@ public:
     }
     void authorizationStatus(StatusAnswer done) override
     {
-        QTimer::singleShot(0, [this, done] {
+        QTimer::singleShot(0, &m_context, [this, done] {
             ++statusReads;
             done(status);
         });
     }
     void add(const NotificationRequest& request, AddAnswer done) override
     {
-        QTimer::singleShot(0, [this, request, done] {
+        QTimer::singleShot(0, &m_context, [this, request, done] {
             if (!addError)
                 added.append(request);
             done(addError);
         });
     }
+
+private:
+    QObject m_context;
 };
 
 struct LogCapture {

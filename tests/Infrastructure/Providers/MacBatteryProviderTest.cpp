@@ -1,0 +1,238 @@
+#include "Infrastructure/Providers/MacBatteryProvider.h"
+
+#include "Domain/Models/ProviderError.h"
+#include "Infrastructure/System/SMC.h"
+#include "Infrastructure/System/SystemInfo.h"
+#include "Platform/SysfsPowerSources.h"
+#include "Platform/SysfsRegistryBackend.h"
+#include "Support/EmulatedSmcTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+const char* const smartBattery = "IOKit · AppleSmartBattery";
+
+QString fixtureRoot(const char* tree)
+{
+    return QStringLiteral(OHM_FIXTURES_DIR "/sysfs/") + QString::fromLatin1(tree);
+}
+
+SourcedValue measured(double value, const char* origin)
+{
+    return SourcedValue::make(value, DataSource::measured, QString::fromUtf8(origin));
+}
+
+SourcedValue calculated(double value, const char* origin)
+{
+    return SourcedValue::make(value, DataSource::calculated, QString::fromUtf8(origin));
+}
+
+SourcedValue unavailable(const char* origin)
+{
+    return SourcedValue::unavailable(QString::fromUtf8(origin));
+}
+
+struct MacBatteryProviderTest : ::testing::Test {
+    ManualClock clock;
+    std::shared_ptr<EmulatedSmc> controller = std::make_shared<EmulatedSmc>();
+    std::unique_ptr<SMC> smc;
+
+    MacBatteryProviderTest() { controller->openAnswer = std::nullopt; }
+
+    MacBatteryProvider providerOn(const char* tree, std::optional<QString> name = QStringLiteral("Portátil de Ana"))
+    {
+        smc = std::make_unique<SMC>(std::make_unique<EmulatedSmcTransport>(controller));
+        const QString root = fixtureRoot(tree);
+        return MacBatteryProvider(name, std::make_shared<SysfsRegistryBackend>(root),
+                                  std::make_shared<SysfsPowerSources>(root), smc.get(), clock);
+    }
+
+    DeviceReading onlyReading(MacBatteryProvider& provider)
+    {
+        const auto readings = provider.readings();
+        EXPECT_EQ(readings.size(), 1);
+        return readings.value(0);
+    }
+};
+
+// A registry whose battery service cannot be read.
+class UnreadableBattery : public RegistryBackend {
+public:
+    std::optional<QList<std::optional<PropertyTable>>> services(const QString&) const override
+    {
+        return QList<std::optional<PropertyTable>>{std::nullopt};
+    }
+};
+
+} // namespace
+
+TEST_F(MacBatteryProviderTest, DescribesItself)
+{
+    auto provider = providerOn("laptop-charge");
+    EXPECT_EQ(provider.id(), QStringLiteral("mac.battery"));
+    EXPECT_EQ(provider.displayName(), QStringLiteral("Batería del Mac"));
+    EXPECT_EQ(provider.kind(), ProviderKind::system);
+    EXPECT_EQ(provider.minimumInterval(), 1.0);
+    EXPECT_EQ(provider.capabilities(),
+              QStringLiteral("Nivel, estado de carga, tensión, intensidad y potencia de la batería; potencia de entrada "
+                             "del cargador en tiempo real (SMC) o telemetría del Mac; ciclos y capacidad; contrato "
+                             "USB-PD del adaptador."));
+    EXPECT_EQ(provider.deviceName(), QStringLiteral("Portátil de Ana"));
+    EXPECT_EQ(providerOn("laptop-charge", std::nullopt).deviceName(), QStringLiteral("Este Mac"));
+    EXPECT_EQ(providerOn("laptop-charge", QString()).deviceName(), QStringLiteral("Este Mac"));
+}
+
+TEST_F(MacBatteryProviderTest, ChargeUnitLaptopOnMainsWithoutAController)
+{
+    auto provider = providerOn("laptop-charge");
+    EXPECT_TRUE(provider.availability().isAvailable());
+
+    DeviceReading expected;
+    expected.providerID = QStringLiteral("mac.battery");
+    expected.deviceKey = QStringLiteral("mac.internal");
+    expected.name = QStringLiteral("Portátil de Ana");
+    expected.category = DeviceCategory::computer;
+    expected.manufacturer = QStringLiteral("Apple");
+    expected.model = SystemInfo::modelIdentifier();
+    expected.timestamp = clock.now();
+    expected.batteryLevel = measured(87, smartBattery);
+    expected.chargingState = ChargingState::charging;
+    expected.batteryVoltage = measured(12.6, smartBattery);
+    expected.batteryCurrent = measured(1.5, smartBattery);
+    expected.batteryPower = calculated(12.6 * 1.5, "Tensión × intensidad de batería");
+    expected.inputPower = unavailable("Este Mac no publica telemetría de entrada (PowerTelemetryData)");
+    expected.inputVoltage = unavailable("Sin fuente");
+    expected.inputCurrent = unavailable("Sin fuente");
+    expected.temperature = measured(30.5, smartBattery);
+    expected.timeToFullMinutes = 90;
+    BatteryHealth health;
+    health.cycleCount = 123;
+    health.designCapacitymAh = 5000;
+    health.fullChargeCapacitymAh = 4800;
+    health.remainingCapacitymAh = 4176;
+    health.condition = QStringLiteral("Normal");
+    expected.health = health;
+    EXPECT_EQ(onlyReading(provider), expected);
+}
+
+TEST_F(MacBatteryProviderTest, ControllerFiguresWinOnExternalPower)
+{
+    controller->openAnswer = SmcTransport::Opened{0, 7};
+    controller->addFloat("PDTR", 45.5f);
+    controller->addFloat("VD0R", 20.25f);
+    controller->addFloat("ID0R", 2.25f);
+    auto provider = providerOn("laptop-charge");
+    const auto reading = onlyReading(provider);
+    EXPECT_EQ(reading.inputPower, measured(45.5, "SMC · entrada en tiempo real · PDTR"));
+    EXPECT_EQ(reading.inputVoltage, measured(20.25, "SMC · entrada en tiempo real · VD0R"));
+    EXPECT_EQ(reading.inputCurrent, measured(2.25, "SMC · entrada en tiempo real · ID0R"));
+    EXPECT_EQ(controller->exchangeCount(), 6u);
+}
+
+TEST_F(MacBatteryProviderTest, EnergyUnitLaptopOnBattery)
+{
+    controller->openAnswer = SmcTransport::Opened{0, 7};
+    controller->addFloat("PDTR", 45.5f);  // read, but off external power it has no say
+    auto provider = providerOn("laptop-energy");
+    const auto reading = onlyReading(provider);
+    EXPECT_EQ(reading.batteryLevel, calculated(50, "CurrentCapacity / MaxCapacity"));
+    EXPECT_EQ(reading.chargingState, ChargingState::discharging);
+    EXPECT_EQ(reading.batteryVoltage, measured(11.8, smartBattery));
+    EXPECT_EQ(reading.batteryCurrent, unavailable("Amperage no disponible"));
+    EXPECT_EQ(reading.batteryPower, measured(-9.5, "IOKit · AppleSmartBattery · BatteryPower"));
+    EXPECT_EQ(reading.inputPower, measured(0, "Sin alimentación externa"));
+    EXPECT_EQ(reading.inputVoltage, unavailable("Sin alimentación externa"));
+    EXPECT_EQ(reading.inputCurrent, unavailable("Sin alimentación externa"));
+    EXPECT_EQ(reading.timeToEmptyMinutes, 158);
+    BatteryHealth health;
+    health.designCapacitymAh = 5000;
+    health.fullChargeCapacitymAh = 4386;
+    health.remainingCapacitymAh = 2193;
+    EXPECT_EQ(reading.health, health);
+}
+
+TEST_F(MacBatteryProviderTest, UsbCAdapterAndHealthFromThePowerSources)
+{
+    auto provider = providerOn("laptop-usbc");
+    const auto reading = onlyReading(provider);
+    EXPECT_EQ(reading.chargingState, ChargingState::full);
+    EXPECT_EQ(reading.batteryLevel, measured(100, smartBattery));
+    EXPECT_EQ(reading.batteryPower, calculated(0, "Tensión × intensidad de batería"));
+    AdapterInfo adapter;
+    adapter.watts = 65;
+    adapter.voltage = 20;
+    adapter.current = 3.25;
+    adapter.isWireless = false;
+    EXPECT_EQ(reading.adapter, adapter);
+    ASSERT_TRUE(reading.health);
+    EXPECT_EQ(reading.health->condition, QStringLiteral("Aceptable"));
+}
+
+TEST_F(MacBatteryProviderTest, GarbageInSysfsGivesUnavailableValuesNotFigures)
+{
+    auto provider = providerOn("battery-garbage");
+    const auto reading = onlyReading(provider);
+    EXPECT_EQ(reading.batteryLevel, unavailable("CurrentCapacity no disponible"));
+    EXPECT_EQ(reading.chargingState, ChargingState::discharging);
+    EXPECT_EQ(reading.batteryVoltage, unavailable("Voltage no disponible"));
+    EXPECT_EQ(reading.batteryCurrent, unavailable("Amperage no disponible"));
+    EXPECT_EQ(reading.batteryPower, unavailable("Sin datos de tensión/intensidad"));
+    EXPECT_EQ(reading.inputPower, measured(0, "Sin alimentación externa"));
+    EXPECT_EQ(reading.temperature, unavailable("Este Mac no publica la temperatura de la batería"));
+    EXPECT_EQ(reading.timeToFullMinutes, std::nullopt);
+    EXPECT_EQ(reading.timeToEmptyMinutes, std::nullopt);
+    EXPECT_EQ(reading.health, BatteryHealth{});
+    EXPECT_EQ(reading.adapter, std::nullopt);
+}
+
+TEST_F(MacBatteryProviderTest, WithoutABatteryItIsUnavailableAndReadingsFail)
+{
+    auto provider = providerOn("battery-vanished");
+    EXPECT_EQ(provider.availability(),
+              ProviderAvailability::unavailable(QStringLiteral("Este Mac no tiene batería interna (AppleSmartBattery no existe).")));
+    try {
+        provider.readings();
+        FAIL() << "readings() must fail without a battery";
+    } catch (const ProviderError& error) {
+        EXPECT_EQ(error, ProviderError::serviceNotFound(QStringLiteral("AppleSmartBattery")));
+    }
+}
+
+TEST_F(MacBatteryProviderTest, UnreadablePropertiesFailUnchanged)
+{
+    smc = std::make_unique<SMC>(std::make_unique<EmulatedSmcTransport>(controller));
+    MacBatteryProvider provider(QStringLiteral("Mac"), std::make_shared<UnreadableBattery>(),
+                                std::make_shared<SysfsPowerSources>(fixtureRoot("laptop-charge")), smc.get(), clock);
+    EXPECT_TRUE(provider.availability().isAvailable());
+    try {
+        provider.readings();
+        FAIL() << "readings() must fail on unreadable properties";
+    } catch (const ProviderError& error) {
+        EXPECT_EQ(error, ProviderError::propertiesUnreadable(QStringLiteral("AppleSmartBattery")));
+    }
+}
+
+TEST_F(MacBatteryProviderTest, ConcurrentRunsAgree)
+{
+    controller->openAnswer = SmcTransport::Opened{0, 7};
+    controller->addFloat("PDTR", 45.5f);
+    auto provider = providerOn("laptop-usbc");
+    const auto first = onlyReading(provider);
+    std::atomic<int> different{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                if (provider.readings() != QList<DeviceReading>{first})
+                    ++different;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(different, 0);
+    EXPECT_FALSE(controller->overlapped);
+}
