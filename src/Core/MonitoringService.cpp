@@ -347,9 +347,12 @@ void MonitoringService::mergeAndHandOver(const std::shared_ptr<TickRun>& run)
     }
 
     ensureThisMacRegistered();
-    persist(fresh, run->now);
+    // Nothing suspends between here and the alert evaluation, so one fetch
+    // of the registered devices serves the last-seen times and the alerts.
+    const auto devices = registeredDevices();
+    persist(fresh, run->now, devices);
     const Timestamp now = run->now;
-    whenFinished(evaluateAlerts(now), this, [this, run, now](const QFuture<void>&) {
+    whenFinished(evaluateAlerts(now, devices), this, [this, run, now](const QFuture<void>&) {
         purgeIfNeeded(now);
         run->done.finish();
     });
@@ -399,6 +402,9 @@ void MonitoringService::ensureThisMacRegistered()
     const auto mac = m_readings.constFind(DeviceKey::macInternal);
     if (mac == m_readings.cend())
         return;
+    // The flag first: once set it settles the matter without a store query.
+    if (m_settings.hasCompletedSetup())
+        return;
     qsizetype existing = 0;
     try {
         existing = m_context.fetchCount<DeviceRecord>(
@@ -406,7 +412,7 @@ void MonitoringService::ensureThisMacRegistered()
     } catch (const std::exception&) {
         existing = 0;
     }
-    if (existing > 0 || m_settings.hasCompletedSetup())
+    if (existing > 0)
         return;
 
     m_context.insert(std::make_shared<DeviceRecord>(mac->name, QStringLiteral("Apple"),
@@ -419,7 +425,16 @@ void MonitoringService::ensureThisMacRegistered()
     }
 }
 
-void MonitoringService::persist(const QList<DeviceReading>& fresh, Timestamp now)
+MonitoringService::DeviceList MonitoringService::registeredDevices()
+{
+    try {
+        return m_context.fetch<DeviceRecord>();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void MonitoringService::persist(const QList<DeviceReading>& fresh, Timestamp now, const DeviceList& devices)
 {
     QList<PowerSample> kept;
     for (const auto& reading : fresh) {
@@ -457,34 +472,24 @@ void MonitoringService::persist(const QList<DeviceReading>& fresh, Timestamp now
             if (!byKey.contains(reading.deviceKey))
                 byKey.insert(reading.deviceKey, &reading);
         }
-        try {
-            for (const auto& record : m_context.fetch<DeviceRecord>()) {
-                if (!record->sourceKey())
-                    continue;
-                const DeviceReading* reading = byKey.value(*record->sourceKey());
-                if (!reading)
-                    continue;
-                record->setLastSeenAt(now);
-                if (!record->symbolName() && reading->symbolName)
-                    record->setSymbolName(reading->symbolName);
-            }
-        } catch (const std::exception&) {
+        for (const auto& record : devices.value_or(QList<std::shared_ptr<DeviceRecord>>())) {
+            if (!record->sourceKey())
+                continue;
+            const DeviceReading* reading = byKey.value(*record->sourceKey());
+            if (!reading)
+                continue;
+            record->setLastSeenAt(now);
+            if (!record->symbolName() && reading->symbolName)
+                record->setSymbolName(reading->symbolName);
         }
     }
     history.save();
 }
 
-QFuture<void> MonitoringService::evaluateAlerts(Timestamp now)
+QFuture<void> MonitoringService::evaluateAlerts(Timestamp now, const DeviceList& devices)
 {
-    QList<std::shared_ptr<DeviceRecord>> records;
-    try {
-        records = m_context.fetch<DeviceRecord>();
-    } catch (const std::exception&) {
-        records.clear();
-    }
-
     QList<StaleCandidate> stale;
-    for (const auto& record : std::as_const(records)) {
+    for (const auto& record : devices.value_or(QList<std::shared_ptr<DeviceRecord>>())) {
         const QString key = record->readingKey();
         if (record->sourceKey()) {
             if (!m_readings.contains(key) && record->lastSeenAt())

@@ -125,8 +125,11 @@ private:
     void loadRecentFromStore();
     QList<ManualEntry> manualEntries() const;
     void ensureThisMacRegistered();
-    void persist(const QList<DeviceReading>& fresh, Timestamp now);
-    QFuture<void> evaluateAlerts(Timestamp now);
+    // Every registered device; absent when the store could not be read.
+    using DeviceList = std::optional<QList<std::shared_ptr<DeviceRecord>>>;
+    DeviceList registeredDevices();
+    void persist(const QList<DeviceReading>& fresh, Timestamp now, const DeviceList& devices);
+    QFuture<void> evaluateAlerts(Timestamp now, const DeviceList& devices);
     // Stores, logs and posts the triggers from `from` on, one post at a time.
     void raiseAlerts(const std::shared_ptr<const QList<AlertTrigger>>& triggers, qsizetype from,
                      const std::shared_ptr<QPromise<void>>& done);
