@@ -72,21 +72,32 @@ void BM_Tick(benchmark::State& state)
     const double cpuSeconds = processCpuSeconds() - cpuBefore;
 
     state.SetItemsProcessed(state.iterations());
-    state.counters["process_cpu_ms_per_tick"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["process_cpu_ms_per_tick"] =
+        benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["readings"] = static_cast<double>(service.readings().size());
 }
 BENCHMARK(BM_Tick)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 namespace {
-void BM_ProvidersDirect(benchmark::State& state)
+
+// The providers' own share of a tick: the same reads, one after another on
+// this thread, without the service around them.
+void BM_ProviderReads(benchmark::State& state)
 {
     auto providers = MonitoringService::defaultProviders(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-usbc"));
     providers.append(std::make_shared<ManualDeviceProvider>());
-    const double before = processCpuSeconds();
-    for (auto _ : state)
-        for (auto& p : providers) { if (p->availability().isAvailable()) benchmark::DoNotOptimize(p->readings()); }
-    state.counters["process_cpu_ms"] = benchmark::Counter((processCpuSeconds() - before) * 1000.0, benchmark::Counter::kAvgIterations);
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        for (const auto& provider : providers) {
+            if (provider->availability().isAvailable())
+                benchmark::DoNotOptimize(provider->readings());
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["process_cpu_ms_per_tick"] =
+        benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ProvidersDirect)->Unit(benchmark::kMicrosecond);
-}
+BENCHMARK(BM_ProviderReads)->Unit(benchmark::kMicrosecond);
+
+} // namespace
