@@ -1,6 +1,8 @@
 #include "Platform/SysfsRegistryBackend.h"
 
+#include "Platform/SysfsHidBatteries.h"
 #include "Platform/SysfsSmartBattery.h"
+#include "Platform/SysfsUsbDevices.h"
 
 #include <QtGlobal>
 
@@ -13,8 +15,11 @@ using ServiceReader = QList<std::optional<PropertyTable>> (*)(const QString& sys
 
 // Every service class the registry knows, with the reader that builds its
 // tables from sysfs.
-constexpr std::array<std::pair<QStringView, ServiceReader>, 1> serviceReaders{{
+constexpr std::array<std::pair<QStringView, ServiceReader>, 4> serviceReaders{{
     {u"AppleSmartBattery", &SysfsSmartBattery::services},
+    {u"IOUSBHostDevice", &SysfsUsbDevices::services},
+    {u"AppleDeviceManagementHIDEventService", &SysfsHidBatteries::bluetoothServices},
+    {u"IOHIDDevice", &SysfsHidBatteries::otherServices},
 }};
 
 } // namespace

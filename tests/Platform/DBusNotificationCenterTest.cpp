@@ -1,0 +1,63 @@
+#include "Platform/DBusNotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QTest>
+
+namespace {
+
+// A bus address nobody listens on: every call fails as it would without a session bus.
+QDBusConnection unreachableBus()
+{
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/ohmcrest-bus"),
+                                         QStringLiteral("ohmcrest-unreachable"));
+}
+
+} // namespace
+
+TEST(DBusNotificationCenter, HintsCarryTheIdentifierAndTheSoundChoice)
+{
+    const auto loud = DBusNotificationCenter::hints({QStringLiteral("highPower-k-1.0"), QStringLiteral("t"),
+                                                     QStringLiteral("b"), true});
+    EXPECT_EQ(loud.value(QStringLiteral("x-ohmcrest-identifier")).toString(), QStringLiteral("highPower-k-1.0"));
+    EXPECT_EQ(loud.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.ohmcrest.Ohmcrest"));
+    EXPECT_EQ(loud.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
+    EXPECT_FALSE(loud.contains(QStringLiteral("suppress-sound")));
+
+    const auto quiet = DBusNotificationCenter::hints({QStringLiteral("id"), QStringLiteral("t"), QStringLiteral("b"), false});
+    EXPECT_FALSE(quiet.contains(QStringLiteral("sound-name")));
+    EXPECT_EQ(quiet.value(QStringLiteral("suppress-sound")), QVariant(true));
+}
+
+TEST(DBusNotificationCenter, WithoutABusNothingIsGrantedAndAnswersComeLater)
+{
+    DBusNotificationCenter center(unreachableBus());
+
+    std::optional<NotificationAuthorization> status;
+    center.authorizationStatus([&](NotificationAuthorization answer) { status = answer; });
+    std::optional<std::pair<bool, std::optional<QString>>> permission;
+    center.requestAuthorization([&](bool granted, std::optional<QString> error) { permission = {granted, error}; });
+    std::optional<std::optional<QString>> added;
+    center.add({QStringLiteral("id"), QStringLiteral("t"), QStringLiteral("b"), false},
+               [&](std::optional<QString> error) { added = error; });
+    EXPECT_FALSE(status || permission || added) << "answers never arrive from inside the call";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status && permission && added; }, 10000));
+    EXPECT_EQ(*status, NotificationAuthorization::notDetermined);
+    EXPECT_FALSE(permission->first);
+    ASSERT_TRUE(permission->second.has_value());
+    EXPECT_FALSE(permission->second->isEmpty());
+    EXPECT_TRUE(added->has_value());
+}
+
+TEST(DBusNotificationCenter, AnswersOfADestroyedCenterAreDropped)
+{
+    bool called = false;
+    {
+        DBusNotificationCenter center(unreachableBus());
+        center.authorizationStatus([&](NotificationAuthorization) { called = true; });
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(called);
+}
