@@ -261,8 +261,8 @@ QFuture<void> MonitoringService::tick()
         // in-flight set as soon as it is back, so a slow companion in the
         // same tick never holds it up; the last one back wakes the main
         // thread once for the whole tick.
-        m_pool.start([this, provider, run, inFlight = m_inFlight] {
-            ProviderResult result = runProvider(*provider);
+        m_pool.start([this, provider, id = provider->id(), run, inFlight = m_inFlight] {
+            ProviderResult result = runProvider(*provider, id);
             {
                 QMutexLocker lock(&inFlight->mutex);
                 inFlight->ids.remove(result.id);
@@ -280,10 +280,10 @@ QFuture<void> MonitoringService::tick()
     return future;
 }
 
-MonitoringService::ProviderResult MonitoringService::runProvider(MeasurementProvider& provider)
+MonitoringService::ProviderResult MonitoringService::runProvider(MeasurementProvider& provider, const QString& id)
 {
     ProviderResult result;
-    result.id = provider.id();
+    result.id = id;
     try {
         result.availability = provider.availability();
         if (result.availability.isAvailable())

@@ -117,7 +117,7 @@ private:
     double refreshIntervalSeconds() const;
 
     // One tick.
-    static ProviderResult runProvider(MeasurementProvider& provider);
+    static ProviderResult runProvider(MeasurementProvider& provider, const QString& id);
     Providers dueProviders(Timestamp now) const;
     void providersFinished(const std::shared_ptr<TickRun>& run);
     void applyResult(TickRun& run, const ProviderResult& result);
