@@ -156,7 +156,7 @@ private:
     bool m_isRunning = false;
 
     QHash<QString, CacheEntry> m_providerCache;  // provider id → last good run
-    std::shared_ptr<InFlight> m_inFlight;        // shared with the runs under way
+    std::shared_ptr<InFlight> m_inFlight;        // also touched by the runs under way
     QTimer* m_loop = nullptr;                    // the polling loop's sleep
     quint64 m_loopPass = 0;                      // the loop's current pass
     std::shared_ptr<PowerSupplyEvents> m_powerEvents;
@@ -166,7 +166,8 @@ private:
     Timestamp m_lastSeenWrite = distantPast;
     QHash<QString, Timestamp> m_lastPersisted;  // device key → tick that last stored its sample
 
-    // Declared last so it is destroyed first: its destructor waits for runs
-    // still under way, which hold their providers themselves.
+    // Declared last so it is destroyed first: its destructor waits for the
+    // runs still under way, which report back to this service. A provider
+    // that never returns therefore holds up the service's destruction.
     QThreadPool m_pool;
 };
