@@ -87,8 +87,8 @@ void bulkInsert(const QString& path, qint64 firstTick, qint64 endTick, int devic
     db.exec("PRAGMA synchronous = OFF");
     SQLite::Statement insert(db, "INSERT INTO SampleRecord (timestamp, deviceKey, deviceName, inputPower, "
                                  "inputPowerSourceRaw, batteryPower, batteryPowerSourceRaw, batteryLevel, "
-                                 "batteryLevelSourceRaw, voltage, current, temperature, chargingStateRaw) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                 "batteryLevelSourceRaw, voltage, current, temperature, chargingStateRaw, sequence) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
     const auto bindNumber = [&](int index, const std::optional<double>& value) {
         if (value)
             insert.bind(index, *value);
