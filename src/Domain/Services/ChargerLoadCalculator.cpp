@@ -1,0 +1,78 @@
+#include "Domain/Services/ChargerLoadCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ChargerLoadCalculator {
+
+namespace {
+
+const PortAssignment* firstAssignment(const QList<PortAssignment>& assignments, const QString& portID)
+{
+    const auto found = std::find_if(assignments.cbegin(), assignments.cend(),
+                                    [&portID](const PortAssignment& assignment) { return assignment.portID == portID; });
+    return found == assignments.cend() ? nullptr : &*found;
+}
+
+// The device's own input power when it is a real, finite figure.
+std::optional<SourcedValue> realInputPower(const PortAssignment& assignment,
+                                           const QHash<QString, DeviceReading>& readings)
+{
+    if (!assignment.deviceKey)
+        return std::nullopt;
+    const auto reading = readings.constFind(*assignment.deviceKey);
+    if (reading == readings.cend())
+        return std::nullopt;
+    const SourcedValue& power = reading->inputPower;
+    if (!power.isRealValue() || !std::isfinite(*power.value))
+        return std::nullopt;
+    return power;
+}
+
+// An estimate counts when it is a finite number of at least 0 W: an infinite
+// one would count the port as estimated while giving it no figure.
+std::optional<double> usableEstimate(const PortAssignment& assignment)
+{
+    const auto watts = assignment.estimatedWatts;
+    if (!watts || !std::isfinite(*watts) || *watts < 0)
+        return std::nullopt;
+    return watts;
+}
+
+} // namespace
+
+ChargerLoad load(const ChargerProfile& profile, const QList<PortAssignment>& assignments,
+                 const QHash<QString, DeviceReading>& readings)
+{
+    ChargerLoad result;
+    result.ports.reserve(profile.ports.size());
+    for (const auto& port : profile.ports) {
+        const PortAssignment* assignment = firstAssignment(assignments, port.id);
+        // An estimate alone does not occupy a port.
+        if (!assignment || (!assignment->deviceName && !assignment->deviceKey)) {
+            result.ports.append({port, std::nullopt, SourcedValue::unavailable(QStringLiteral("Puerto libre"))});
+            continue;
+        }
+
+        ++result.occupiedPorts;
+        PortLoad portLoad{port, assignment->deviceName, {}};
+        if (const auto measured = realInputPower(*assignment, readings)) {
+            ++result.measuredPorts;
+            result.measuredWatts += *measured->value;
+            portLoad.power = *measured;
+        } else if (const auto estimate = usableEstimate(*assignment)) {
+            ++result.estimatedPorts;
+            result.estimatedWatts += *estimate;
+            portLoad.power = SourcedValue::make(*estimate, DataSource::estimated,
+                                                QStringLiteral("Estimación introducida para el puerto"));
+        } else {
+            ++result.unknownPorts;
+            portLoad.power = SourcedValue::unavailable(QStringLiteral("El dispositivo no informa de su consumo"));
+        }
+        result.ports.append(portLoad);
+    }
+    result.totalMaxWatts = profile.totalMaxWatts;
+    return result;
+}
+
+} // namespace ChargerLoadCalculator

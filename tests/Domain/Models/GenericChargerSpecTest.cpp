@@ -1,0 +1,195 @@
+#include "Domain/Models/GenericChargerSpec.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+
+GenericChargerSpec spec(double total, QList<std::pair<PortType, double>> ports,
+                        std::optional<ChargerStyle> form = ChargerStyle::desk)
+{
+    return {total, GenericChargerSpec::portsFrom(ports), form};
+}
+
+QList<std::pair<PortType, double>> usbC(QList<double> watts)
+{
+    QList<std::pair<PortType, double>> pairs;
+    for (double w : watts)
+        pairs.append({PortType::usbC, w});
+    return pairs;
+}
+
+const QString noPorts = QStringLiteral("Añade al menos un puerto.");
+const QString portRange = QStringLiteral("La potencia de cada puerto debe estar entre 1 y 240 W.");
+
+QString belowLargest(const char* watts)
+{
+    return QStringLiteral("La potencia total no puede ser menor que la del puerto más potente (%1 W).")
+        .arg(QLatin1StringView(watts));
+}
+
+QString aboveSum(const char* watts)
+{
+    return QStringLiteral("La potencia total no puede superar la suma de los puertos (%1 W).")
+        .arg(QLatin1StringView(watts));
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+TEST(GenericChargerValidation, ChecksInOrderAndReturnsTheFirstProblem)
+{
+    struct Case {
+        const char* name;
+        GenericChargerSpec spec;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"no ports, wrong total too", spec(-5, {}), noPorts},
+        {"five ports on a wall", spec(100, usbC({20, 20, 20, 20, 20}), ChargerStyle::wall),
+         QStringLiteral("Máximo 4 puertos.")},
+        {"nine ports without form", spec(900, usbC({20, 20, 20, 20, 20, 20, 20, 20, 20}), std::nullopt),
+         QStringLiteral("Máximo 8 puertos.")},
+        {"eight ports on a desk", spec(160, usbC({20, 20, 20, 20, 20, 20, 20, 20})), std::nullopt},
+        {"port of 0.5 W", spec(20, usbC({20, 0.5})), portRange},
+        {"port of 240.5 W", spec(240.5, usbC({240.5})), portRange},
+        {"port of NaN", spec(20, usbC({20, notANumber})), portRange},
+        {"port of infinity", spec(infinity, usbC({infinity})), portRange},
+        {"port of exactly 240 W", spec(240, usbC({240})), std::nullopt},
+        {"port of exactly 1 W", spec(1, usbC({1})), std::nullopt},
+        {"total below largest port", spec(60, usbC({65, 20})), belowLargest("65")},
+        {"total above the sum", spec(50, {{PortType::usbA, 22.5}, {PortType::usbA, 22.5}}), aboveSum("45")},
+        {"truncated largest", spec(22, {{PortType::usbA, 22.9}}), belowLargest("22")},
+        {"total equal to the sum", spec(85, usbC({65, 20})), std::nullopt},
+        {"total equal to the largest", spec(65, usbC({65, 20})), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.spec.validationError(), c.expected) << c.name;
+}
+
+TEST(GenericChargerValidation, NonFiniteTotalIsAProblemNotAValidSpec)
+{
+    // NaN and -infinity are below no port; +infinity is above any sum.
+    EXPECT_EQ(spec(notANumber, usbC({65, 20})).validationError(), belowLargest("65"));
+    EXPECT_EQ(spec(-infinity, usbC({65, 20})).validationError(), belowLargest("65"));
+    EXPECT_EQ(spec(infinity, usbC({65, 20})).validationError(), aboveSum("85"));
+    // The earlier checks still come first.
+    EXPECT_EQ(spec(notANumber, {}).validationError(), noPorts);
+    EXPECT_EQ(spec(infinity, usbC({0})).validationError(), portRange);
+}
+
+TEST(GenericChargerJson, KeysAndAbsentForm)
+{
+    const auto withForm = spec(65, usbC({45, 20}), ChargerStyle::wall);
+    const auto object = QJsonDocument::fromJson(withForm.toJson()).object();
+    EXPECT_EQ(object.value("totalMaxWatts").toDouble(), 65.0);
+    EXPECT_EQ(object.value("form").toString(), QStringLiteral("wall"));
+    const auto firstPort = object.value("ports").toArray().at(0).toObject();
+    EXPECT_EQ(firstPort.value("id").toString(), QStringLiteral("C1"));
+    EXPECT_EQ(firstPort.value("type").toString(), QStringLiteral("usbC"));
+    EXPECT_EQ(firstPort.value("maxWatts").toDouble(), 45.0);
+
+    const auto noForm = spec(65, usbC({45, 20}), std::nullopt);
+    EXPECT_FALSE(QJsonDocument::fromJson(noForm.toJson()).object().contains("form"));
+    EXPECT_EQ(GenericChargerSpec::fromJson(noForm.toJson()), noForm);
+
+    const auto read = GenericChargerSpec::fromJson(
+        R"({"totalMaxWatts":30,"ports":[{"id":"A1","type":"usbA","maxWatts":12}],"extra":true})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (GenericChargerSpec{30, {{"A1", PortType::usbA, 12}}, std::nullopt}));
+}
+
+TEST(GenericChargerJson, WritingThenReadingIsExact)
+{
+    const QList<GenericChargerSpec> specs{
+        spec(65, usbC({45, 20}), ChargerStyle::wall),
+        spec(0.1 + 0.2, {{PortType::usbA, 1.0 / 3.0}, {PortType::usbC, 239.99999999999997}}, std::nullopt),
+        spec(200, {{PortType::usbA, 22.5}, {PortType::usbC, 100}}, ChargerStyle::appleWall),
+        spec(1e-310, usbC({std::numeric_limits<double>::max()}), ChargerStyle::desk),
+        spec(9007199254740993.0, {}, std::nullopt),
+    };
+    for (const auto& written : specs) {
+        const auto read = GenericChargerSpec::fromJson(written.toJson());
+        ASSERT_TRUE(read) << written.toJson().constData();
+        EXPECT_EQ(*read, written);
+        EXPECT_TRUE(sameBits(read->totalMaxWatts, written.totalMaxWatts));
+        for (qsizetype i = 0; i < written.ports.size(); ++i)
+            EXPECT_TRUE(sameBits(read->ports[i].maxWatts, written.ports[i].maxWatts));
+    }
+}
+
+TEST(GenericChargerJson, NonFiniteNumbersAreNeitherWrittenNorRead)
+{
+    EXPECT_TRUE(spec(notANumber, usbC({20})).toJson().isEmpty());
+    EXPECT_TRUE(spec(infinity, usbC({20})).toJson().isEmpty());
+    EXPECT_TRUE(spec(20, usbC({20, -infinity})).toJson().isEmpty());
+    EXPECT_FALSE((PortSpec{"C1", PortType::usbC, notANumber}).toJson());
+    EXPECT_TRUE((PortSpec{"C1", PortType::usbC, 20}).toJson());
+
+    for (const char* text : {
+             R"({"totalMaxWatts":null,"ports":[]})",
+             R"({"totalMaxWatts":1e400,"ports":[]})",
+             R"({"totalMaxWatts":NaN,"ports":[]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"usbC","maxWatts":null}]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"usbC","maxWatts":-1e999}]})",
+         })
+        EXPECT_FALSE(GenericChargerSpec::fromJson(text)) << text;
+}
+
+TEST(GenericChargerJson, UnreadableSpecifications)
+{
+    for (const char* text : {
+             "",
+             "not json",
+             "[]",
+             R"({"ports":[]})",
+             R"({"totalMaxWatts":30})",
+             R"({"totalMaxWatts":"30","ports":[]})",
+             R"({"totalMaxWatts":30,"ports":{}})",
+             R"({"totalMaxWatts":30,"ports":[5]})",
+             R"({"totalMaxWatts":30,"ports":[{"type":"usbC","maxWatts":30}]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":"C1","maxWatts":30}]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"usbC"}]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":1,"type":"usbC","maxWatts":30}]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"lightning","maxWatts":30}]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"UsbC","maxWatts":30}]})",
+             R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"usbC","maxWatts":"30"}]})",
+             R"({"totalMaxWatts":30,"ports":[],"form":"Wall"})",
+             R"({"totalMaxWatts":30,"ports":[],"form":"pocket"})",
+             R"({"totalMaxWatts":30,"ports":[],"form":1})",
+         })
+        EXPECT_FALSE(GenericChargerSpec::fromJson(text)) << text;
+
+    // A null form is the same as no form.
+    const auto nullForm = GenericChargerSpec::fromJson(R"({"totalMaxWatts":30,"ports":[],"form":null})");
+    ASSERT_TRUE(nullForm);
+    EXPECT_FALSE(nullForm->form);
+}
+
+TEST(GenericChargerSpec, EqualityCoversEveryField)
+{
+    const auto base = spec(65, usbC({45, 20}), std::nullopt);
+    auto other = base;
+    EXPECT_EQ(other, base);
+    other.form = ChargerStyle::desk;
+    EXPECT_NE(other, base);
+    other = base;
+    other.ports[1].maxWatts = 21;
+    EXPECT_NE(other, base);
+    other = base;
+    other.totalMaxWatts = 64;
+    EXPECT_NE(other, base);
+}
