@@ -2,6 +2,9 @@
 
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreError.h"
+
+#include <QSet>
 
 ChargerRecord::ChargerRecord(QString name, QString profileID, const Clock& clock)
 {
@@ -29,11 +32,42 @@ void ChargerRecord::setGenericSpecData(std::optional<QByteArray> value)
     didChange();
 }
 
+std::optional<ChargerProfile> ChargerRecord::profile() const
+{
+    if (m_values.profileID == QStringLiteral("generic")) {
+        if (const auto spec = genericSpec())
+            return ChargerProfile::generic(*spec);
+        return std::nullopt;
+    }
+    return ChargerProfile::profile(m_values.profileID);
+}
+
+std::optional<GenericChargerSpec> ChargerRecord::genericSpec() const
+{
+    if (!m_values.genericSpecData)
+        return std::nullopt;
+    return GenericChargerSpec::fromJson(*m_values.genericSpecData);
+}
+
+void ChargerRecord::setGenericSpec(const std::optional<GenericChargerSpec>& spec)
+{
+    if (!spec) {
+        setGenericSpecData(std::nullopt);
+        return;
+    }
+    const QByteArray json = spec->toJson();
+    setGenericSpecData(json.isEmpty() ? std::nullopt : std::optional<QByteArray>(json));
+}
+
 QList<std::shared_ptr<PortAssignmentRecord>> ChargerRecord::ports() const
 {
     if (!context())
         return {};
-    return context()->portsOf(*this);
+    try {
+        return context()->portsOf(*this);
+    } catch (const StoreError&) {
+        return {};
+    }
 }
 
 std::shared_ptr<PortAssignmentRecord> ChargerRecord::assignment(const QString& portID) const
@@ -43,4 +77,23 @@ std::shared_ptr<PortAssignmentRecord> ChargerRecord::assignment(const QString& p
             return port;
     }
     return nullptr;
+}
+
+void ChargerRecord::syncPorts(const ChargerProfile& profile, StoreContext& context)
+{
+    QSet<QString> portIDs;
+    for (const auto& port : profile.ports)
+        portIDs.insert(port.id);
+    for (const auto& assignment : ports()) {
+        if (!portIDs.contains(assignment->portID()))
+            context.deleteRecord(assignment);
+    }
+    const auto self = std::static_pointer_cast<ChargerRecord>(shared_from_this());
+    for (const auto& port : profile.ports) {
+        if (assignment(port.id))
+            continue;
+        auto created = std::make_shared<PortAssignmentRecord>(port.id);
+        context.insert(created);
+        created->setCharger(self);
+    }
 }

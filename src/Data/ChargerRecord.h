@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Data/PersistentRecord.h"
+#include "Domain/Models/ChargerProfile.h"
 #include "Domain/Models/Clock.h"
+#include "Domain/Models/GenericChargerSpec.h"
 #include "Domain/Models/Timestamp.h"
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <optional>
 
 class PortAssignmentRecord;
+class StoreContext;
 
 // The stored properties of a charger. Its port assignments are not a column
 // here: each assignment names its charger.
@@ -46,12 +49,27 @@ public:
     void setGenericSpecData(std::optional<QByteArray> value);
     Timestamp createdAt() const { return m_values.createdAt; }
 
+    // The catalog profile named by profileID, or for "generic" the profile
+    // built from genericSpec(); absent when neither gives one. Built anew on
+    // every read.
+    std::optional<ChargerProfile> profile() const;
+    // genericSpecData read as JSON; absent when there is none or it is not a
+    // valid specification. Writing a specification that cannot be encoded
+    // stores no data.
+    std::optional<GenericChargerSpec> genericSpec() const;
+    void setGenericSpec(const std::optional<GenericChargerSpec>& spec);
+
     // The assignments whose charger is this one, in the order they were
-    // stored and then inserted; empty while the charger is in no context.
-    // Deleting the charger deletes them with it.
+    // stored and then inserted; empty while the charger is in no context or
+    // when the store cannot be read. Deleting the charger deletes them with it.
     QList<std::shared_ptr<PortAssignmentRecord>> ports() const;
     // The first assignment of `portID` (exact match) in the order of ports().
     std::shared_ptr<PortAssignmentRecord> assignment(const QString& portID) const;
+    // Aligns the assignments with the ports of `profile`: deletes those of
+    // ports it no longer has and adds an empty one for each port without
+    // one, in port order. Kept assignments keep their device and estimate.
+    // Nothing is saved.
+    void syncPorts(const ChargerProfile& profile, StoreContext& context);
 
 private:
     ChargerRecordValues m_values;

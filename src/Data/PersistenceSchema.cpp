@@ -16,6 +16,7 @@ struct TableDefinition {
     RecordType type;
     const char* name;
     QList<ColumnDefinition> columns;
+    const char* tail = "";  // table constraints and options
 };
 
 // Times are INTEGER milliseconds since 1970 UTC, identifiers upper-case UUID
@@ -52,20 +53,29 @@ const QList<TableDefinition>& tables()
           {"deviceID", "TEXT"},
           {"estimatedWatts", "REAL"},
           {"charger", "TEXT REFERENCES ChargerRecord(id) ON DELETE CASCADE"}}},
+        // Only the key columns are declared NOT NULL here: the integrity check
+        // of SQLite 3.40 misreads NOT NULL on the other columns of a table
+        // without row ids and reports every row. The store always writes them.
         {RecordType::sample, "SampleRecord",
          {{"timestamp", "INTEGER NOT NULL"},
           {"deviceKey", "TEXT NOT NULL"},
-          {"deviceName", "TEXT NOT NULL"},
+          {"deviceName", "TEXT"},
           {"inputPower", "REAL"},
-          {"inputPowerSourceRaw", "TEXT NOT NULL"},
+          {"inputPowerSourceRaw", "TEXT"},
           {"batteryPower", "REAL"},
-          {"batteryPowerSourceRaw", "TEXT NOT NULL"},
+          {"batteryPowerSourceRaw", "TEXT"},
           {"batteryLevel", "REAL"},
-          {"batteryLevelSourceRaw", "TEXT NOT NULL"},
+          {"batteryLevelSourceRaw", "TEXT"},
           {"voltage", "REAL"},
           {"current", "REAL"},
           {"temperature", "REAL"},
-          {"chargingStateRaw", "TEXT NOT NULL"}}},
+          {"chargingStateRaw", "TEXT"},
+          {"sequence", "INTEGER NOT NULL"}},
+         // Kept in device and time order: the primary key is the index on
+         // (deviceKey, timestamp), and one device's history is read as one
+         // contiguous run. `sequence` only separates samples of one device
+         // stamped at the same millisecond.
+         ", PRIMARY KEY (deviceKey, timestamp, sequence)) WITHOUT ROWID"},
         {RecordType::alertEvent, "AlertEventRecord",
          {{"timestamp", "INTEGER NOT NULL"},
           {"kindRaw", "TEXT NOT NULL"},
@@ -124,12 +134,11 @@ QStringList creationStatements()
         QStringList columns;
         for (const auto& column : definition.columns)
             columns.append(QStringLiteral("%1 %2").arg(QLatin1StringView(column.name), QLatin1StringView(column.declaration)));
-        statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
-                              .arg(QLatin1StringView(definition.name), columns.join(QStringLiteral(", "))));
+        const QString tail = *definition.tail ? QString::fromLatin1(definition.tail) : QStringLiteral(")");
+        statements.append(QStringLiteral("CREATE TABLE %1 (%2%3")
+                              .arg(QLatin1StringView(definition.name), columns.join(QStringLiteral(", ")), tail));
     }
     statements.append(QStringLiteral("CREATE INDEX SampleRecord_timestamp ON SampleRecord (timestamp)"));
-    statements.append(
-        QStringLiteral("CREATE INDEX SampleRecord_deviceKey_timestamp ON SampleRecord (deviceKey, timestamp)"));
     statements.append(QStringLiteral("CREATE TABLE StoreMetadata (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"));
     statements.append(QStringLiteral("INSERT INTO StoreMetadata (key, value) VALUES ('schemaVersion', '%1'), "
                                      "('configuration', '%2')")

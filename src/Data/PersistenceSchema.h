@@ -25,7 +25,8 @@ QString configurationName();  // "Ohmcrest"
 // The five record types, in schema order.
 const QList<RecordType>& models();
 QString tableName(RecordType type);
-// Stored columns in declaration order (relationships to many have none).
+// Stored columns in declaration order (relationships to many have none;
+// samples end with `sequence`, which only keeps their key unique).
 QStringList columnNames(RecordType type);
 // Statements that lay out an empty store, in order.
 QStringList creationStatements();

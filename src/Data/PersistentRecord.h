@@ -33,7 +33,10 @@ public:
     // The context the record was inserted into or read from; null before
     // insertion and after the context is gone.
     StoreContext* context() const;
-    // The record's row in its table; 0 until the save that first writes it.
+    // True once a save has written the record, or when it was read back.
+    bool isStored() const { return m_stored; }
+    // The record's row in its table (not for samples, which are kept in
+    // device and time order instead); 0 until the save that first writes it.
     qint64 rowID() const { return m_rowID; }
     bool isDeleted() const { return m_deleted; }
 
@@ -49,5 +52,6 @@ private:
 
     QPointer<StoreContext> m_context;
     qint64 m_rowID = 0;
+    bool m_stored = false;
     bool m_deleted = false;
 };

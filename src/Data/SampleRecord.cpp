@@ -14,6 +14,25 @@ std::optional<E> fromStoredBytes(std::string_view text)
     return std::nullopt;
 }
 
+// One shared text per case: a sample is made every tick for every device,
+// and copying a shared text costs no allocation.
+template <typename E>
+const QString& sharedForm(E value)
+{
+    static const auto forms = [] {
+        std::array<QString, EnumTable<E>::entries.size()> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = storedForm(EnumTable<E>::entries[i].first);
+        return texts;
+    }();
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        if (EnumTable<E>::entries[i].first == value)
+            return forms[i];
+    }
+    static const QString none;
+    return none;
+}
+
 } // namespace
 
 SampleRecord::SampleRecord(const PowerSample& sample)
@@ -22,15 +41,15 @@ SampleRecord::SampleRecord(const PowerSample& sample)
     m_values.deviceKey = sample.deviceKey;
     m_values.deviceName = sample.deviceName;
     m_values.inputPower = sample.inputPower;
-    m_values.inputPowerSourceRaw = storedForm(sample.inputPowerSource);
+    m_values.inputPowerSourceRaw = sharedForm(sample.inputPowerSource);
     m_values.batteryPower = sample.batteryPower;
-    m_values.batteryPowerSourceRaw = storedForm(sample.batteryPowerSource);
+    m_values.batteryPowerSourceRaw = sharedForm(sample.batteryPowerSource);
     m_values.batteryLevel = sample.batteryLevel;
-    m_values.batteryLevelSourceRaw = storedForm(sample.batteryLevelSource);
+    m_values.batteryLevelSourceRaw = sharedForm(sample.batteryLevelSource);
     m_values.voltage = sample.voltage;
     m_values.current = sample.current;
     m_values.temperature = sample.temperature;
-    m_values.chargingStateRaw = storedForm(sample.chargingState);
+    m_values.chargingStateRaw = sharedForm(sample.chargingState);
 }
 
 PowerSample SampleRecord::sample() const

@@ -55,5 +55,9 @@ public:
     static ChargingState chargingStateOf(std::string_view rawUtf8);
 
 private:
+    friend class StoreContext;
+
     SampleRecordValues m_values;
+    // Tells apart samples of one device stamped at the same millisecond.
+    qint64 m_sequence = 0;
 };

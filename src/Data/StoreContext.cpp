@@ -10,6 +10,7 @@
 #include "Domain/Models/DeviceKey.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include <array>
@@ -64,9 +65,11 @@ std::string updateSql(RecordType type)
         + " WHERE rowid = ?";
 }
 
+// Column 0 is the row id; samples have none and read 0 there.
 std::string selectSql(RecordType type)
 {
-    return "SELECT rowid, " + columnList(type) + " FROM " + tableOf(type);
+    return std::string(type == RecordType::sample ? "SELECT 0, " : "SELECT rowid, ") + columnList(type) + " FROM "
+        + tableOf(type);
 }
 
 // A sample predicate as a condition with its values, bound by position.
@@ -150,7 +153,7 @@ public:
         else
             null();
     }
-    void rowID(qint64 value) { m_statement.bind(m_index++, static_cast<int64_t>(value)); }
+    void integer(qint64 value) { m_statement.bind(m_index++, static_cast<int64_t>(value)); }
 
 private:
     void null() { m_statement.bind(m_index++); }
@@ -368,7 +371,10 @@ std::shared_ptr<PersistentRecord> makeRecord(StoreAccess access, RecordType type
     case RecordType::charger: return std::make_shared<ChargerRecord>(access, readCharger(reader));
     case RecordType::portAssignment:
         return std::make_shared<PortAssignmentRecord>(access, readPortAssignment(reader));
-    case RecordType::sample: return std::make_shared<SampleRecord>(access, readSample(reader));
+    case RecordType::sample: {
+        auto sample = std::make_shared<SampleRecord>(access, readSample(reader));
+        return sample;
+    }
     case RecordType::alertEvent: return std::make_shared<AlertEventRecord>(access, readAlertEvent(reader));
     }
     return nullptr;
@@ -381,6 +387,14 @@ struct StatementDeleter {
 };
 using RawStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+RawStatement prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
+        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    return RawStatement(prepared);
+}
+
 // Device keys and names repeat on almost every row; sharing one QString per
 // distinct text saves a conversion and an allocation per sample.
 class TextCache {
@@ -388,13 +402,19 @@ public:
     QString get(const unsigned char* data, int size)
     {
         const auto* bytes = reinterpret_cast<const char*>(data);
+        if (m_last && m_last->bytes.size() == std::size_t(size) && std::memcmp(m_last->bytes.data(), bytes, size) == 0)
+            return m_last->text;
         for (auto& entry : m_entries) {
-            if (entry.bytes.size() == std::size_t(size) && std::memcmp(entry.bytes.data(), bytes, size) == 0)
+            if (entry.bytes.size() == std::size_t(size) && std::memcmp(entry.bytes.data(), bytes, size) == 0) {
+                m_last = &entry;
                 return entry.text;
+            }
         }
         QString text = QString::fromUtf8(bytes, size);
-        if (m_entries.size() < 64)
+        if (m_entries.size() < 64) {
             m_entries.push_back({std::string(bytes, size), text});
+            m_last = nullptr;  // the vector may have moved
+        }
         return text;
     }
 
@@ -404,20 +424,111 @@ private:
         QString text;
     };
     std::vector<Entry> m_entries;
+    const Entry* m_last = nullptr;
 };
 
-std::optional<double> optionalDouble(sqlite3_stmt* s, int column)
+// Column values are read through sqlite3_value, one library call per column
+// instead of two or three; a history read is millions of them.
+std::optional<double> optionalDouble(sqlite3_value* value)
 {
-    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+    if (sqlite3_value_type(value) == SQLITE_NULL)
         return std::nullopt;
-    return sqlite3_column_double(s, column);
+    return sqlite3_value_double(value);
 }
 
-std::string_view rawText(sqlite3_stmt* s, int column)
+std::string_view rawText(sqlite3_value* value)
 {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    const int size = sqlite3_column_bytes(s, column);
-    return data ? std::string_view(data, size) : std::string_view();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return data ? std::string_view(data, sqlite3_value_bytes(value)) : std::string_view();
+}
+
+// The insert of samples, the one write that runs thousands of times per
+// save: texts are encoded into buffers kept between rows and bound without
+// a further copy.
+class SampleInsert {
+public:
+    explicit SampleInsert(sqlite3* db) : m_statement(prepare(db, insertSql(RecordType::sample))) {}
+
+    // The result of the step: SQLITE_DONE when the row was written.
+    int run(const SampleRecordValues& v, qint64 sequence)
+    {
+        sqlite3_stmt* s = m_statement.get();
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, toMSecs(v.timestamp));
+        text(2, v.deviceKey);
+        text(3, v.deviceName);
+        number(4, v.inputPower);
+        text(5, v.inputPowerSourceRaw);
+        number(6, v.batteryPower);
+        text(7, v.batteryPowerSourceRaw);
+        number(8, v.batteryLevel);
+        text(9, v.batteryLevelSourceRaw);
+        number(10, v.voltage);
+        number(11, v.current);
+        number(12, v.temperature);
+        text(13, v.chargingStateRaw);
+        sqlite3_bind_int64(s, 14, sequence);
+        return sqlite3_step(s);
+    }
+
+private:
+    void text(int index, const QString& value)
+    {
+        std::string& buffer = m_buffers[std::size_t(index)];
+        buffer.resize(std::size_t(m_encoder.requiredSpace(value.size())));
+        const char* end = m_encoder.appendToBuffer(buffer.data(), value);
+        sqlite3_bind_text(m_statement.get(), index, buffer.data(), int(end - buffer.data()), SQLITE_STATIC);
+    }
+    void number(int index, const std::optional<double>& value)
+    {
+        if (value)
+            sqlite3_bind_double(m_statement.get(), index, *value);
+        else
+            sqlite3_bind_null(m_statement.get(), index);
+    }
+
+    RawStatement m_statement;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::array<std::string, 15> m_buffers;
+};
+
+// Writes one sample and returns the sequence it was stored with.
+qint64 insertSample(SQLite::Database& database, SampleInsert& add, const SampleRecord& sample)
+{
+    sqlite3* db = database.getHandle();
+    int result = add.run(sample.values(), 0);
+    if (result == SQLITE_DONE)
+        return 0;
+    // The key is the table's only uniqueness rule.
+    const int code = sqlite3_extended_errcode(db);
+    if (code != SQLITE_CONSTRAINT_PRIMARYKEY && code != SQLITE_CONSTRAINT_UNIQUE)
+        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    // Another sample of the device at the same millisecond: take the next sequence.
+    SQLite::Statement last(database,
+                           "SELECT max(sequence) FROM SampleRecord WHERE deviceKey = ? AND timestamp = ?");
+    last.bind(1, sample.deviceKey().toStdString());
+    last.bind(2, static_cast<int64_t>(toMSecs(sample.timestamp())));
+    last.executeStep();
+    const qint64 sequence = last.getColumn(0).getInt64() + 1;
+    result = add.run(sample.values(), sequence);
+    if (result != SQLITE_DONE)
+        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    return sequence;
+}
+
+// Room for one device's samples in a time range, reserved up front: growing a
+// list of hundreds of thousands of samples copies it and touches fresh memory
+// several times over. The monitor stores at most one sample per device every
+// 29.5 s; more only grow the list, fewer are squeezed afterwards.
+qsizetype expectedRunSize(const SamplePredicate& predicate)
+{
+    const auto upper = predicate.notAfter ? predicate.notAfter : predicate.before;
+    if (!predicate.notBefore || !upper || *upper < *predicate.notBefore)
+        return 0;
+    constexpr double storeSpacingSeconds = 29.5;
+    constexpr double limit = 4'000'000;  // a year of one device is about 1.07 million
+    const double expected = secondsBetween(*predicate.notBefore, *upper) / storeSpacingSeconds + 1;
+    return qsizetype(std::min(expected, limit));
 }
 
 bool byTimestamp(const PowerSample& a, const PowerSample& b)
@@ -425,33 +536,85 @@ bool byTimestamp(const PowerSample& a, const PowerSample& b)
     return a.timestamp < b.timestamp;
 }
 
+// Merges runs that are each in time order into one list in time order.
+QList<PowerSample> mergeRuns(std::vector<QList<PowerSample>> runs)
+{
+    std::erase_if(runs, [](const QList<PowerSample>& run) { return run.isEmpty(); });
+    if (runs.empty())
+        return {};
+    if (runs.size() == 1)
+        return std::move(runs.front());
+    qsizetype total = 0;
+    for (const auto& run : runs)
+        total += run.size();
+    QList<PowerSample> merged;
+    merged.reserve(total);
+    std::vector<qsizetype> next(runs.size(), 0);
+    while (merged.size() < total) {
+        std::size_t best = runs.size();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (next[i] < runs[i].size()
+                && (best == runs.size() || runs[i][next[i]].timestamp < runs[best][next[best]].timestamp))
+                best = i;
+        }
+        merged.append(std::move(runs[best][next[best]++]));
+    }
+    return merged;
+}
+
 } // namespace
 
 // ---- pending work ------------------------------------------------------------
 
+namespace {
+
+// The identity of a stored sample: its primary key.
+struct SampleRowKey {
+    QString deviceKey;
+    qint64 timestamp = 0;
+    qint64 sequence = 0;
+
+    bool operator==(const SampleRowKey&) const = default;
+};
+
+struct SampleRowKeyHash {
+    std::size_t operator()(const SampleRowKey& key) const noexcept
+    {
+        return qHashMulti(0, key.deviceKey, key.timestamp, key.sequence);
+    }
+};
+
+} // namespace
+
 struct StoreContext::Pending {
-    // One object per stored row while it lives.
+    // One object per stored row while it lives: by row id, and for samples by key.
     std::array<std::unordered_map<qint64, std::weak_ptr<PersistentRecord>>, typeCount> identity;
+    std::unordered_map<SampleRowKey, std::weak_ptr<SampleRecord>, SampleRowKeyHash> sampleIdentity;
     std::array<std::size_t, typeCount> sweepAt{1024, 1024, 1024, 1024, 1024};
     // Records not yet written, in insertion order.
     std::array<std::vector<std::shared_ptr<PersistentRecord>>, typeCount> inserted;
     // Stored records to delete; held so their objects stay the same until saved.
     std::array<std::vector<std::shared_ptr<PersistentRecord>>, typeCount> deleted;
-    std::unordered_set<qint64> deletedSampleRows;
+    std::unordered_set<SampleRowKey, SampleRowKeyHash> deletedSamples;
     std::vector<SamplePredicate> sampleDeleteFilters;
     // Stored records with assignments not yet written; held so a dropped
     // record keeps its changes.
     std::unordered_map<PersistentRecord*, std::shared_ptr<PersistentRecord>> updated;
 
+    static SampleRowKey keyOf(const SampleRecord& sample)
+    {
+        return {sample.deviceKey(), toMSecs(sample.timestamp()), sample.m_sequence};
+    }
+
     bool hasSampleChanges() const
     {
-        return !inserted[indexOf(RecordType::sample)].empty() || !deletedSampleRows.empty()
+        return !inserted[indexOf(RecordType::sample)].empty() || !deletedSamples.empty()
             || !sampleDeleteFilters.empty();
     }
 
-    bool sampleDeleted(qint64 rowID, Timestamp timestamp, const QString& key) const
+    bool sampleDeleted(const QString& key, Timestamp timestamp, qint64 sequence) const
     {
-        if (deletedSampleRows.count(rowID))
+        if (!deletedSamples.empty() && deletedSamples.count({key, toMSecs(timestamp), sequence}))
             return true;
         for (const auto& filter : sampleDeleteFilters) {
             if (filter.matches(timestamp, key))
@@ -460,14 +623,20 @@ struct StoreContext::Pending {
         return false;
     }
 
+    template <typename Map>
+    static void sweep(Map& map, std::size_t& threshold)
+    {
+        if (map.size() < threshold)
+            return;
+        std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
+        threshold = std::max<std::size_t>(1024, map.size() * 2);
+    }
     void sweep(RecordType type)
     {
-        auto& map = identity[indexOf(type)];
-        if (map.size() < sweepAt[indexOf(type)])
-            return;
-        for (auto it = map.begin(); it != map.end();)
-            it = it->second.expired() ? map.erase(it) : std::next(it);
-        sweepAt[indexOf(type)] = std::max<std::size_t>(1024, map.size() * 2);
+        if (type == RecordType::sample)
+            sweep(sampleIdentity, sweepAt[indexOf(type)]);
+        else
+            sweep(identity[indexOf(type)], sweepAt[indexOf(type)]);
     }
 };
 
@@ -503,14 +672,14 @@ void StoreContext::deleteRecord(const std::shared_ptr<PersistentRecord>& record)
     }
     record->m_deleted = true;
     auto& pending = *m_pending;
-    if (record->m_rowID == 0) {
+    if (!record->m_stored) {
         auto& inserted = pending.inserted[indexOf(type)];
         inserted.erase(std::remove(inserted.begin(), inserted.end(), record), inserted.end());
     } else {
         pending.deleted[indexOf(type)].push_back(record);
         pending.updated.erase(record.get());
         if (type == RecordType::sample)
-            pending.deletedSampleRows.insert(record->m_rowID);
+            pending.deletedSamples.insert(Pending::keyOf(static_cast<const SampleRecord&>(*record)));
     }
     emit changed(type);
 }
@@ -526,12 +695,9 @@ void StoreContext::deleteSamples(const SamplePredicate& predicate)
         record->m_deleted = true;
         return true;
     });
-    for (const auto& [rowID, weak] : pending.identity[indexOf(RecordType::sample)]) {
-        if (auto record = weak.lock()) {
-            const auto& sample = static_cast<const SampleRecord&>(*record);
-            if (predicate.matches(sample.timestamp(), sample.deviceKey()))
-                record->m_deleted = true;
-        }
+    for (const auto& [key, weak] : pending.sampleIdentity) {
+        if (auto record = weak.lock(); record && predicate.matches(record->timestamp(), record->deviceKey()))
+            record->m_deleted = true;
     }
     pending.sampleDeleteFilters.push_back(predicate);
     emit changed(RecordType::sample);
@@ -539,7 +705,7 @@ void StoreContext::deleteSamples(const SamplePredicate& predicate)
 
 void StoreContext::recordDidChange(PersistentRecord& record)
 {
-    if (record.m_rowID != 0)
+    if (record.m_stored)
         m_pending->updated[&record] = record.shared_from_this();
     emit changed(record.recordType());
 }
@@ -570,6 +736,7 @@ QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType typ
                 record = makeRecord(StoreAccess(), type, query);
                 record->m_context = this;
                 record->m_rowID = rowID;
+                record->m_stored = true;
                 slot = record;
             }
             if (!record->m_deleted)
@@ -583,28 +750,48 @@ QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType typ
     return records;
 }
 
+QStringList StoreContext::sampleDeviceKeys()
+{
+    // Hops from key to key along the primary key instead of scanning rows.
+    QStringList keys;
+    SQLite::Statement first(*m_database, "SELECT deviceKey FROM SampleRecord ORDER BY deviceKey LIMIT 1");
+    if (!first.executeStep())
+        return keys;
+    keys.append(QString::fromStdString(first.getColumn(0).getString()));
+    SQLite::Statement next(*m_database,
+                           "SELECT deviceKey FROM SampleRecord WHERE deviceKey > ? ORDER BY deviceKey LIMIT 1");
+    for (;;) {
+        next.tryReset();
+        next.bind(1, keys.last().toStdString());
+        if (!next.executeStep())
+            return keys;
+        keys.append(QString::fromStdString(next.getColumn(0).getString()));
+    }
+}
+
 QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const FetchDescriptor<SampleRecord>& descriptor)
 {
     auto& pending = *m_pending;
-    auto& identity = pending.identity[indexOf(RecordType::sample)];
     pending.sweep(RecordType::sample);
     const SqlCondition condition = conditionFor(descriptor.predicate);
+    const int sequenceColumn = int(PersistenceSchema::columnNames(RecordType::sample).size());
     QList<std::shared_ptr<SampleRecord>> stored;
     try {
         SQLite::Statement query(*m_database, selectSql(RecordType::sample) + whereClause(condition)
                                                  + (descriptor.sortByTimestamp ? " ORDER BY timestamp" : ""));
         bindCondition(query, condition);
         while (query.executeStep()) {
-            const qint64 rowID = query.getColumn(0).getInt64();
-            auto& slot = identity[rowID];
-            auto record = std::static_pointer_cast<SampleRecord>(slot.lock());
-            if (!record) {
-                record = std::static_pointer_cast<SampleRecord>(makeRecord(StoreAccess(), RecordType::sample, query));
+            auto record = std::static_pointer_cast<SampleRecord>(makeRecord(StoreAccess(), RecordType::sample, query));
+            record->m_sequence = query.getColumn(sequenceColumn).getInt64();
+            auto& slot = pending.sampleIdentity[Pending::keyOf(*record)];
+            if (auto existing = slot.lock()) {
+                record = std::move(existing);
+            } else {
                 record->m_context = this;
-                record->m_rowID = rowID;
+                record->m_stored = true;
                 slot = record;
             }
-            if (!record->m_deleted && !pending.sampleDeleted(rowID, record->timestamp(), record->deviceKey()))
+            if (!record->m_deleted && !pending.sampleDeleted(record->deviceKey(), record->timestamp(), record->m_sequence))
                 stored.append(std::move(record));
         }
     } catch (const SQLite::Exception& error) {
@@ -632,42 +819,63 @@ QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const Fetc
 QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleRecord>& descriptor)
 {
     const auto& pending = *m_pending;
-    const SqlCondition condition = conditionFor(descriptor.predicate);
-    const std::string sql = selectSql(RecordType::sample) + whereClause(condition)
-        + (descriptor.sortByTimestamp ? " ORDER BY timestamp" : "");
-    sqlite3* db = m_database->getHandle();
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-    const RawStatement statement(prepared);
-    bindCondition(prepared, condition);
-
-    const bool checkDeletes = !pending.deletedSampleRows.empty() || !pending.sampleDeleteFilters.empty();
-    TextCache keys;
-    TextCache names;
-    QList<PowerSample> stored;
-    int step;
-    while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
-        PowerSample sample;
-        sample.timestamp = timestampFromMSecs(sqlite3_column_int64(prepared, 1));
-        sample.deviceKey = keys.get(sqlite3_column_text(prepared, 2), sqlite3_column_bytes(prepared, 2));
-        if (checkDeletes && pending.sampleDeleted(sqlite3_column_int64(prepared, 0), sample.timestamp, sample.deviceKey))
-            continue;
-        sample.deviceName = names.get(sqlite3_column_text(prepared, 3), sqlite3_column_bytes(prepared, 3));
-        sample.inputPower = optionalDouble(prepared, 4);
-        sample.inputPowerSource = SampleRecord::sourceOf(sample.inputPower, rawText(prepared, 5));
-        sample.batteryPower = optionalDouble(prepared, 6);
-        sample.batteryPowerSource = SampleRecord::sourceOf(sample.batteryPower, rawText(prepared, 7));
-        sample.batteryLevel = optionalDouble(prepared, 8);
-        sample.batteryLevelSource = SampleRecord::sourceOf(sample.batteryLevel, rawText(prepared, 9));
-        sample.voltage = optionalDouble(prepared, 10);
-        sample.current = optionalDouble(prepared, 11);
-        sample.temperature = optionalDouble(prepared, 12);
-        sample.chargingState = SampleRecord::chargingStateOf(rawText(prepared, 13));
-        stored.append(std::move(sample));
+    // One device's samples are one contiguous run of the table in time
+    // order; several devices are read run by run and merged.
+    QStringList keys;
+    try {
+        keys = descriptor.predicate.deviceKey ? QStringList{*descriptor.predicate.deviceKey} : sampleDeviceKeys();
+    } catch (const SQLite::Exception& error) {
+        throw storeError(error);
     }
-    if (step != SQLITE_DONE)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+    SamplePredicate perDevice = descriptor.predicate;
+    perDevice.deviceKey = QString();  // a placeholder: bound per key below
+    const SqlCondition condition = conditionFor(perDevice);
+    const int keyIndex = int(condition.values.size());  // the key is the last value
+    sqlite3* db = m_database->getHandle();
+    // The key is known, so it is not read back.
+    const RawStatement statement = prepare(
+        db, "SELECT timestamp, sequence, deviceName, inputPower, inputPowerSourceRaw, batteryPower, "
+            "batteryPowerSourceRaw, batteryLevel, batteryLevelSourceRaw, voltage, current, temperature, "
+            "chargingStateRaw FROM SampleRecord"
+            + whereClause(condition) + " ORDER BY timestamp, sequence");
+    sqlite3_stmt* s = statement.get();
+    bindCondition(s, condition);
+
+    const bool checkDeletes = !pending.deletedSamples.empty() || !pending.sampleDeleteFilters.empty();
+    TextCache names;
+    std::vector<QList<PowerSample>> runs;
+    for (const QString& key : keys) {
+        sqlite3_reset(s);
+        const QByteArray keyBytes = key.toUtf8();
+        sqlite3_bind_text(s, keyIndex, keyBytes.constData(), int(keyBytes.size()), SQLITE_TRANSIENT);
+        QList<PowerSample>& run = runs.emplace_back();
+        run.reserve(expectedRunSize(descriptor.predicate));
+        int step;
+        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+            const Timestamp timestamp = timestampFromMSecs(sqlite3_column_int64(s, 0));
+            if (checkDeletes && pending.sampleDeleted(key, timestamp, sqlite3_column_int64(s, 1)))
+                continue;
+            PowerSample& sample = run.emplace_back();
+            sample.timestamp = timestamp;
+            sample.deviceKey = key;
+            sqlite3_value* name = sqlite3_column_value(s, 2);
+            sample.deviceName = names.get(sqlite3_value_text(name), sqlite3_value_bytes(name));
+            sample.inputPower = optionalDouble(sqlite3_column_value(s, 3));
+            sample.inputPowerSource = SampleRecord::sourceOf(sample.inputPower, rawText(sqlite3_column_value(s, 4)));
+            sample.batteryPower = optionalDouble(sqlite3_column_value(s, 5));
+            sample.batteryPowerSource = SampleRecord::sourceOf(sample.batteryPower, rawText(sqlite3_column_value(s, 6)));
+            sample.batteryLevel = optionalDouble(sqlite3_column_value(s, 7));
+            sample.batteryLevelSource = SampleRecord::sourceOf(sample.batteryLevel, rawText(sqlite3_column_value(s, 8)));
+            sample.voltage = optionalDouble(sqlite3_column_value(s, 9));
+            sample.current = optionalDouble(sqlite3_column_value(s, 10));
+            sample.temperature = optionalDouble(sqlite3_column_value(s, 11));
+            sample.chargingState = SampleRecord::chargingStateOf(rawText(sqlite3_column_value(s, 12)));
+        }
+        if (step != SQLITE_DONE)
+            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (run.capacity() > 2 * run.size() + 1024)
+            run.squeeze();
+    }
 
     QList<PowerSample> unsaved;
     for (const auto& record : pending.inserted[indexOf(RecordType::sample)]) {
@@ -675,15 +883,15 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
         if (descriptor.predicate.matches(sample.timestamp(), sample.deviceKey()))
             unsaved.append(sample.sample());
     }
-    if (unsaved.isEmpty())
-        return stored;
-    if (!descriptor.sortByTimestamp)
-        return stored + unsaved;
     std::stable_sort(unsaved.begin(), unsaved.end(), byTimestamp);
-    QList<PowerSample> merged;
-    merged.reserve(stored.size() + unsaved.size());
-    std::merge(stored.begin(), stored.end(), unsaved.begin(), unsaved.end(), std::back_inserter(merged), byTimestamp);
-    return merged;
+    runs.push_back(std::move(unsaved));
+    if (!descriptor.sortByTimestamp) {
+        QList<PowerSample> all;
+        for (auto& run : runs)
+            all.append(std::move(run));
+        return all;
+    }
+    return mergeRuns(std::move(runs));
 }
 
 qsizetype StoreContext::countSamples(const SamplePredicate& predicate)
@@ -714,40 +922,73 @@ std::shared_ptr<ChargerRecord> StoreContext::chargerWithID(const QUuid& id)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+void StoreContext::writeSampleDeletes()
+{
+    const auto& pending = *m_pending;
+    if (!pending.deleted[indexOf(RecordType::sample)].empty()) {
+        SQLite::Statement remove(*m_database,
+                                 "DELETE FROM SampleRecord WHERE deviceKey = ? AND timestamp = ? AND sequence = ?");
+        for (const auto& record : pending.deleted[indexOf(RecordType::sample)]) {
+            const auto key = Pending::keyOf(static_cast<const SampleRecord&>(*record));
+            remove.tryReset();
+            remove.bind(1, key.deviceKey.toStdString());
+            remove.bind(2, static_cast<int64_t>(key.timestamp));
+            remove.bind(3, static_cast<int64_t>(key.sequence));
+            remove.exec();
+        }
+    }
+    for (const auto& filter : pending.sampleDeleteFilters) {
+        // A filter on time alone is applied device by device, so each
+        // delete walks one contiguous run.
+        const bool byDevice = false;
+        const QStringList keys = byDevice ? sampleDeviceKeys() : QStringList{QString()};
+        for (const QString& key : keys) {
+            SamplePredicate part = filter;
+            if (byDevice)
+                part.deviceKey = key;
+            const SqlCondition condition = conditionFor(part);
+            SQLite::Statement remove(*m_database, "DELETE FROM SampleRecord" + whereClause(condition));
+            bindCondition(remove, condition);
+            remove.exec();
+        }
+    }
+}
+
 void StoreContext::save()
 {
     if (!hasChanges())
         return;
     auto& pending = *m_pending;
-    std::vector<std::pair<std::shared_ptr<PersistentRecord>, qint64>> written;
+    std::vector<std::pair<std::shared_ptr<PersistentRecord>, qint64>> written;  // row id, or a sample's sequence
     try {
         m_database->exec("BEGIN IMMEDIATE");
         try {
             for (RecordType type : PersistenceSchema::models()) {
-                if (pending.deleted[indexOf(type)].empty())
+                if (type == RecordType::sample || pending.deleted[indexOf(type)].empty())
                     continue;
                 SQLite::Statement remove(*m_database, "DELETE FROM " + tableOf(type) + " WHERE rowid = ?");
                 for (const auto& record : pending.deleted[indexOf(type)]) {
+                    remove.tryReset();
                     remove.bind(1, static_cast<int64_t>(record->m_rowID));
                     remove.exec();
-                    remove.reset();
                 }
             }
-            for (const auto& filter : pending.sampleDeleteFilters) {
-                const SqlCondition condition = conditionFor(filter);
-                SQLite::Statement remove(*m_database, "DELETE FROM SampleRecord" + whereClause(condition));
-                bindCondition(remove, condition);
-                remove.exec();
-            }
+            writeSampleDeletes();
             for (RecordType type : PersistenceSchema::models()) {
                 if (pending.inserted[indexOf(type)].empty())
                     continue;
+                if (type == RecordType::sample) {
+                    SampleInsert add(m_database->getHandle());
+                    for (const auto& record : pending.inserted[indexOf(type)])
+                        written.emplace_back(record, insertSample(*m_database, add, static_cast<const SampleRecord&>(*record)));
+                    continue;
+                }
                 SQLite::Statement add(*m_database, insertSql(type));
                 for (const auto& record : pending.inserted[indexOf(type)]) {
+                    add.tryReset();
                     Binder binder(add);
                     bindRecord(binder, *record);
                     add.exec();
-                    add.reset();
                     written.emplace_back(record, m_database->getLastInsertRowid());
                 }
             }
@@ -755,7 +996,7 @@ void StoreContext::save()
                 SQLite::Statement update(*m_database, updateSql(record->recordType()));
                 Binder binder(update);
                 bindRecord(binder, *record);
-                binder.rowID(record->m_rowID);
+                binder.integer(record->m_rowID);
                 update.exec();
             }
             m_database->exec("COMMIT");
@@ -773,23 +1014,37 @@ void StoreContext::save()
         throw storeError(error);
     }
 
-    for (const auto& [record, rowID] : written) {
-        record->m_rowID = rowID;
-        pending.identity[indexOf(record->recordType())][rowID] = record;
+    for (const auto& [record, id] : written) {
+        record->m_stored = true;
+        if (record->recordType() == RecordType::sample) {
+            auto sample = std::static_pointer_cast<SampleRecord>(record);
+            sample->m_sequence = id;
+            pending.sampleIdentity[Pending::keyOf(*sample)] = sample;
+        } else {
+            record->m_rowID = id;
+            pending.identity[indexOf(record->recordType())][id] = record;
+        }
     }
     for (std::size_t i = 0; i < typeCount; ++i) {
-        for (const auto& record : pending.deleted[i])
-            pending.identity[i].erase(record->m_rowID);
+        for (const auto& record : pending.deleted[i]) {
+            if (record->recordType() == RecordType::sample)
+                pending.sampleIdentity.erase(Pending::keyOf(static_cast<const SampleRecord&>(*record)));
+            else
+                pending.identity[i].erase(record->m_rowID);
+        }
         pending.deleted[i].clear();
         pending.inserted[i].clear();
     }
     if (!pending.sampleDeleteFilters.empty()) {
-        std::erase_if(pending.identity[indexOf(RecordType::sample)], [](const auto& entry) {
+        std::erase_if(pending.sampleIdentity, [](const auto& entry) {
             const auto record = entry.second.lock();
             return !record || record->m_deleted;
         });
     }
-    pending.deletedSampleRows.clear();
+    pending.deletedSamples.clear();
     pending.sampleDeleteFilters.clear();
     pending.updated.clear();
+    // Most saved samples are dropped by their callers right away.
+    pending.sweep(RecordType::sample);
 }
+

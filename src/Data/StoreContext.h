@@ -72,6 +72,8 @@ private:
     QList<std::shared_ptr<SampleRecord>> fetchSampleRecords(const FetchDescriptor<SampleRecord>& descriptor);
     qsizetype countSamples(const SamplePredicate& predicate);
     void deleteSamples(const SamplePredicate& predicate);
+    QStringList sampleDeviceKeys();
+    void writeSampleDeletes();
 
     std::unique_ptr<SQLite::Database> m_database;
     std::unique_ptr<Pending> m_pending;

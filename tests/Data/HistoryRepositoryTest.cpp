@@ -75,10 +75,8 @@ TEST_F(HistoryRepositoryTest, RangesAreClosedAndResultsAscending)
     for (const auto& c : cases) {
         const auto found = repository().samples(range(c.lower, c.upper), c.key);
         EXPECT_EQ(times(found), c.expected) << c.lower << ".." << c.upper << " " << c.key.value_or("*").toStdString();
-        for (const auto& sample : found) {
-            if (c.key)
-                EXPECT_EQ(sample.deviceKey, *c.key);
-        }
+        for (const auto& sample : found)
+            EXPECT_TRUE(!c.key || sample.deviceKey == *c.key);
     }
 }
 
@@ -95,6 +93,30 @@ TEST_F(HistoryRepositoryTest, ReadsBackWhatWasInserted)
     EXPECT_EQ(repository().samples(range(5000, 5000), std::nullopt), QList<PowerSample>{sample});
     repository().save();
     EXPECT_EQ(repository().samples(range(5000, 5000), QStringLiteral("usb.1")), QList<PowerSample>{sample});
+}
+
+TEST_F(HistoryRepositoryTest, SamplesOfOneDeviceAtTheSameInstantAreAllKept)
+{
+    PowerSample first = makeSample(7000, QStringLiteral("bt.x"), 1.0);
+    PowerSample second = makeSample(7000, QStringLiteral("bt.x"), 2.0);
+    repository().insert({first, second});
+    repository().save();
+    repository().insert({makeSample(7000, QStringLiteral("bt.x"), 3.0)});
+    repository().save();
+    EXPECT_FALSE(m_container->mainContext().hasChanges());
+    QList<double> inputs;
+    for (const auto& sample : repository().samples(range(7000, 7000), QStringLiteral("bt.x")))
+        inputs.append(sample.inputPower.value_or(-1));
+    std::sort(inputs.begin(), inputs.end());
+    EXPECT_EQ(inputs, (QList<double>{1.0, 2.0, 3.0}));
+
+    // Each is still its own record: deleting one leaves the others.
+    auto& context = m_container->mainContext();
+    auto records = context.fetch<SampleRecord>({SamplePredicate::inRange(range(7000, 7000), std::nullopt), true});
+    ASSERT_EQ(records.size(), 3);
+    context.deleteRecord(records.at(1));
+    context.save();
+    EXPECT_EQ(repository().samples(range(7000, 7000), std::nullopt).size(), 2);
 }
 
 TEST_F(HistoryRepositoryTest, UnsavedInsertsAreReadInTimeOrder)

@@ -43,17 +43,24 @@ TEST_F(StoreOpening, NewStoreHasTheRecordedLayout)
     EXPECT_EQ(db.execAndGet("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'").getString(), "1.0.0");
     EXPECT_EQ(db.execAndGet("SELECT value FROM StoreMetadata WHERE key = 'configuration'").getString(), "Ohmcrest");
 
-    SQLite::Statement indexes(db, "SELECT name FROM pragma_index_list('SampleRecord') ORDER BY name");
+    // Samples are kept in (deviceKey, timestamp) order by their primary key,
+    // with a second index on time alone.
+    const auto indexColumns = [&](const char* index) {
+        SQLite::Statement columns(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno");
+        columns.bind(1, index);
+        std::vector<std::string> names;
+        while (columns.executeStep())
+            names.push_back(columns.getColumn(0).getString());
+        return names;
+    };
+    SQLite::Statement indexes(db, "SELECT name, origin FROM pragma_index_list('SampleRecord') ORDER BY name");
     std::vector<std::string> names;
     while (indexes.executeStep())
-        names.push_back(indexes.getColumn(0).getString());
-    EXPECT_EQ(names, (std::vector<std::string>{"SampleRecord_deviceKey_timestamp", "SampleRecord_timestamp"}));
-
-    SQLite::Statement columns(db, "SELECT name FROM pragma_index_info('SampleRecord_deviceKey_timestamp')");
-    std::vector<std::string> indexed;
-    while (columns.executeStep())
-        indexed.push_back(columns.getColumn(0).getString());
-    EXPECT_EQ(indexed, (std::vector<std::string>{"deviceKey", "timestamp"}));
+        names.push_back(indexes.getColumn(0).getString() + ":" + indexes.getColumn(1).getString());
+    EXPECT_EQ(names, (std::vector<std::string>{"SampleRecord_timestamp:c", "sqlite_autoindex_SampleRecord_1:pk"}));
+    EXPECT_EQ(indexColumns("SampleRecord_timestamp"), (std::vector<std::string>{"timestamp"}));
+    EXPECT_EQ(indexColumns("sqlite_autoindex_SampleRecord_1"),
+              (std::vector<std::string>{"deviceKey", "timestamp", "sequence"}));
 
     SQLite::Statement keys(db, "SELECT \"table\", on_delete FROM pragma_foreign_key_list('PortAssignmentRecord')");
     ASSERT_TRUE(keys.executeStep());

@@ -184,8 +184,8 @@ TEST_F(StoredRecords, UnknownStoredTextsReadThroughTheFallbacks)
         db.exec("INSERT INTO DeviceRecord (id, name, manufacturer, model, categoryRaw, notes, portsDescription, "
                 "createdAt) VALUES ('6F9619FF-8B86-D011-B42D-00C04FC964FF', 'x', '', '', 'Computer', '', '', 0)");
         db.exec("INSERT INTO SampleRecord (timestamp, deviceKey, deviceName, inputPower, inputPowerSourceRaw, "
-                "batteryPower, batteryPowerSourceRaw, batteryLevel, batteryLevelSourceRaw, chargingStateRaw) "
-                "VALUES (10, 'k', 'n', NULL, 'measured', 12.5, 'sensor', 80, 'MANUAL', 'trickle')");
+                "batteryPower, batteryPowerSourceRaw, batteryLevel, batteryLevelSourceRaw, chargingStateRaw, sequence) "
+                "VALUES (10, 'k', 'n', NULL, 'measured', 12.5, 'sensor', 80, 'MANUAL', 'trickle', 0)");
         db.exec("INSERT INTO AlertEventRecord (timestamp, kindRaw, deviceKey, deviceName, message, isRead) "
                 "VALUES (1, 'overheat', 'k', 'n', 'm', 0)");
     }
