@@ -87,7 +87,7 @@ void OhmcrestApp::buildCommands()
 
     m_quitAction = new QAction(QStringLiteral("Salir de Ohmcrest"), this);
     m_quitAction->setMenuRole(QAction::QuitRole);
-    m_quitAction->setShortcut(QKeySequence::Quit);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
