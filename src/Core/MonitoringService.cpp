@@ -546,8 +546,6 @@ void MonitoringService::purgeIfNeeded(Timestamp now)
     const Timestamp cutoff = addSeconds(now, -static_cast<double>(days) * secondsPerDay);
     try {
         HistoryRepository(m_context).purge(cutoff);
-    } catch (const StoreError& error) {
-        Log::persistence().error(u"Purga del historial: %{public}s", {error.text()});
     } catch (const std::exception& error) {
         Log::persistence().error(u"Purga del historial: %{public}s", {QString::fromUtf8(error.what())});
     }
