@@ -14,6 +14,7 @@
 #include "Platform/PreferenceStore.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 
 #include <exception>
 
@@ -104,11 +105,16 @@ void AppEnvironment::openStore(const Seams& seams)
 void AppEnvironment::askForNotificationsOnce()
 {
     // Not awaited: start-up goes on while the desktop answers. The service
-    // records the answer; a future of a service gone meanwhile ends cancelled
-    // and the continuation is not run.
-    m_notifications->refreshStatus().then(this, [this] {
+    // records the answer. The watcher belongs to the environment, so nothing
+    // runs once the environment is gone, nor for a refresh that was cancelled.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher->isCanceled())
+            return;
         if (m_settings->notificationsEnabled()
             && m_notifications->authorization() == NotificationAuthorization::notDetermined)
             m_notifications->requestAuthorization();
     });
+    watcher->setFuture(m_notifications->refreshStatus());
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QObject>
 #include <QTimer>
 
 #include <atomic>
@@ -54,7 +55,8 @@ private:
 };
 
 // A notification server that answers with a fixed status and counts what it
-// is asked. Answers come from the event loop, never from inside the call.
+// is asked. Answers come from the event loop, never from inside the call, and
+// are dropped when the center goes first.
 class FakeNotificationCenter final : public NotificationCenter {
 public:
     struct Calls {
@@ -69,21 +71,22 @@ public:
     void requestAuthorization(PermissionAnswer done) override
     {
         ++m_calls->permissionRequests;
-        QTimer::singleShot(0, [done = std::move(done)] { done(false, std::nullopt); });
+        QTimer::singleShot(0, &m_answers, [done = std::move(done)] { done(false, std::nullopt); });
     }
     void authorizationStatus(StatusAnswer done) override
     {
         ++m_calls->statusQueries;
-        QTimer::singleShot(0, [calls = m_calls, done = std::move(done)] { done(calls->status); });
+        QTimer::singleShot(0, &m_answers, [calls = m_calls, done = std::move(done)] { done(calls->status); });
     }
     void add(const NotificationRequest&, AddAnswer done) override
     {
         ++m_calls->posted;
-        QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
+        QTimer::singleShot(0, &m_answers, [done = std::move(done)] { done(std::nullopt); });
     }
 
 private:
     std::shared_ptr<Calls> m_calls;
+    QObject m_answers;  // pending answers die with it
 };
 
 // A provider due on every tick that reports nothing and counts its runs.
