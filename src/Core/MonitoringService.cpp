@@ -20,9 +20,10 @@
 #include "Platform/SysfsRegistryBackend.h"
 
 #include <QFutureWatcher>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPromise>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <climits>
@@ -92,10 +93,17 @@ struct MonitoringService::ProviderResult {
     std::optional<QString> error;  // present when readings() failed
 };
 
+// Provider ids whose run has not come back; workers take themselves out.
+struct MonitoringService::InFlight {
+    QMutex mutex;
+    QSet<QString> ids;
+};
+
 // The state of one tick between its start and its hand-over.
 struct MonitoringService::TickRun {
     Timestamp now;
     qsizetype expected = 0;
+    QMutex mutex;                   // guards results while providers come back
     QList<ProviderResult> results;  // in completion order
     QSet<QString> freshKeys;
     QPromise<void> done;
@@ -111,7 +119,8 @@ MonitoringService::MonitoringService(StoreContext& context, AppSettings& setting
       m_notifications(notifications),
       m_clock(clock),
       m_manualProvider(manualProvider ? std::move(manualProvider) : std::make_shared<ManualDeviceProvider>()),
-      m_providers(providers ? std::move(*providers) : defaultProviders())
+      m_providers(providers ? std::move(*providers) : defaultProviders()),
+      m_inFlight(std::make_shared<InFlight>())
 {
     m_providers.append(m_manualProvider);
     // One thread per provider: with at most one run of each provider under
@@ -241,44 +250,64 @@ QFuture<void> MonitoringService::tick()
         providersFinished(run);
         return future;
     }
+    {
+        QMutexLocker lock(&m_inFlight->mutex);
+        for (const auto& provider : due)
+            m_inFlight->ids.insert(provider->id());
+    }
     for (const auto& provider : due) {
-        const QString id = provider->id();
-        m_inFlight.insert(id);
-        // On a worker thread; a failure of any kind becomes a failed result
-        // instead of escaping into the tick.
-        auto work = [provider, id] {
-            ProviderResult result;
-            result.id = id;
-            try {
-                result.availability = provider->availability();
-                if (result.availability.isAvailable())
-                    result.readings = provider->readings();
-            } catch (const std::exception& error) {
-                result.error = describeFailure(error);
-            } catch (...) {
-                result.error = QStringLiteral("Error desconocido");
+        // On a worker thread. A failure of any kind becomes a failed result
+        // instead of escaping into the tick. The provider leaves the
+        // in-flight set as soon as it is back, so a slow companion in the
+        // same tick never holds it up; the last one back wakes the main
+        // thread once for the whole tick.
+        m_pool.start([this, provider, run, inFlight = m_inFlight] {
+            ProviderResult result = runProvider(*provider);
+            {
+                QMutexLocker lock(&inFlight->mutex);
+                inFlight->ids.remove(result.id);
             }
-            return result;
-        };
-        whenFinished(QtConcurrent::run(&m_pool, std::move(work)), this,
-                     [this, run](const QFuture<ProviderResult>& finished) {
-                         ProviderResult result = finished.result();
-                         m_inFlight.remove(result.id);
-                         run->results.append(std::move(result));
-                         if (run->results.size() == run->expected)
-                             providersFinished(run);
-                     });
+            bool last = false;
+            {
+                QMutexLocker lock(&run->mutex);
+                run->results.append(std::move(result));
+                last = run->results.size() == run->expected;
+            }
+            if (last)
+                QMetaObject::invokeMethod(this, [this, run] { providersFinished(run); }, Qt::QueuedConnection);
+        });
     }
     return future;
+}
+
+MonitoringService::ProviderResult MonitoringService::runProvider(MeasurementProvider& provider)
+{
+    ProviderResult result;
+    result.id = provider.id();
+    try {
+        result.availability = provider.availability();
+        if (result.availability.isAvailable())
+            result.readings = provider.readings();
+    } catch (const std::exception& error) {
+        result.error = describeFailure(error);
+    } catch (...) {
+        result.error = QStringLiteral("Error desconocido");
+    }
+    return result;
 }
 
 MonitoringService::Providers MonitoringService::dueProviders(Timestamp now) const
 {
     const QSet<QString> disabled = m_settings.disabledProviders();
+    QSet<QString> inFlight;
+    {
+        QMutexLocker lock(&m_inFlight->mutex);
+        inFlight = m_inFlight->ids;
+    }
     Providers due;
     for (const auto& provider : m_providers) {
         const QString id = provider->id();
-        if (disabled.contains(id) || m_inFlight.contains(id))
+        if (disabled.contains(id) || inFlight.contains(id))
             continue;
         const auto cached = m_providerCache.constFind(id);
         if (cached == m_providerCache.cend() || secondsBetween(cached->date, now) >= provider->minimumInterval())
@@ -347,9 +376,12 @@ void MonitoringService::mergeAndHandOver(const std::shared_ptr<TickRun>& run)
     }
 
     ensureThisMacRegistered();
-    persist(fresh, run->now);
+    // Nothing suspends between here and the alert evaluation, so one fetch
+    // of the registered devices serves the last-seen times and the alerts.
+    const auto devices = registeredDevices();
+    persist(fresh, run->now, devices);
     const Timestamp now = run->now;
-    whenFinished(evaluateAlerts(now), this, [this, run, now](const QFuture<void>&) {
+    whenFinished(evaluateAlerts(now, devices), this, [this, run, now](const QFuture<void>&) {
         purgeIfNeeded(now);
         run->done.finish();
     });
@@ -399,6 +431,9 @@ void MonitoringService::ensureThisMacRegistered()
     const auto mac = m_readings.constFind(DeviceKey::macInternal);
     if (mac == m_readings.cend())
         return;
+    // The flag first: once set it settles the matter without a store query.
+    if (m_settings.hasCompletedSetup())
+        return;
     qsizetype existing = 0;
     try {
         existing = m_context.fetchCount<DeviceRecord>(
@@ -406,7 +441,7 @@ void MonitoringService::ensureThisMacRegistered()
     } catch (const std::exception&) {
         existing = 0;
     }
-    if (existing > 0 || m_settings.hasCompletedSetup())
+    if (existing > 0)
         return;
 
     m_context.insert(std::make_shared<DeviceRecord>(mac->name, QStringLiteral("Apple"),
@@ -419,7 +454,16 @@ void MonitoringService::ensureThisMacRegistered()
     }
 }
 
-void MonitoringService::persist(const QList<DeviceReading>& fresh, Timestamp now)
+MonitoringService::DeviceList MonitoringService::registeredDevices()
+{
+    try {
+        return m_context.fetch<DeviceRecord>();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void MonitoringService::persist(const QList<DeviceReading>& fresh, Timestamp now, const DeviceList& devices)
 {
     QList<PowerSample> kept;
     for (const auto& reading : fresh) {
@@ -457,34 +501,24 @@ void MonitoringService::persist(const QList<DeviceReading>& fresh, Timestamp now
             if (!byKey.contains(reading.deviceKey))
                 byKey.insert(reading.deviceKey, &reading);
         }
-        try {
-            for (const auto& record : m_context.fetch<DeviceRecord>()) {
-                if (!record->sourceKey())
-                    continue;
-                const DeviceReading* reading = byKey.value(*record->sourceKey());
-                if (!reading)
-                    continue;
-                record->setLastSeenAt(now);
-                if (!record->symbolName() && reading->symbolName)
-                    record->setSymbolName(reading->symbolName);
-            }
-        } catch (const std::exception&) {
+        for (const auto& record : devices.value_or(QList<std::shared_ptr<DeviceRecord>>())) {
+            if (!record->sourceKey())
+                continue;
+            const DeviceReading* reading = byKey.value(*record->sourceKey());
+            if (!reading)
+                continue;
+            record->setLastSeenAt(now);
+            if (!record->symbolName() && reading->symbolName)
+                record->setSymbolName(reading->symbolName);
         }
     }
     history.save();
 }
 
-QFuture<void> MonitoringService::evaluateAlerts(Timestamp now)
+QFuture<void> MonitoringService::evaluateAlerts(Timestamp now, const DeviceList& devices)
 {
-    QList<std::shared_ptr<DeviceRecord>> records;
-    try {
-        records = m_context.fetch<DeviceRecord>();
-    } catch (const std::exception&) {
-        records.clear();
-    }
-
     QList<StaleCandidate> stale;
-    for (const auto& record : std::as_const(records)) {
+    for (const auto& record : devices.value_or(QList<std::shared_ptr<DeviceRecord>>())) {
         const QString key = record->readingKey();
         if (record->sourceKey()) {
             if (!m_readings.contains(key) && record->lastSeenAt())

@@ -107,6 +107,7 @@ private:
         QList<DeviceReading> readings;
     };
     struct ProviderResult;
+    struct InFlight;
     struct TickRun;
 
     // Polling loop and extra ticks.
@@ -116,6 +117,7 @@ private:
     double refreshIntervalSeconds() const;
 
     // One tick.
+    static ProviderResult runProvider(MeasurementProvider& provider);
     Providers dueProviders(Timestamp now) const;
     void providersFinished(const std::shared_ptr<TickRun>& run);
     void applyResult(TickRun& run, const ProviderResult& result);
@@ -125,8 +127,11 @@ private:
     void loadRecentFromStore();
     QList<ManualEntry> manualEntries() const;
     void ensureThisMacRegistered();
-    void persist(const QList<DeviceReading>& fresh, Timestamp now);
-    QFuture<void> evaluateAlerts(Timestamp now);
+    // Every registered device; absent when the store could not be read.
+    using DeviceList = std::optional<QList<std::shared_ptr<DeviceRecord>>>;
+    DeviceList registeredDevices();
+    void persist(const QList<DeviceReading>& fresh, Timestamp now, const DeviceList& devices);
+    QFuture<void> evaluateAlerts(Timestamp now, const DeviceList& devices);
     // Stores, logs and posts the triggers from `from` on, one post at a time.
     void raiseAlerts(const std::shared_ptr<const QList<AlertTrigger>>& triggers, qsizetype from,
                      const std::shared_ptr<QPromise<void>>& done);
@@ -151,7 +156,7 @@ private:
     bool m_isRunning = false;
 
     QHash<QString, CacheEntry> m_providerCache;  // provider id → last good run
-    QSet<QString> m_inFlight;                    // provider ids whose run has not come back
+    std::shared_ptr<InFlight> m_inFlight;        // shared with the runs under way
     QTimer* m_loop = nullptr;                    // the polling loop's sleep
     quint64 m_loopPass = 0;                      // the loop's current pass
     std::shared_ptr<PowerSupplyEvents> m_powerEvents;

@@ -4,6 +4,7 @@
 #include "Domain/Models/DeviceKey.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -206,6 +207,7 @@ TEST_F(MonitoringServiceTest, AProviderStillRunningIsNotStartedAgain)
 {
     usb->setReadings({reading("usb.devices", "usb.A", "iPhone")});
     usb->hold();
+    const auto letGo = qScopeGuard([&] { usb->release(); });  // a failed check must not hang the pool
     const auto stuck = service->tick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return usb->runs() == 1; }, 5000));
 
@@ -236,11 +238,11 @@ TEST_F(MonitoringServiceTest, TheLoopGoesOnPastATickThatDoesNotComeBack)
     stuckProvider->hold();
     auto monitor = std::make_unique<MonitoringService>(
         context, settings, notifications, MonitoringService::Providers{everyTick, stuckProvider}, manual, clock);
+    const auto letGo = qScopeGuard([&] { stuckProvider->release(); });  // before the service waits for its runs
     monitor->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 3; }, 8000));
     EXPECT_EQ(stuckProvider->runs(), 1);
     EXPECT_TRUE(monitor->lastUpdate()) << "later passes merged without it";
-    stuckProvider->release();
 }
 
 TEST_F(MonitoringServiceTest, StartRunsTheLoopOnceAndLogsOnce)

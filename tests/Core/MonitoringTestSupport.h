@@ -166,7 +166,8 @@ bool finishes(const Future& future)
 
 inline DeviceReading reading(const QString& providerID, const QString& key, const QString& name,
                              std::optional<double> inputWatts = std::nullopt,
-                             std::optional<double> level = std::nullopt, Timestamp time = timestampFromMSecs(0))
+                             std::optional<double> level = std::nullopt,
+                             Timestamp time = timestampFromMSecs(1'700'000'000'000))
 {
     DeviceReading reading;
     reading.providerID = providerID;

@@ -217,21 +217,21 @@ TEST(SmartBatteryParser, AdapterRule)
     EXPECT_EQ(parsed({{"AdapterDetails", PropertyTable{{"Watts", 0}}}}).adapter, std::nullopt);
     EXPECT_EQ(parsed({{"AdapterDetails", QVariantList{}}}).adapter, std::nullopt);
 
-    AdapterInfo expected;
-    expected.watts = 96;
-    expected.voltage = 20;
-    expected.current = 4.8;
+    AdapterInfo wired;
+    wired.watts = 96;
+    wired.voltage = 20;
+    wired.current = 4.8;
     EXPECT_EQ(parsed({{"AdapterDetails", PropertyTable{{"Watts", 96}, {"AdapterVoltage", 20000}, {"Current", 4800}}}}).adapter,
-              expected);
+              wired);
 
-    expected = AdapterInfo{};
-    expected.watts = 140;
-    expected.manufacturer = QStringLiteral("Apple Inc.");
-    expected.isWireless = false;
+    AdapterInfo named;
+    named.watts = 140;
+    named.manufacturer = QStringLiteral("Apple Inc.");
+    named.isWireless = false;
     EXPECT_EQ(SmartBatteryParser::adapterInfo(PropertyBag({{"Watts", 140.7}, {"Name", QString()},
                                                           {"Manufacturer", QStringLiteral("Apple Inc.")},
                                                           {"IsWireless", false}})),
-              expected);
+              named);
 }
 
 TEST(SmartBatteryParser, ApplyLiveWithoutAStateChangesNothing)
