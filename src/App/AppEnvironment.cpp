@@ -1,0 +1,120 @@
+#include "App/AppEnvironment.h"
+
+#include "BuildConfig.h"
+#include "Core/AppSettings.h"
+#include "Core/Log.h"
+#include "Data/LegacyMigration.h"
+#include "Data/PersistenceSchema.h"
+#include "Data/StoreContainer.h"
+#include "Data/StoreError.h"
+#include "Infrastructure/Providers/ManualDeviceProvider.h"
+#include "Infrastructure/System/LaunchAtLoginService.h"
+#include "Infrastructure/System/NotificationService.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/PreferenceStore.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
+
+#include <exception>
+
+namespace {
+
+QString describe(const std::exception& error)
+{
+    if (const auto* storeError = dynamic_cast<const StoreError*>(&error))
+        return storeError->text();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+AppEnvironment::AppEnvironment(QObject* parent) : AppEnvironment(Seams{}, parent) {}
+
+AppEnvironment::AppEnvironment(Seams seams, QObject* parent) : QObject(parent)
+{
+    m_defaults = seams.defaults ? seams.defaults : &PreferenceStore::standard();
+    if (!seams.makeContainer)
+        seams.makeContainer = &PersistenceSchema::makeContainer;
+
+    // The import must come before anything reads the preferences, so the
+    // settings hold the imported values from their first moment.
+    importLegacyData(seams);
+    m_settings = std::make_unique<AppSettings>(*m_defaults);
+    m_notifications = seams.notificationCenter
+                          ? std::make_unique<NotificationService>(std::move(seams.notificationCenter))
+                          : std::make_unique<NotificationService>();
+    m_launchAtLogin = std::make_unique<LaunchAtLoginService>();
+    openStore(seams);
+
+    auto manualProvider = std::make_shared<ManualDeviceProvider>();
+    m_monitor = std::make_unique<MonitoringService>(m_container->mainContext(), *m_settings, *m_notifications,
+                                                    std::move(seams.providers), std::move(manualProvider));
+    // Monitoring begins before any window exists.
+    m_monitor->start();
+    askForNotificationsOnce();
+}
+
+AppEnvironment::~AppEnvironment() = default;
+
+QString AppEnvironment::runningBundleIdentifier()
+{
+    const QString overridden = qEnvironmentVariable("OHMCREST_BUNDLE_IDENTIFIER");
+    return overridden.isEmpty() ? QString::fromLatin1(BuildConfig::bundleIdentifier) : overridden;
+}
+
+void AppEnvironment::setSelection(SidebarItem selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    emit selectionChanged();
+}
+
+void AppEnvironment::importLegacyData(const Seams& seams)
+{
+    // Under the earlier identity itself there is nothing to import from.
+    const QString identifier = seams.bundleIdentifier.value_or(runningBundleIdentifier());
+    if (identifier == QLatin1String(BuildConfig::legacyBundleIdentifier))
+        return;
+    const QString legacyData = seams.legacyData.value_or(LegacyMigration::legacyDataLocation());
+    LegacyMigration::run(legacyData, PersistenceSchema::storeURL(), *m_defaults);
+}
+
+void AppEnvironment::openStore(const Seams& seams)
+{
+    try {
+        m_container = seams.makeContainer(false);
+        return;
+    } catch (const std::exception& error) {
+        const QString description = describe(error);
+        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
+        m_storeError = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
+                                      "guardarán. ")
+                       + description;
+    }
+    try {
+        m_container = seams.makeContainer(true);
+    } catch (const std::exception& error) {
+        const QString description = describe(error);
+        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
+        qFatal("No se pudo abrir el almacén en memoria: %s", qUtf8Printable(description));
+    }
+}
+
+void AppEnvironment::askForNotificationsOnce()
+{
+    // Not awaited: start-up goes on while the desktop answers. The service
+    // records the answer. The watcher belongs to the environment, so nothing
+    // runs once the environment is gone, nor for a refresh that was cancelled.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher->isCanceled())
+            return;
+        if (m_settings->notificationsEnabled()
+            && m_notifications->authorization() == NotificationAuthorization::notDetermined)
+            m_notifications->requestAuthorization();
+    });
+    watcher->setFuture(m_notifications->refreshStatus());
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "App/SidebarItem.h"
+#include "Core/MonitoringService.h"
+#include "Platform/NotificationCenter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class LaunchAtLoginService;
+class ManualDeviceProvider;
+class NotificationService;
+class PreferenceStore;
+class StoreContainer;
+class StoreContext;
+
+// The composition root: creates, in a fixed order, every long-lived object
+// of the application (settings, notification and login-item services, the
+// store, the manual-entry provider and the monitoring service), starts
+// monitoring and keeps the main window's section. One per process, created
+// on the main thread and kept until the process ends.
+class AppEnvironment final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(SidebarItem selection READ selection WRITE setSelection NOTIFY selectionChanged)
+
+public:
+    // What start-up takes from the machine, each defaulted to the running
+    // application's own; tests replace them.
+    struct Seams {
+        // The identity the application runs under (runningBundleIdentifier()).
+        std::optional<QString> bundleIdentifier;
+        // Where the earlier identity's data lie (LegacyMigration::legacyDataLocation()).
+        std::optional<QString> legacyData;
+        // The preferences (PreferenceStore::standard()); must outlive the environment.
+        PreferenceStore* defaults = nullptr;
+        // Opens the on-disk store (false) or an in-memory one (true)
+        // (PersistenceSchema::makeContainer); throws on failure.
+        std::function<std::unique_ptr<StoreContainer>(bool inMemory)> makeContainer;
+        // The desktop's notification server (the session bus's).
+        std::unique_ptr<NotificationCenter> notificationCenter;
+        // The providers to poll (MonitoringService::defaultProviders()).
+        std::optional<MonitoringService::Providers> providers;
+    };
+
+    explicit AppEnvironment(QObject* parent = nullptr);
+    explicit AppEnvironment(Seams seams, QObject* parent = nullptr);
+    ~AppEnvironment() override;
+
+    // $OHMCREST_BUNDLE_IDENTIFIER when set, else the built-in identifier.
+    static QString runningBundleIdentifier();
+
+    StoreContainer& container() const { return *m_container; }
+    AppSettings& settings() const { return *m_settings; }
+    NotificationService& notifications() const { return *m_notifications; }
+    LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
+    MonitoringService& monitor() const { return *m_monitor; }
+    // The preferences the settings are kept in.
+    PreferenceStore& defaults() const { return *m_defaults; }
+
+    SidebarItem selection() const { return m_selection; }
+    void setSelection(SidebarItem selection);
+
+    // Absent when the on-disk store opened; otherwise why this session's
+    // data will not be kept.
+    const std::optional<QString>& storeError() const { return m_storeError; }
+
+signals:
+    void selectionChanged();
+
+private:
+    void importLegacyData(const Seams& seams);
+    void openStore(const Seams& seams);
+    void askForNotificationsOnce();
+
+    // Destroyed in reverse order: the monitor before the services it uses,
+    // the store last.
+    PreferenceStore* m_defaults = nullptr;
+    std::unique_ptr<StoreContainer> m_container;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<NotificationService> m_notifications;
+    std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
+    std::unique_ptr<MonitoringService> m_monitor;
+    SidebarItem m_selection = SidebarItem::dashboard;
+    std::optional<QString> m_storeError;
+};

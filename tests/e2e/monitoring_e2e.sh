@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# End to end: the real application on a copy of a laptop's sysfs tree, with a
+# real notification server. The battery sits at 21 % and discharges to 19 %
+# while the application runs; after SIGTERM the store must hold this computer
+# registered once, samples at the throttled cadence with the fixture's values,
+# the low-battery alert, and the server must have received its notification.
+#
+#   monitoring_e2e.sh BUILD_DIR FIXTURES_DIR
+#
+# Exit 77 (skipped) when a tool it needs is missing.
+set -uo pipefail
+
+if [[ "${1:-}" == "--session" ]]; then
+  mode=session
+  work=$2
+  app=$3
+else
+  mode=main
+  build_dir=$1
+  fixtures=$2
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# --- Inside the private display and session bus --------------------------
+
+# The store may be written while we read it; never create it by reading.
+query() {
+  [[ -f "$work/data/Ohmcrest/Ohmcrest.store" ]] || { echo 0; return; }
+  sqlite3 -readonly -cmd '.timeout 2000' "$work/data/Ohmcrest/Ohmcrest.store" "$1" 2>/dev/null || echo 0
+}
+
+# Polls `query` until it prints at least `minimum`, for at most `seconds`.
+wait_for_count() {
+  local sql=$1 minimum=$2 seconds=$3
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    local count
+    count=$(query "$sql")
+    [[ "$count" =~ ^[0-9]+$ ]] && ((count >= minimum)) && return 0
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+run_session() {
+  printf '[global]\n    history_length = 50\n' >"$work/dunstrc"
+  dunst -conf "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+  dunst_pid=$!
+  app_pid=""
+  cleanup_session() {
+    [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null
+    kill "$dunst_pid" 2>/dev/null
+    wait 2>/dev/null
+  }
+  trap cleanup_session EXIT
+
+  local ready=0
+  for _ in $(seq 100); do
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'; then
+      ready=1
+      break
+    fi
+    sleep 0.1
+  done
+  ((ready)) || fail "dunst did not start: $(cat "$work/dunst.log")"
+
+  HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
+    OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM=offscreen "$app" >"$work/app.log" 2>&1 &
+  app_pid=$!
+
+  local mac="deviceKey = 'mac.internal'"
+  wait_for_count "SELECT count(*) FROM SampleRecord WHERE $mac" 1 20 || fail "no first sample; log: $(cat "$work/app.log")"
+
+  # Discharging goes on: 21 % → 19 %.
+  local battery="$work/sys/class/power_supply/BAT0"
+  echo 912000 >"$battery/charge_now"
+  echo 19 >"$battery/capacity"
+
+  wait_for_count "SELECT count(*) FROM AlertEventRecord WHERE kindRaw = 'lowBattery'" 1 10 \
+    || fail "no low-battery alert; log: $(cat "$work/app.log")"
+  # The next stored sample comes 29.5 s after the first at the earliest.
+  wait_for_count "SELECT count(*) FROM SampleRecord WHERE $mac" 2 40 || fail "no second sample"
+
+  kill -TERM "$app_pid"
+  local rc=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"
+      rc=$?
+      break
+    fi
+    sleep 0.1
+  done
+  app_pid_done=$app_pid
+  app_pid=""
+  [[ -n "$rc" ]] || { kill -KILL "$app_pid_done" 2>/dev/null; fail "the application did not end after SIGTERM"; }
+  echo "$rc" >"$work/app.rc"
+
+  # Shown notifications reach the history once closed.
+  for _ in $(seq 50); do
+    dunstctl close-all >/dev/null 2>&1
+    dunstctl history >"$work/history.json" 2>/dev/null
+    grep -q 'Nivel de batería bajo' "$work/history.json" && break
+    sleep 0.1
+  done
+}
+
+if [[ "$mode" == session ]]; then
+  run_session
+  exit 0
+fi
+
+# --- Outside: prepare, run the session, check the results ----------------
+
+for tool in xvfb-run dbus-run-session dbus-send dunst dunstctl sqlite3 timeout; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
+done
+app="$build_dir/src/ohmcrest"
+[[ -x "$app" ]] || fail "$app was not built"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/config/Ohmcrest" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+
+# A laptop on battery at 21 %: the adapter is out, the battery discharges.
+cp -r "$fixtures/sysfs/laptop-charge" "$work/sys"
+rm -rf "$work/sys/class/power_supply/hid-"*
+battery="$work/sys/class/power_supply/BAT0"
+echo 0 >"$work/sys/class/power_supply/AC/online"
+echo Discharging >"$battery/status"
+echo 21 >"$battery/capacity"
+echo 1008000 >"$battery/charge_now"
+rm -f "$battery/time_to_full_now"
+
+cat >"$work/config/Ohmcrest/org.ohmcrest.Ohmcrest.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>refreshInterval</key>
+	<real>2</real>
+</dict>
+</plist>
+PLIST
+
+# `timeout` ends its whole process group (display, bus, dunst, application)
+# should anything hang.
+timeout -k 5 90 xvfb-run -a dbus-run-session -- bash "$0" --session "$work" "$app" \
+  || fail "the session failed"
+
+store="$work/data/Ohmcrest/Ohmcrest.store"
+sql() { sqlite3 -readonly "$store" "$1"; }
+expect() {
+  local what=$1 actual=$2 expected=$3
+  [[ "$actual" == "$expected" ]] || fail "$what: got '$actual', expected '$expected'"
+  echo "ok: $what"
+}
+
+expect "exit status after SIGTERM" "$(cat "$work/app.rc")" 0
+expect "no write-ahead log left behind" "$([[ -e "$store-wal" ]] && echo present || echo gone)" gone
+
+expect "this computer registered once" \
+  "$(sql "SELECT count(*), categoryRaw, manufacturer FROM DeviceRecord WHERE sourceKey = 'mac.internal'")" \
+  "1|computer|Apple"
+expect "no other device registered" "$(sql "SELECT count(*) FROM DeviceRecord")" 1
+name=$(sql "SELECT name FROM DeviceRecord WHERE sourceKey = 'mac.internal'")
+
+# The fixture's battery as read, with its provenance: level measured, power
+# calculated from voltage and current, the current signed by the status, no
+# input power (measured 0 W) with the adapter out.
+expect "first sample" \
+  "$(sql "SELECT deviceName, batteryLevel, batteryLevelSourceRaw, batteryPower, batteryPowerSourceRaw,
+                 voltage, current, temperature, chargingStateRaw, inputPower, inputPowerSourceRaw
+          FROM SampleRecord WHERE deviceKey = 'mac.internal' ORDER BY timestamp LIMIT 1")" \
+  "$name|21.0|measured|-18.9|calculated|12.6|-1.5|30.5|discharging|0.0|measured"
+expect "later samples" \
+  "$(sql "SELECT group_concat(batteryLevel || ' ' || batteryLevelSourceRaw, ',') FROM
+          (SELECT * FROM SampleRecord WHERE deviceKey = 'mac.internal' ORDER BY timestamp LIMIT -1 OFFSET 1)")" \
+  "19.0 measured"
+# Ticks every 2 s, stored at most every 29.5 s: the second sample is the
+# first tick past 29.5 s (the loop's sleep may run 20 % long).
+expect "stored cadence" \
+  "$(sql "SELECT count(*) FROM (SELECT timestamp - lag(timestamp) OVER (ORDER BY timestamp) AS gap
+          FROM SampleRecord WHERE deviceKey = 'mac.internal') WHERE gap IS NOT NULL AND gap BETWEEN 29500 AND 34000")" \
+  "$(($(sql "SELECT count(*) FROM SampleRecord WHERE deviceKey = 'mac.internal'") - 1))"
+
+expect "low-battery alert stored" \
+  "$(sql "SELECT count(*), deviceKey, deviceName, message, isRead FROM AlertEventRecord WHERE kindRaw = 'lowBattery'")" \
+  "1|mac.internal|$name|$name está al 19 %.|0"
+expect "no other alert" "$(sql "SELECT count(*) FROM AlertEventRecord")" 1
+
+grep -Eq '"data" *: *"Nivel de batería bajo"' "$work/history.json" \
+  || fail "the notification server has no low-battery notification: $(cat "$work/history.json")"
+grep -Fq "$name está al 19 %." "$work/history.json" || fail "the notification's body is missing: $(cat "$work/history.json")"
+echo "ok: notification received by the server"
