@@ -18,9 +18,18 @@ struct SamplePredicate {
     // Both bounds inclusive; every device when no key is given.
     static SamplePredicate inRange(const TimeRange& range, std::optional<QString> deviceKey)
     {
-        return {range.lower, range.upper, std::nullopt, std::move(deviceKey)};
+        SamplePredicate predicate;
+        predicate.notBefore = range.lower;
+        predicate.notAfter = range.upper;
+        predicate.deviceKey = std::move(deviceKey);
+        return predicate;
     }
-    static SamplePredicate olderThan(Timestamp cutoff) { return {std::nullopt, std::nullopt, cutoff, std::nullopt}; }
+    static SamplePredicate olderThan(Timestamp cutoff)
+    {
+        SamplePredicate predicate;
+        predicate.before = cutoff;
+        return predicate;
+    }
 
     bool matches(Timestamp timestamp, const QString& key) const
     {

@@ -371,10 +371,7 @@ std::shared_ptr<PersistentRecord> makeRecord(StoreAccess access, RecordType type
     case RecordType::charger: return std::make_shared<ChargerRecord>(access, readCharger(reader));
     case RecordType::portAssignment:
         return std::make_shared<PortAssignmentRecord>(access, readPortAssignment(reader));
-    case RecordType::sample: {
-        auto sample = std::make_shared<SampleRecord>(access, readSample(reader));
-        return sample;
-    }
+    case RecordType::sample: return std::make_shared<SampleRecord>(access, readSample(reader));
     case RecordType::alertEvent: return std::make_shared<AlertEventRecord>(access, readAlertEvent(reader));
     }
     return nullptr;
@@ -938,19 +935,10 @@ void StoreContext::writeSampleDeletes()
         }
     }
     for (const auto& filter : pending.sampleDeleteFilters) {
-        // A filter on time alone is applied device by device, so each
-        // delete walks one contiguous run.
-        const bool byDevice = false;
-        const QStringList keys = byDevice ? sampleDeviceKeys() : QStringList{QString()};
-        for (const QString& key : keys) {
-            SamplePredicate part = filter;
-            if (byDevice)
-                part.deviceKey = key;
-            const SqlCondition condition = conditionFor(part);
-            SQLite::Statement remove(*m_database, "DELETE FROM SampleRecord" + whereClause(condition));
-            bindCondition(remove, condition);
-            remove.exec();
-        }
+        const SqlCondition condition = conditionFor(filter);
+        SQLite::Statement remove(*m_database, "DELETE FROM SampleRecord" + whereClause(condition));
+        bindCondition(remove, condition);
+        remove.exec();
     }
 }
 

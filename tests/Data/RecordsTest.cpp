@@ -137,7 +137,8 @@ TEST_F(StoredRecords, EveryPropertySurvivesTheFile)
         device->setPortsDescription(QStringLiteral("USB-C"));
         device->setLastSeenAt(timestampFromMSecs(1'700'000'000'001));
         auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Cargador"), QStringLiteral("generic"));
-        charger->setGenericSpecData(QByteArray("{\"form\":\"desk\"}\0binary", 24));
+        static const char bytes[] = "{\"form\":\"desk\"}\0binary";
+        charger->setGenericSpecData(QByteArray(bytes, sizeof bytes - 1));  // bytes, not text
         auto port = std::make_shared<PortAssignmentRecord>(QStringLiteral("C1"));
         port->setDeviceID(device->id());
         port->setEstimatedWatts(20);

@@ -221,18 +221,18 @@ TEST_F(StoreContextTest, SampleDeletesBeforeTheSaveAreSeenByReadsAndCounts)
     for (int i = 0; i < 5; ++i)
         context().insert(std::make_shared<SampleRecord>(makeSample(i * 1000, QStringLiteral("k"))));
     context().save();
-    auto single = context().fetch<SampleRecord>({SamplePredicate::inRange({timestampFromMSecs(4000),
-                                                                             timestampFromMSecs(4000)},
-                                                                            std::nullopt),
-                                                 true});
+    SamplePredicate atFourSeconds;
+    atFourSeconds.notBefore = atFourSeconds.notAfter = timestampFromMSecs(4000);
+    auto single = context().fetch<SampleRecord>({atFourSeconds, true});
     ASSERT_EQ(single.size(), 1);
     context().deleteRecord(single.first());
     context().deleteAll<SampleRecord>(SamplePredicate::olderThan(timestampFromMSecs(2000)));
     context().insert(std::make_shared<SampleRecord>(makeSample(500, QStringLiteral("k"))));  // after the delete: kept
 
+    const FetchDescriptor<SampleRecord> everySample{SamplePredicate(), true};
     const auto expectTimes = [&](const QList<qint64>& expected) {
         QList<qint64> times;
-        for (const auto& sample : context().fetchSampleValues({{}, true}))
+        for (const auto& sample : context().fetchSampleValues(everySample))
             times.append(toMSecs(sample.timestamp));
         EXPECT_EQ(times, expected);
         EXPECT_EQ(context().fetchCount<SampleRecord>(), expected.size());
