@@ -110,6 +110,8 @@ void prepare(SQLite::Database& db, bool inMemory)
     const int objects = db.execAndGet("SELECT count(*) FROM sqlite_schema").getInt();
     if (objects == 0 && db.execAndGet("PRAGMA user_version").getInt() == 0) {
         if (!inMemory) {
+            // Larger pages suit a history read and purged in long runs.
+            db.exec("PRAGMA page_size = 16384");
             const std::string mode = db.execAndGet("PRAGMA journal_mode = WAL").getString();
             if (mode != "wal")
                 throw StoreError(QStringLiteral("El almacén no admite el registro de escritura anticipada."));
@@ -125,6 +127,9 @@ void prepare(SQLite::Database& db, bool inMemory)
     // only a power cut may lose the last commits, never the file's integrity.
     db.exec("PRAGMA synchronous = NORMAL");
     db.exec("PRAGMA cache_size = -16384");
+    // History reads stream long runs of pages; mapping the file spares a copy
+    // of each page through the page cache.
+    db.execAndGet("PRAGMA mmap_size = 268435456");
 }
 
 } // namespace
