@@ -129,7 +129,8 @@ void prepare(SQLite::Database& db, bool inMemory)
     db.exec("PRAGMA cache_size = -16384");
     // History reads stream long runs of pages; mapping the file spares a copy
     // of each page through the page cache.
-    db.execAndGet("PRAGMA mmap_size = 268435456");
+    if (!inMemory)
+        db.exec("PRAGMA mmap_size = 268435456");
 }
 
 } // namespace
