@@ -6,7 +6,7 @@
 #include "Data/LegacyMigration.h"
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContainer.h"
-#include "Data/StoreError.h"
+#include "Domain/Models/ProviderError.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Infrastructure/System/NotificationService.h"
@@ -17,17 +17,6 @@
 #include <QFutureWatcher>
 
 #include <exception>
-
-namespace {
-
-QString describe(const std::exception& error)
-{
-    if (const auto* storeError = dynamic_cast<const StoreError*>(&error))
-        return storeError->text();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
 
 AppEnvironment::AppEnvironment(QObject* parent) : AppEnvironment(Seams{}, parent) {}
 
@@ -87,7 +76,7 @@ void AppEnvironment::openStore(const Seams& seams)
         m_container = seams.makeContainer(false);
         return;
     } catch (const std::exception& error) {
-        const QString description = describe(error);
+        const QString description = describeFailure(error);
         Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
         m_storeError = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
                                       "guardarán. ")
@@ -96,7 +85,7 @@ void AppEnvironment::openStore(const Seams& seams)
     try {
         m_container = seams.makeContainer(true);
     } catch (const std::exception& error) {
-        const QString description = describe(error);
+        const QString description = describeFailure(error);
         Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
         qFatal("No se pudo abrir el almacén en memoria: %s", qUtf8Printable(description));
     }
