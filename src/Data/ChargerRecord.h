@@ -23,7 +23,7 @@ struct ChargerRecordValues {
     QUuid id;
     QString name;
     QString profileID;  // a catalog id, or "generic"
-    std::optional<QByteArray> genericSpecData;  // JSON of the generic specification
+    std::optional<QByteArray> genericSpecData;  // JSON of the generic charger's ports and totals
     Timestamp createdAt;
 
     bool operator==(const ChargerRecordValues&) const = default;
@@ -54,7 +54,7 @@ public:
     // every read.
     std::optional<ChargerProfile> profile() const;
     // genericSpecData read as JSON; absent when there is none or it is not a
-    // valid specification. Writing a specification that cannot be encoded
+    // valid generic charger. Writing one that cannot be encoded
     // stores no data.
     std::optional<GenericChargerSpec> genericSpec() const;
     void setGenericSpec(const std::optional<GenericChargerSpec>& spec);

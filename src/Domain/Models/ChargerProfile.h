@@ -12,7 +12,7 @@
 
 // One charger model: its ports with their nominal powers and the texts shown
 // about it. Profiles are never stored; a stored charger keeps the profile id
-// (or its generic specification) and rebuilds the profile when needed.
+// (or its generic charger's ports) and rebuilds the profile when needed.
 struct ChargerProfile {
     QString id;            // "anker.a2683", "apple.usbc.<W>[.dual]" or "generic"
     QString manufacturer;

@@ -25,8 +25,8 @@ struct GenericChargerSpec {
     // give C1, C2, A1, C3.
     static QList<PortSpec> portsFrom(const QList<std::pair<PortType, double>>& pairs);
 
-    // The first problem of the specification, or absent when it can be saved.
-    // A total that is not finite is a problem too, so no saved specification
+    // The first problem of this generic charger, or absent when it can be saved.
+    // A total that is not finite is a problem too, so no saved generic charger
     // holds a number its JSON cannot carry.
     std::optional<QString> validationError() const;
 

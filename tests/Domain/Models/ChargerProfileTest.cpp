@@ -170,7 +170,7 @@ TEST(GenericCharger, MaxPortsDependsOnTheWallForm)
     EXPECT_EQ((GenericChargerSpec{0, {}, std::nullopt}).maxPorts(), 8);
 }
 
-TEST(GenericCharger, ProfileFromASpecification)
+TEST(GenericCharger, ProfileFromAGenericCharger)
 {
     const auto wall = ChargerProfile::generic(spec(20, {{PortType::usbC, 20}}, ChargerStyle::wall));
     EXPECT_EQ(wall.id, QStringLiteral("generic"));

@@ -149,7 +149,7 @@ TEST(GenericChargerJson, NonFiniteNumbersAreNeitherWrittenNorRead)
         EXPECT_FALSE(GenericChargerSpec::fromJson(text)) << text;
 }
 
-TEST(GenericChargerJson, UnreadableSpecifications)
+TEST(GenericChargerJson, UnreadableGenericChargers)
 {
     for (const char* text : {
              "",

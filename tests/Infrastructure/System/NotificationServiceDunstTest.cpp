@@ -187,11 +187,11 @@ public:
 
 public slots:
     QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("body-markup")}; }
-    QString GetServerInformation(QString& vendor, QString& version, QString& specification)
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
     {
         vendor = QStringLiteral("ohmcrest");
         version = QStringLiteral("1");
-        specification = QStringLiteral("1.2");
+        specVersion = QStringLiteral("1.2");
         return QStringLiteral("recorder");
     }
     uint Notify(const QString& application, uint, const QString&, const QString& summary, const QString& body,
