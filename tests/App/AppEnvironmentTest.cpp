@@ -3,13 +3,15 @@
 #include "App/AppTestSupport.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
-#include "Core/Log.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "Infrastructure/System/NotificationService.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,36 +25,8 @@ namespace {
 const QString storeErrorPrefix =
     QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se guardarán. ");
 
-struct LoggedLine {
-    QString category;
-    LogLevel level;
-    QString message;
-};
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 class AppEnvironmentTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
-            logged.push_back({channel.category(), level, message});
-        });
-    }
-    void TearDown() override { LogChannel::setObserver({}); }
-
     QString preferencesPath() const
     {
         return PreferenceStore::standardPath(QString::fromLatin1(BuildConfig::bundleIdentifier));
@@ -91,18 +65,11 @@ protected:
     }
     AppEnvironment::Seams seams() { return scratchSeams(defaults, home, calls, provider); }
 
-    bool loggedFault(const QString& message) const
-    {
-        return std::any_of(logged.cbegin(), logged.cend(), [&](const LoggedLine& line) {
-            return line.category == QLatin1String("persistence") && line.level == LogLevel::fault && line.message == message;
-        });
-    }
-
     ScratchHome home;
     PreferenceStore defaults{preferencesPath()};
     std::shared_ptr<FakeNotificationCenter::Calls> calls = std::make_shared<FakeNotificationCenter::Calls>();
     std::shared_ptr<CountingProvider> provider = std::make_shared<CountingProvider>();
-    std::vector<LoggedLine> logged;
+    LogCapture logs;
 };
 
 TEST_F(AppEnvironmentTest, StartsMonitoringOnTheDiskStoreShowingTheDashboard)
@@ -155,15 +122,15 @@ TEST_F(AppEnvironmentTest, RunningUnderTheEarlierIdentityImportsNothing)
 TEST_F(AppEnvironmentTest, RunningIdentityComesFromTheEnvironmentWhenSet)
 {
     EXPECT_EQ(AppEnvironment::runningBundleIdentifier(), QString::fromLatin1(BuildConfig::bundleIdentifier));
-    qputenv("OHMCREST_BUNDLE_IDENTIFIER", BuildConfig::legacyBundleIdentifier);
+    ScopedEnvironment identity("OHMCREST_BUNDLE_IDENTIFIER", BuildConfig::legacyBundleIdentifier);
     EXPECT_EQ(AppEnvironment::runningBundleIdentifier(), QString::fromLatin1(BuildConfig::legacyBundleIdentifier));
-    qunsetenv("OHMCREST_BUNDLE_IDENTIFIER");
+    identity.set(std::nullopt);
 
     // With no identity given, the environment variable decides.
     writeEarlierData();
-    qputenv("OHMCREST_BUNDLE_IDENTIFIER", BuildConfig::legacyBundleIdentifier);
+    identity.set(BuildConfig::legacyBundleIdentifier);
     auto env = makeEnvironment(seams());
-    qunsetenv("OHMCREST_BUNDLE_IDENTIFIER");
+    identity.set(std::nullopt);
     EXPECT_FALSE(defaults.contains(QStringLiteral("legacyMigrationDone")));
 }
 
@@ -183,7 +150,8 @@ TEST_F(AppEnvironmentTest, UnopenableStoreFallsBackToMemoryAndLeavesTheFileAlone
 
     ASSERT_TRUE(env->storeError().has_value());
     EXPECT_EQ(*env->storeError(), storeErrorPrefix + expectedError);
-    EXPECT_TRUE(loggedFault(QStringLiteral("No se pudo abrir el almacén: ") + expectedError));
+    EXPECT_TRUE(logs.lines.contains(LogLine{QStringLiteral("persistence"), LogLevel::fault,
+                                            QStringLiteral("No se pudo abrir el almacén: ") + expectedError}));
     EXPECT_TRUE(env->container().isInMemory());
     EXPECT_EQ(contents(PersistenceSchema::storeURL()), garbage);
     EXPECT_FALSE(QFileInfo::exists(PersistenceSchema::storeURL() + QStringLiteral("-wal")));

@@ -5,6 +5,7 @@
 #include "Domain/Models/MeasurementProvider.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PreferenceStore.h"
+#include "Support/ScopedEnvironment.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,29 +15,13 @@
 #include <QTimer>
 
 #include <atomic>
-#include <map>
 #include <memory>
 
 // A scratch home: HOME and the XDG data and config folders point into a
 // temporary folder for as long as it lives, then are put back.
 class ScratchHome {
 public:
-    ScratchHome()
-    {
-        override("HOME", m_dir.filePath(QStringLiteral("home")));
-        override("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
-        override("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")));
-        QDir().mkpath(m_dir.filePath(QStringLiteral("home")));
-    }
-    ~ScratchHome()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
+    ScratchHome() { QDir().mkpath(home()); }
     ScratchHome(const ScratchHome&) = delete;
     ScratchHome& operator=(const ScratchHome&) = delete;
 
@@ -44,14 +29,12 @@ public:
     QString home() const { return path(QStringLiteral("home")); }
 
 private:
-    void override(const char* name, const QString& value)
-    {
-        m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        qputenv(name, QFile::encodeName(value));
-    }
+    QByteArray inside(const char* folder) const { return QFile::encodeName(path(QString::fromLatin1(folder))); }
 
     QTemporaryDir m_dir;
-    std::map<std::string, std::optional<QByteArray>> m_saved;
+    ScopedEnvironment m_home{"HOME", inside("home")};
+    ScopedEnvironment m_config{"XDG_CONFIG_HOME", inside("config")};
+    ScopedEnvironment m_data{"XDG_DATA_HOME", inside("data")};
 };
 
 // A notification server that answers with a fixed status and counts what it

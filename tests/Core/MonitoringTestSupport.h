@@ -14,6 +14,8 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/PowerSupplyEvents.h"
 #include "Platform/PreferenceStore.h"
+#include "Support/FutureWait.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -131,38 +133,6 @@ public:
 private:
     QObject m_context;
 };
-
-struct LogCapture {
-    struct Line {
-        QString category;
-        LogLevel level;
-        QString message;
-        bool operator==(const Line&) const = default;
-    };
-
-    LogCapture()
-    {
-        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
-            lines.append({channel.category(), level, message});
-        });
-    }
-    ~LogCapture() { LogChannel::setObserver({}); }
-
-    qsizetype count(const QString& category, const QString& message) const
-    {
-        return std::count_if(lines.begin(), lines.end(), [&](const Line& line) {
-            return line.category == category && line.message == message;
-        });
-    }
-
-    QList<Line> lines;
-};
-
-template <typename Future>
-bool finishes(const Future& future)
-{
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
-}
 
 inline DeviceReading reading(const QString& providerID, const QString& key, const QString& name,
                              std::optional<double> inputWatts = std::nullopt,

@@ -4,6 +4,7 @@
 #include "StoreTestSupport.h"
 
 #include "Core/Log.h"
+#include "Support/LogCapture.h"
 
 namespace {
 
@@ -19,21 +20,6 @@ QList<qint64> times(const QList<PowerSample>& samples)
         result.append(toMSecs(sample.timestamp));
     return result;
 }
-
-// Collects what the persistence channel writes while the test runs.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
-            if (&channel == &Log::persistence())
-                lines.append({level, message});
-        });
-    }
-    ~LogCapture() { LogChannel::setObserver({}); }
-
-    QList<std::pair<LogLevel, QString>> lines;
-};
 
 } // namespace
 
@@ -152,7 +138,7 @@ TEST_F(HistoryRepositoryTest, SaveWithoutChangesNeitherWritesNorLogs)
     LogCapture log;
     const auto walBefore = QFileInfo(storePath() + QStringLiteral("-wal")).size();
     repository().save();
-    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_TRUE(log.from(Log::persistence()).isEmpty());
     EXPECT_EQ(QFileInfo(storePath() + QStringLiteral("-wal")).size(), walBefore);
 }
 
@@ -162,9 +148,10 @@ TEST_F(HistoryRepositoryTest, AFailedSaveIsLoggedAndTheCallerCarriesOn)
     LogCapture log;
     repository().insert({makeSample(9000, QStringLiteral("bt.x"))});
     EXPECT_NO_THROW(repository().save());
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_EQ(log.lines.first().first, LogLevel::error);
-    EXPECT_EQ(log.lines.first().second, QStringLiteral("Error al guardar: sin espacio"));
+    const auto lines = log.from(Log::persistence());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().level, LogLevel::error);
+    EXPECT_EQ(lines.first().message, QStringLiteral("Error al guardar: sin espacio"));
     // The sample is still pending, and read as such.
     EXPECT_EQ(times(repository().samples(range(9000, 9000), std::nullopt)), (QList<qint64>{9000}));
     EXPECT_EQ(countRows("SampleRecord"), 5);

@@ -1,9 +1,11 @@
 #include "Data/LegacyMigration.h"
 
 #include "BuildConfig.h"
-#include "Core/Log.h"
 #include "Platform/PreferenceStore.h"
+#include "Support/LogCapture.h"
 #include "Support/PropertyListSamples.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,36 +18,8 @@ namespace {
 
 using Result = LegacyMigration::Result;
 
-struct LoggedLine {
-    QString category;
-    LogLevel level;
-    QString message;
-};
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 class LegacyMigrationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
-            logged.push_back({channel.category(), level, message});
-        });
-    }
-    void TearDown() override { LogChannel::setObserver({}); }
-
     QString legacyData() const { return dir.filePath(QStringLiteral("home/Library/Containers/old/Data")); }
     QString earlierStore() const { return legacyData() + QStringLiteral("/Library/Application Support/Ohmcrest.store"); }
     QString earlierPreferences() const
@@ -84,18 +58,10 @@ protected:
             .arg(QString::fromLatin1(BuildConfig::legacyBundleIdentifier), store ? QStringLiteral("true") : QStringLiteral("false"))
             .arg(preferences);
     }
-    std::vector<QString> faults() const
-    {
-        std::vector<QString> found;
-        for (const auto& line : logged) {
-            if (line.level == LogLevel::fault)
-                found.push_back(line.message);
-        }
-        return found;
-    }
+    QList<LogLine> faults() const { return logs.at(LogLevel::fault); }
 
     QTemporaryDir dir;
-    std::vector<LoggedLine> logged;
+    LogCapture logs;
 };
 
 } // namespace
@@ -124,17 +90,17 @@ TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
     EXPECT_EQ(imported.object(QStringLiteral("enabledAlerts"))->toList(), QVariantList{QStringLiteral("lowBattery")});
     EXPECT_EQ(imported.object(QStringLiteral("custom"))->toMap().value(QStringLiteral("blob")), QVariant(QByteArray("\x01\x02", 2)));
     EXPECT_TRUE(flagSet());
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0].category, QStringLiteral("persistence"));
-    EXPECT_EQ(logged[0].level, LogLevel::info);
-    EXPECT_EQ(logged[0].message, summary(true, 6));
+    ASSERT_EQ(logs.lines.size(), 1);
+    EXPECT_EQ(logs.lines[0].category, QStringLiteral("persistence"));
+    EXPECT_EQ(logs.lines[0].level, LogLevel::info);
+    EXPECT_EQ(logs.lines[0].message, summary(true, 6));
 
     // The flag ends it: nothing is read, copied or logged again.
     QFile::remove(storeURL());
-    logged.clear();
+    logs.lines.clear();
     EXPECT_EQ(run(), (Result{false, 0}));
     EXPECT_FALSE(QFile::exists(storeURL()));
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(logs.lines.isEmpty());
 }
 
 TEST_F(LegacyMigrationTest, ReadsABinaryEarlierPreferencesFile)
@@ -162,7 +128,7 @@ TEST_F(LegacyMigrationTest, AnExistingStoreIsNeverTouchedButPreferencesStillCome
     EXPECT_EQ(contents(storeURL()), QByteArray("current store"));
     EXPECT_EQ(contents(storeURL() + QStringLiteral("-wal")), QByteArray("current wal"));
     EXPECT_EQ(contents(storeURL() + QStringLiteral("-shm")), QByteArray("current shm"));
-    EXPECT_TRUE(faults().empty());
+    EXPECT_TRUE(faults().isEmpty());
     EXPECT_TRUE(flagSet());
 }
 
@@ -173,7 +139,7 @@ TEST_F(LegacyMigrationTest, MissingCompanionsAreSkipped)
     EXPECT_EQ(contents(storeURL()), QByteArray("store"));
     EXPECT_FALSE(QFile::exists(storeURL() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFile::exists(storeURL() + QStringLiteral("-shm")));
-    EXPECT_EQ(logged.back().message, summary(true, 0));
+    EXPECT_EQ(logs.lines.back().message, summary(true, 0));
 }
 
 TEST_F(LegacyMigrationTest, AFailedCopyRemovesWhatThisRunCopied)
@@ -184,7 +150,7 @@ TEST_F(LegacyMigrationTest, AFailedCopyRemovesWhatThisRunCopied)
         SCOPED_TRACE(leftover);
         QDir(dir.filePath(QStringLiteral("share"))).removeRecursively();
         QFile::remove(preferencesPath());
-        logged.clear();
+        logs.lines.clear();
         writeEarlierStore();
         writeEarlierPreferences({{QStringLiteral("retentionDays"), 7}});
         writeFile(storeURL() + QLatin1String(leftover), "leftover");
@@ -195,10 +161,10 @@ TEST_F(LegacyMigrationTest, AFailedCopyRemovesWhatThisRunCopied)
         EXPECT_FALSE(QFile::exists(other));
         EXPECT_EQ(contents(storeURL() + QLatin1String(leftover)), QByteArray("leftover"));
         const auto faultLines = faults();
-        ASSERT_EQ(faultLines.size(), 1u);
-        EXPECT_TRUE(faultLines[0].startsWith(QStringLiteral("Migración del almacén fallida: ")));
-        EXPECT_TRUE(faultLines[0].contains(QLatin1String(leftover)));
-        EXPECT_EQ(logged.back().message, summary(false, 1));
+        ASSERT_EQ(faultLines.size(), 1);
+        EXPECT_TRUE(faultLines[0].message.startsWith(QStringLiteral("Migración del almacén fallida: ")));
+        EXPECT_TRUE(faultLines[0].message.contains(QLatin1String(leftover)));
+        EXPECT_EQ(logs.lines.back().message, summary(false, 1));
         EXPECT_TRUE(flagSet());
     }
 }
@@ -208,7 +174,7 @@ TEST_F(LegacyMigrationTest, AStoreFolderThatCannotBeMadeIsAFault)
     writeEarlierStore();
     writeFile(dir.filePath(QStringLiteral("share")), "a file where the folder belongs");
     EXPECT_EQ(run(), (Result{false, 0}));
-    EXPECT_EQ(faults().size(), 1u);
+    EXPECT_EQ(faults().size(), 1);
     EXPECT_TRUE(flagSet());
 }
 
@@ -218,7 +184,7 @@ TEST_F(LegacyMigrationTest, AMissingEarlierStoreIsSilent)
     QDir().mkpath(earlierStore());  // a folder under the store's name is no store file
     EXPECT_EQ(run(), (Result{false, 1}));
     EXPECT_FALSE(QFile::exists(storeURL()));
-    EXPECT_TRUE(faults().empty());
+    EXPECT_TRUE(faults().isEmpty());
 }
 
 TEST_F(LegacyMigrationTest, SkipsSystemKeysAndKeepsCurrentValues)
@@ -241,13 +207,13 @@ TEST_F(LegacyMigrationTest, SkipsSystemKeysAndKeepsCurrentValues)
     EXPECT_EQ(after.keys(), (QStringList{QStringLiteral("legacyMigrationDone"), QStringLiteral("nsLowercase"),
                                          QStringLiteral("refreshInterval"), QStringLiteral("retentionDays")}));
     EXPECT_EQ(after.object(QStringLiteral("retentionDays"))->toLongLong(), 30);
-    EXPECT_EQ(logged.back().message, summary(false, 2));
+    EXPECT_EQ(logs.lines.back().message, summary(false, 2));
 }
 
 TEST_F(LegacyMigrationTest, AMissingContainerLeavesEverythingForTheNextLaunch)
 {
     EXPECT_EQ(run(), (Result{false, 0}));
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(logs.lines.isEmpty());
     EXPECT_FALSE(QFile::exists(preferencesPath()));
     EXPECT_FALSE(flagSet());
 
@@ -271,24 +237,18 @@ TEST_F(LegacyMigrationTest, MalformedOrHostilePreferencesImportNothing)
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         QFile::remove(preferencesPath());
-        logged.clear();
+        logs.lines.clear();
         writeFile(earlierPreferences(), bytes);
         EXPECT_EQ(run(), (Result{false, 0}));
         EXPECT_EQ(current().keys(), QStringList{QStringLiteral("legacyMigrationDone")});
-        EXPECT_EQ(logged.back().message, summary(false, 0));
+        EXPECT_EQ(logs.lines.back().message, summary(false, 0));
     }
 }
 
 TEST(LegacyMigrationLocation, IsTheEarlierContainerUnderTheHomeFolder)
 {
-    const bool had = qEnvironmentVariableIsSet("HOME");
-    const QByteArray previous = qgetenv("HOME");
-    qputenv("HOME", "/home/someone");
+    const ScopedEnvironment home("HOME", "/home/someone");
     EXPECT_EQ(LegacyMigration::legacyDataLocation(),
               QStringLiteral("/home/someone/Library/Containers/") + QString::fromLatin1(BuildConfig::legacyBundleIdentifier)
                   + QStringLiteral("/Data"));
-    if (had)
-        qputenv("HOME", previous);
-    else
-        qunsetenv("HOME");
 }

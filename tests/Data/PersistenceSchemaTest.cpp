@@ -1,6 +1,7 @@
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreError.h"
 #include "StoreTestSupport.h"
+#include "Support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,15 +21,8 @@ TEST(PersistenceSchema, ListsTheFiveModelsInOrder)
 TEST(PersistenceSchema, StoreUrlFollowsXdgDataHomeAndCreatesNothing)
 {
     QTemporaryDir dir;
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
-    const QString url = PersistenceSchema::storeURL();
-    if (saved.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", saved);
-
-    EXPECT_EQ(url, dir.filePath(QStringLiteral("Ohmcrest/Ohmcrest.store")));
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", QFile::encodeName(dir.path()));
+    EXPECT_EQ(PersistenceSchema::storeURL(), dir.filePath(QStringLiteral("Ohmcrest/Ohmcrest.store")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Ohmcrest"))));
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/HomeDirectory.h"
 
+#include "Support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -7,17 +9,11 @@
 
 TEST(HomeDirectory, PrefersHomeElseTheUserDatabase)
 {
-    const bool had = qEnvironmentVariableIsSet("HOME");
-    const QByteArray previous = qgetenv("HOME");
-
-    qputenv("HOME", "/somewhere/else");
+    ScopedEnvironment home("HOME", "/somewhere/else");
     EXPECT_EQ(HomeDirectory::path(), QStringLiteral("/somewhere/else"));
 
-    qunsetenv("HOME");
+    home.set(std::nullopt);
     const passwd* entry = getpwuid(getuid());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(HomeDirectory::path(), QString::fromLocal8Bit(entry->pw_dir));
-
-    if (had)
-        qputenv("HOME", previous);
 }

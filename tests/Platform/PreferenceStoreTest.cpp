@@ -1,6 +1,8 @@
 #include "Platform/PreferenceStore.h"
 
 #include "Support/PropertyListSamples.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,45 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Sets an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray* value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_previous;
-};
 
 class PreferenceStoreTest : public ::testing::Test {
 protected:
@@ -194,22 +157,19 @@ TEST_F(PreferenceStoreTest, BooleanReading)
 
 TEST(PreferenceStorePath, FollowsXdgConfigHomeElseTheHomeFolder)
 {
-    const QByteArray home("/home/someone");
-    const ScopedEnvironment homeScope("HOME", &home);
+    const ScopedEnvironment homeScope("HOME", "/home/someone");
     {
-        const QByteArray config("/tmp/config");
-        const ScopedEnvironment scope("XDG_CONFIG_HOME", &config);
+        const ScopedEnvironment scope("XDG_CONFIG_HOME", "/tmp/config");
         EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("org.ohmcrest.Ohmcrest")),
                   QStringLiteral("/tmp/config/Ohmcrest/org.ohmcrest.Ohmcrest.plist"));
     }
     {
-        const QByteArray relative("relative/config");
-        const ScopedEnvironment scope("XDG_CONFIG_HOME", &relative);
+        const ScopedEnvironment scope("XDG_CONFIG_HOME", "relative/config");
         EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("org.ohmcrest.Ohmcrest")),
                   QStringLiteral("/home/someone/.config/Ohmcrest/org.ohmcrest.Ohmcrest.plist"));
     }
     {
-        const ScopedEnvironment scope("XDG_CONFIG_HOME", nullptr);
+        const ScopedEnvironment scope("XDG_CONFIG_HOME", std::nullopt);
         EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("x")), QStringLiteral("/home/someone/.config/Ohmcrest/x.plist"));
     }
 }

@@ -1,5 +1,7 @@
 #include "Platform/SysfsAttribute.h"
 
+#include "Support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,17 +9,6 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 TEST(SysfsAttribute, ParsesOnlyPlainDecimalNumbersInRange)
 {

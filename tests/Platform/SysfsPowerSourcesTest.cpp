@@ -1,12 +1,14 @@
 #include "Platform/SysfsPowerSources.h"
 
+#include "Support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 PowerSourceSnapshot snapshotOf(const char* tree)
 {
-    return SysfsPowerSources(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/") + QString::fromLatin1(tree)).snapshot();
+    return SysfsPowerSources(fixtureRoot(tree)).snapshot();
 }
 
 PropertyTable internalBattery(const char* name, std::optional<const char*> health = std::nullopt)

@@ -2,6 +2,9 @@
 
 #include "Platform/SysfsSmartBattery.h"
 
+#include "Support/ScopedEnvironment.h"
+#include "Support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,11 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QString fixtureRoot(const char* tree)
-{
-    return QStringLiteral(OHM_FIXTURES_DIR "/sysfs/") + QString::fromLatin1(tree);
-}
 
 QList<std::optional<PropertyTable>> batteryServices(const QString& root)
 {
@@ -171,16 +169,12 @@ TEST(SysfsRegistryBackend, UnknownClassesHaveNoServices)
 
 TEST(SysfsRegistryBackend, RootComesFromTheEnvironment)
 {
-    const QByteArray saved = qgetenv("OHMCREST_SYSFS_ROOT");
-    const bool wasSet = qEnvironmentVariableIsSet("OHMCREST_SYSFS_ROOT");
-    qputenv("OHMCREST_SYSFS_ROOT", QFile::encodeName(fixtureRoot("laptop-usbc")));
+    ScopedEnvironment root("OHMCREST_SYSFS_ROOT", QFile::encodeName(fixtureRoot("laptop-usbc")));
     EXPECT_EQ(SysfsRegistryBackend().root(), fixtureRoot("laptop-usbc"));
-    qputenv("OHMCREST_SYSFS_ROOT", QByteArray());
+    root.set(QByteArray());
     EXPECT_EQ(SysfsRegistryBackend::defaultRoot(), QStringLiteral("/sys"));
-    qunsetenv("OHMCREST_SYSFS_ROOT");
+    root.set(std::nullopt);
     EXPECT_EQ(SysfsRegistryBackend::defaultRoot(), QStringLiteral("/sys"));
-    if (wasSet)
-        qputenv("OHMCREST_SYSFS_ROOT", saved);
 }
 
 TEST(SysfsRegistryBackend, CurrentAndPowerTakeTheirSignFromTheStatus)

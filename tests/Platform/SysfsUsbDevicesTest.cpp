@@ -3,15 +3,11 @@
 #include "Platform/SysfsRegistryBackend.h"
 
 #include "Support/PropertyTablePrinter.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString fixtureRoot(const char* tree)
-{
-    return QStringLiteral(OHM_FIXTURES_DIR "/sysfs/") + QString::fromLatin1(tree);
-}
 
 QList<std::optional<PropertyTable>> usbServices(const char* tree)
 {

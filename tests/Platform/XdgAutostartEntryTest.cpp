@@ -1,28 +1,13 @@
 #include "Platform/XdgAutostartEntry.h"
 
+#include "Support/ScopedEnvironment.h"
+#include "Support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-} // namespace
 
 TEST(XdgAutostartEntry, RegisterWritesTheEntryAndUnregisterRemovesIt)
 {
@@ -34,7 +19,7 @@ TEST(XdgAutostartEntry, RegisterWritesTheEntryAndUnregisterRemovesIt)
 
     EXPECT_EQ(entry.registerItem(), std::nullopt);
     EXPECT_EQ(entry.status(), LoginItemStatus::enabled);
-    const QByteArray text = readAll(entry.filePath());
+    const QByteArray text = contents(entry.filePath());
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\nType=Application\n"));
     EXPECT_TRUE(text.contains("\nExec=\"/opt/ohmcrest/bin/ohmcrest\"\n"));
 
@@ -113,13 +98,10 @@ TEST(XdgAutostartEntry, ExecPathsAreQuotedSoNothingIsReadAsCode)
 
 TEST(XdgAutostartEntry, ConfigHomeFollowsTheEnvironment)
 {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/ohm-config");
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", "/tmp/ohm-config");
     EXPECT_EQ(XdgAutostartEntry::standardConfigHome(), QStringLiteral("/tmp/ohm-config"));
-    qputenv("XDG_CONFIG_HOME", "relative/path");
+    configHome.set("relative/path");
     EXPECT_EQ(XdgAutostartEntry::standardConfigHome(), QDir::homePath() + QStringLiteral("/.config"));
-    qunsetenv("XDG_CONFIG_HOME");
+    configHome.set(std::nullopt);
     EXPECT_EQ(XdgAutostartEntry::standardConfigHome(), QDir::homePath() + QStringLiteral("/.config"));
-    if (!saved.isNull())
-        qputenv("XDG_CONFIG_HOME", saved);
 }

@@ -1,6 +1,7 @@
 #include "Infrastructure/Providers/BluetoothAccessoryProvider.h"
 
 #include "Platform/SysfsRegistryBackend.h"
+#include "ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ namespace {
 const Timestamp kNow = timestampFromMSecs(1'700'000'000'000);
 const QString eventService = QStringLiteral("AppleDeviceManagementHIDEventService");
 const QString hidDevice = QStringLiteral("IOHIDDevice");
-
-PropertyBag bag(std::initializer_list<std::pair<QString, QVariant>> entries)
-{
-    PropertyTable table;
-    for (const auto& [key, value] : entries)
-        table.insert(key, value);
-    return PropertyBag(table);
-}
 
 // A registry whose services are given per class; a class may fail outright.
 class ListedRegistry final : public RegistryBackend {

@@ -1,20 +1,13 @@
 #include "Infrastructure/Providers/ConnectedDeviceProvider.h"
 
 #include "Platform/SysfsRegistryBackend.h"
+#include "ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const Timestamp kNow = timestampFromMSecs(1'700'000'000'000);
-
-PropertyBag bag(std::initializer_list<std::pair<QString, QVariant>> entries)
-{
-    PropertyTable table;
-    for (const auto& [key, value] : entries)
-        table.insert(key, value);
-    return PropertyBag(table);
-}
 
 std::optional<DeviceReading> decode(std::initializer_list<std::pair<QString, QVariant>> entries)
 {

@@ -5,35 +5,15 @@
 #include "Infrastructure/System/SystemInfo.h"
 #include "Platform/SysfsPowerSources.h"
 #include "Platform/SysfsRegistryBackend.h"
+#include "ProviderTestSupport.h"
 #include "Support/EmulatedSmcTransport.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 namespace {
-
-const char* const smartBattery = "IOKit · AppleSmartBattery";
-
-QString fixtureRoot(const char* tree)
-{
-    return QStringLiteral(OHM_FIXTURES_DIR "/sysfs/") + QString::fromLatin1(tree);
-}
-
-SourcedValue measured(double value, const char* origin)
-{
-    return SourcedValue::make(value, DataSource::measured, QString::fromUtf8(origin));
-}
-
-SourcedValue calculated(double value, const char* origin)
-{
-    return SourcedValue::make(value, DataSource::calculated, QString::fromUtf8(origin));
-}
-
-SourcedValue unavailable(const char* origin)
-{
-    return SourcedValue::unavailable(QString::fromUtf8(origin));
-}
 
 struct MacBatteryProviderTest : ::testing::Test {
     ManualClock clock;

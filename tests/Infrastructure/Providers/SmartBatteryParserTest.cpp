@@ -1,5 +1,7 @@
 #include "Infrastructure/Providers/SmartBatteryParser.h"
 
+#include "ProviderTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,23 +13,6 @@ DeviceReading parsed(const PropertyTable& table, std::optional<QString> model = 
     return SmartBatteryParser::parse(PropertyBag(table), QStringLiteral("mac.internal"), QStringLiteral("mac.battery"),
                                      QStringLiteral("Portátil de Ana"), model, when);
 }
-
-SourcedValue measured(double value, const char* origin)
-{
-    return SourcedValue::make(value, DataSource::measured, QString::fromUtf8(origin));
-}
-
-SourcedValue calculated(double value, const char* origin)
-{
-    return SourcedValue::make(value, DataSource::calculated, QString::fromUtf8(origin));
-}
-
-SourcedValue unavailable(const char* origin)
-{
-    return SourcedValue::unavailable(QString::fromUtf8(origin));
-}
-
-const char* const smartBattery = "IOKit · AppleSmartBattery";
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "Infrastructure/System/LaunchAtLoginService.h"
 
-#include "Core/Log.h"
 #include "Platform/XdgAutostartEntry.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +30,6 @@ private:
         current = afterCall;
         return error;
     }
-};
-
-struct LogCapture {
-    LogCapture()
-    {
-        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
-            if (level == LogLevel::error)
-                lines.append(channel.category() + QLatin1Char(':') + message);
-        });
-    }
-    ~LogCapture() { LogChannel::setObserver({}); }
-    QStringList lines;
 };
 
 } // namespace
@@ -92,7 +80,8 @@ TEST(LaunchAtLoginService, FailedUnregisterKeepsTheErrorAndTheRealStatus)
     service.set(false);
     EXPECT_EQ(service.lastError(), QStringLiteral("Operación no permitida"));
     EXPECT_TRUE(service.isEnabled());
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("app:Inicio automático: Operación no permitida")});
+    EXPECT_EQ(log.at(LogLevel::error), (QList<LogLine>{{QStringLiteral("app"), LogLevel::error,
+                                                        QStringLiteral("Inicio automático: Operación no permitida")}}));
 
     // The next success clears the error.
     raw->error.reset();
@@ -115,6 +104,8 @@ TEST(LaunchAtLoginService, FailureToWriteTheEntryIsReported)
     service.set(true);
     ASSERT_TRUE(service.lastError().has_value());
     EXPECT_FALSE(service.isEnabled());
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_EQ(log.lines[0], QStringLiteral("app:Inicio automático: ") + *service.lastError());
+    const auto errors = log.at(LogLevel::error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], (LogLine{QStringLiteral("app"), LogLevel::error,
+                                  QStringLiteral("Inicio automático: ") + *service.lastError()}));
 }

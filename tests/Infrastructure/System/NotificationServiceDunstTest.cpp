@@ -1,7 +1,8 @@
 #include "Infrastructure/System/NotificationService.h"
 
-#include "Core/Log.h"
 #include "Platform/DBusNotificationCenter.h"
+#include "Support/FutureWait.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,8 @@ bool insideDunstSession()
     return qEnvironmentVariable("OHM_DUNST_SESSION") == QStringLiteral("1");
 }
 
-template <typename Future>
-bool finishes(const Future& future)
-{
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
-}
+// A real server on a fresh session may take longer to answer than the fakes.
+constexpr int serverAnswerMSecs = 10000;
 
 QByteArray dunstctl(const QStringList& arguments)
 {
@@ -115,12 +113,12 @@ protected:
 TEST_F(NotificationServiceOnDunstSession, AServerThatAnswersMeansAuthorized)
 {
     NotificationService service;
-    ASSERT_TRUE(finishes(service.refreshStatus()));
+    ASSERT_TRUE(finishes(service.refreshStatus(), serverAnswerMSecs));
     EXPECT_EQ(service.authorization(), NotificationAuthorization::authorized);
 
     NotificationService fresh;
     const auto granted = fresh.requestAuthorization();
-    ASSERT_TRUE(finishes(granted));
+    ASSERT_TRUE(finishes(granted, serverAnswerMSecs));
     EXPECT_TRUE(granted.result());
     EXPECT_EQ(fresh.authorization(), NotificationAuthorization::authorized);
 }
@@ -128,19 +126,14 @@ TEST_F(NotificationServiceOnDunstSession, AServerThatAnswersMeansAuthorized)
 TEST_F(NotificationServiceOnDunstSession, PostedAlertReachesTheServer)
 {
     NotificationService service;
-    ASSERT_TRUE(finishes(service.refreshStatus()));
+    ASSERT_TRUE(finishes(service.refreshStatus(), serverAnswerMSecs));
 
     const AlertTrigger alert{AlertKind::highPower, QStringLiteral("mac.internal"), QStringLiteral("Este Mac"),
                              QStringLiteral("Este Mac consume 95 W"), timestampFromMSecs(1'700'000'000'500)};
-    QStringList errors;
-    LogChannel::setObserver([&](const LogChannel&, LogLevel level, const QString& message) {
-        if (level >= LogLevel::error)
-            errors.append(message);
-    });
-    const bool posted = finishes(service.post(alert));
-    LogChannel::setObserver({});
-    ASSERT_TRUE(posted);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    LogCapture log;
+    ASSERT_TRUE(finishes(service.post(alert), serverAnswerMSecs));
+    const auto errors = log.atLeast(LogLevel::error);
+    EXPECT_TRUE(errors.isEmpty()) << ::testing::PrintToString(errors);
 
     const auto shown = findInHistory(QStringLiteral("Consumo elevado"));
     ASSERT_TRUE(shown.has_value()) << dunstctl({QStringLiteral("history")}).toStdString();
@@ -152,19 +145,15 @@ TEST_F(NotificationServiceOnDunstSession, WithoutAServerNothingIsGranted)
 {
     NotificationService service(std::make_unique<DBusNotificationCenter>(
         QDBusConnection::sessionBus(), QStringLiteral("org.ohmcrest.NoNotificationServer")));
-    QStringList errors;
-    LogChannel::setObserver([&](const LogChannel& channel, LogLevel level, const QString& message) {
-        if (level == LogLevel::error)
-            errors.append(channel.category() + QLatin1Char(':') + message);
-    });
+    LogCapture log;
     const auto granted = service.requestAuthorization();
-    const bool answered = finishes(granted);
-    LogChannel::setObserver({});
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(finishes(granted, serverAnswerMSecs));
+    const auto errors = log.at(LogLevel::error);
     EXPECT_FALSE(granted.result());
     EXPECT_EQ(service.authorization(), NotificationAuthorization::notDetermined);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("alerts:Permiso de notificaciones: "))) << errors[0].toStdString();
+    EXPECT_EQ(errors[0].category, QStringLiteral("alerts"));
+    EXPECT_TRUE(errors[0].message.startsWith(QStringLiteral("Permiso de notificaciones: "))) << errors[0].message.toStdString();
 }
 
 namespace {
@@ -214,14 +203,14 @@ TEST_F(NotificationServiceOnDunstSession, RequestReachesTheServerWithEscapedBody
                                    QDBusConnection::ExportAllSlots));
 
     NotificationService service(std::make_unique<DBusNotificationCenter>(bus, serviceName));
-    ASSERT_TRUE(finishes(service.refreshStatus()));
+    ASSERT_TRUE(finishes(service.refreshStatus(), serverAnswerMSecs));
     ASSERT_EQ(service.authorization(), NotificationAuthorization::authorized);
     const AlertTrigger quiet{AlertKind::fullyCharged, QStringLiteral("bt.aa"), QStringLiteral("Ratón <b>&</b>"),
                              QStringLiteral("Ratón <b>&</b> al 100 %"), timestampFromMSecs(1'700'000'000'000)};
-    ASSERT_TRUE(finishes(service.post(quiet)));
+    ASSERT_TRUE(finishes(service.post(quiet), serverAnswerMSecs));
     const AlertTrigger loud{AlertKind::highTemperature, QStringLiteral("mac.internal"), QStringLiteral("Este Mac"),
                             QStringLiteral("Este Mac a 45 °C"), timestampFromMSecs(1'700'000'000'250)};
-    ASSERT_TRUE(finishes(service.post(loud)));
+    ASSERT_TRUE(finishes(service.post(loud), serverAnswerMSecs));
 
     bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     bus.unregisterService(serviceName);

@@ -1,11 +1,11 @@
 #include "Infrastructure/System/NotificationService.h"
 
-#include "Core/Log.h"
+#include "Support/FutureWait.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -48,28 +48,6 @@ public:
 private:
     QObject m_context;
 };
-
-struct LogCapture {
-    LogCapture()
-    {
-        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
-            lines.append({channel.category(), level, message});
-        });
-    }
-    ~LogCapture() { LogChannel::setObserver({}); }
-    struct Line {
-        QString category;
-        LogLevel level;
-        QString message;
-    };
-    QList<Line> lines;
-};
-
-template <typename Future>
-bool finishes(const Future& future)
-{
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 5000);
-}
 
 AlertTrigger trigger(AlertKind kind, QString key, qint64 msecs)
 {

@@ -1,11 +1,9 @@
 #include "Infrastructure/System/SMC.h"
 
-#include "Core/Log.h"
 #include "Support/EmulatedSmcTransport.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
-#include <QStringList>
 
 #include <cmath>
 #include <thread>
@@ -25,19 +23,6 @@ SmcTransport::Block blockWith(std::initializer_list<std::pair<int, quint8>> byte
         block[offset] = value;
     return block;
 }
-
-// Captures what the log channels write while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        LogChannel::setObserver([this](const LogChannel& channel, LogLevel level, const QString& message) {
-            lines.append(channel.category() + QLatin1Char('|') + QString::number(int(level)) + QLatin1Char('|') + message);
-        });
-    }
-    ~LogCapture() { LogChannel::setObserver(nullptr); }
-    QStringList lines;
-};
 
 } // namespace
 
@@ -154,8 +139,8 @@ TEST_F(SmcFixture, AFailedOpenIsLoggedOnceAndKept)
     }
     EXPECT_TRUE(emulated->exchanges.empty());
     EXPECT_TRUE(emulated->closed.empty());
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("monitoring|%1|AppleSMC no disponible: -536870201")
-                                         .arg(int(LogLevel::notice))});
+    EXPECT_EQ(log.lines, (QList<LogLine>{{QStringLiteral("monitoring"), LogLevel::notice,
+                                          QStringLiteral("AppleSMC no disponible: -536870201")}}));
 }
 
 TEST_F(SmcFixture, ClosesItsConnectionWhenItGoesAway)

@@ -1,5 +1,7 @@
 #include "Infrastructure/System/SystemInfo.h"
 
+#include "Support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,18 +9,6 @@
 #include <QTemporaryDir>
 
 #include <thread>
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 TEST(SystemInfo, ModelComesFromTheFirmwareElseTheDeviceTree)
 {
