@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
 #include "Core/Log.h"
+#include "Core/WhenFinished.h"
 #include "Data/LegacyMigration.h"
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContainer.h"
@@ -13,8 +14,6 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/PreferenceStore.h"
 
-#include <QFuture>
-#include <QFutureWatcher>
 
 #include <exception>
 
@@ -96,14 +95,11 @@ void AppEnvironment::askForNotificationsOnce()
     // Not awaited: start-up goes on while the desktop answers. The service
     // records the answer. The watcher belongs to the environment, so nothing
     // runs once the environment is gone, nor for a refresh that was cancelled.
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (watcher->isCanceled())
+    whenFinished(m_notifications->refreshStatus(), this, [this](const QFuture<void>& refreshed) {
+        if (refreshed.isCanceled())
             return;
         if (m_settings->notificationsEnabled()
             && m_notifications->authorization() == NotificationAuthorization::notDetermined)
             m_notifications->requestAuthorization();
     });
-    watcher->setFuture(m_notifications->refreshStatus());
 }

@@ -2,6 +2,7 @@
 
 #include "Core/AppSettings.h"
 #include "Core/Log.h"
+#include "Core/WhenFinished.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/HistoryRepository.h"
@@ -19,7 +20,6 @@
 #include "Platform/SysfsPowerSources.h"
 #include "Platform/SysfsRegistryBackend.h"
 
-#include <QFutureWatcher>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPromise>
@@ -40,20 +40,6 @@ constexpr double lastSeenSpacingSeconds = 60;
 constexpr double purgeSpacingSeconds = 21600;
 constexpr double secondsPerDay = 86400;
 constexpr int powerChangeFollowUpMSecs = 3000;
-
-// Calls `done` with the finished future on `context`'s thread, also when the
-// future was cancelled, and never before this call has returned. Nothing is
-// called once `context` is gone.
-template <typename T, typename Done>
-void whenFinished(const QFuture<T>& future, QObject* context, Done done)
-{
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
-        watcher->deleteLater();
-        done(watcher->future());
-    });
-    watcher->setFuture(future);
-}
 
 // The history point of a reading; a value that is absent has no provenance.
 PowerSample sampleOf(const DeviceReading& reading)

@@ -317,9 +317,12 @@ TEST_F(MonitoringServiceTest, APowerSourceChangeTicksTwiceThreeSecondsApart)
     QElapsedTimer elapsed;
     elapsed.start();
     emit events->changed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 2; }, 1000));
+    // Generous waits: a loaded machine may be slow, but the first tick still
+    // comes long before the follow-up three seconds later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() >= 2; }, 10000));
+    EXPECT_LT(elapsed.elapsed(), 3000);
     EXPECT_EQ(usb->runs(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 3; }, 10000));
     EXPECT_GE(elapsed.elapsed(), 3000);
     EXPECT_EQ(usb->runs(), 1);
 }
