@@ -310,8 +310,10 @@ TEST_F(MonitoringServiceTest, APowerSourceChangeTicksTwiceThreeSecondsApart)
     auto events = std::make_shared<PowerSupplyEvents>();
     service->setPowerSupplyEvents(events);
     service->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 1; }, 5000));
-    QTest::qWait(0);
+    // Until the first tick has merged, its providers have no cached result
+    // and would rightly be due again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 10000));
+    ASSERT_EQ(mac->runs(), 1);
 
     // The clock stands still, so only the dropped cache makes the battery due.
     QElapsedTimer elapsed;
