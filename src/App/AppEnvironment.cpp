@@ -2,7 +2,7 @@
 
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Core/WhenFinished.h"
 #include "Data/LegacyMigration.h"
 #include "Data/PersistenceSchema.h"

@@ -1,7 +1,7 @@
 #include "Core/MonitoringService.h"
 
 #include "Core/AppSettings.h"
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Core/WhenFinished.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/DeviceRecord.h"

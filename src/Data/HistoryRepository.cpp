@@ -1,6 +1,6 @@
 #include "Data/HistoryRepository.h"
 
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"

@@ -1,7 +1,7 @@
 #include "Data/LegacyMigration.h"
 
 #include "BuildConfig.h"
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PreferenceStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AppSettings.h"
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Core/MonitoringService.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/DeviceRecord.h"

@@ -3,7 +3,7 @@
 #include "Data/StoreError.h"
 #include "StoreTestSupport.h"
 
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Support/LogCapture.h"
 
 namespace {

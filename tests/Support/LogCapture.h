@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/LogChannel.h"
+#include "Platform/LogChannel.h"
 
 #include <QList>
 #include <QString>

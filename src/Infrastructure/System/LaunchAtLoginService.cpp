@@ -1,6 +1,6 @@
 #include "Infrastructure/System/LaunchAtLoginService.h"
 
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Platform/XdgAutostartEntry.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Infrastructure/System/NotificationService.h"
 
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Domain/Models/NumberText.h"
 #include "Platform/DBusNotificationCenter.h"
 

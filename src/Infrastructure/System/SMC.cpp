@@ -1,6 +1,6 @@
 #include "Infrastructure/System/SMC.h"
 
-#include "Core/Log.h"
+#include "Platform/Log.h"
 #include "Platform/LinuxSmcTransport.h"
 
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/LogChannel.h"
+#include "Platform/LogChannel.h"
 
 // The five log channels, created once each on first use.
 namespace Log {

@@ -1,4 +1,4 @@
-#include "Core/Log.h"
+#include "Platform/Log.h"
 
 #include <gtest/gtest.h>
 

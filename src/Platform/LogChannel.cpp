@@ -1,4 +1,4 @@
-#include "Core/LogChannel.h"
+#include "Platform/LogChannel.h"
 
 #include <systemd/sd-journal.h>
 #include <syslog.h>
