@@ -213,7 +213,7 @@ class BareFetch {
 public:
     explicit BareFetch(const QString& path)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the store");
         sqlite3_exec(m_db, "PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
         const std::string sql = "SELECT " + SampleColumns::columnList()
@@ -242,13 +242,15 @@ public:
         const int columns = sqlite3_column_count(m_statement);
         while (sqlite3_step(m_statement) == SQLITE_ROW) {
             ++rows;
+            // One library call for the column, then the value's own accessors.
             for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(m_statement, c)) {
-                case SQLITE_INTEGER: sum += double(sqlite3_column_int64(m_statement, c)); break;
-                case SQLITE_FLOAT: sum += sqlite3_column_double(m_statement, c); break;
+                sqlite3_value* value = sqlite3_column_value(m_statement, c);
+                switch (sqlite3_value_type(value)) {
+                case SQLITE_INTEGER: sum += double(sqlite3_value_int64(value)); break;
+                case SQLITE_FLOAT: sum += sqlite3_value_double(value); break;
                 case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(m_statement, c));
-                    textBytes += std::size_t(sqlite3_column_bytes(m_statement, c));
+                    benchmark::DoNotOptimize(sqlite3_value_text(value));
+                    textBytes += std::size_t(sqlite3_value_bytes(value));
                     break;
                 default: break;
                 }
@@ -283,32 +285,37 @@ void BM_FetchDevice90DaysBare(benchmark::State& state)
 BENCHMARK(BM_FetchDevice90DaysBare)->Unit(benchmark::kMillisecond);
 
 // Besides its own rate, reports bareRatio: its rate over the bare loop's,
-// both taken as the fastest pass of this run.
+// from the fastest of passes taken in turns, so that a change in the
+// machine's load between the two benchmarks does not show as a ratio.
 void BM_FetchDevice90Days(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     auto& store = benchStore();
     const auto repository = store.repository();
     const TimeRange range{timestampFromMSecs(fetchFrom), timestampFromMSecs(fetchTo)};
-    qint64 items = 0;
-    double fastest = std::numeric_limits<double>::max();
-    for (auto _ : state) {
-        const auto started = Clock::now();
+    const auto fetch = [&] {
         const auto samples = repository.samples(range, QStringLiteral("mac.internal"));
         if (samples.size() != days * samplesPerDevicePerDay)
             throw std::runtime_error("unexpected sample count");
-        items += samples.size();
         benchmark::DoNotOptimize(samples.data());
-        fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - started).count());
-    }
+        return samples.size();
+    };
+    qint64 items = 0;
+    for (auto _ : state)
+        items += fetch();
     state.SetItemsProcessed(items);
 
     BareFetch bare(store.path);
+    const auto seconds = [](const auto& work) {
+        const auto started = Clock::now();
+        work();
+        return std::chrono::duration<double>(Clock::now() - started).count();
+    };
+    double fastest = std::numeric_limits<double>::max();
     double fastestBare = std::numeric_limits<double>::max();
     for (int pass = 0; pass < 5; ++pass) {
-        const auto started = Clock::now();
-        bare.run(fetchFrom, fetchTo, "mac.internal");
-        fastestBare = std::min(fastestBare, std::chrono::duration<double>(Clock::now() - started).count());
+        fastestBare = std::min(fastestBare, seconds([&] { bare.run(fetchFrom, fetchTo, "mac.internal"); }));
+        fastest = std::min(fastest, seconds(fetch));
     }
     state.counters["bareRatio"] = fastestBare / fastest;
     store.addCounters(state);

@@ -15,11 +15,14 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -510,6 +513,22 @@ qsizetype expectedRunSize(const SamplePredicate& predicate)
     return qsizetype(std::min(expected, limit));
 }
 
+// A year of history is hundreds of megabytes of samples, filled once, front
+// to back. Backed by huge pages where the system offers them, the list takes
+// one page fault per 2 MB instead of one per 4 KB, which otherwise costs
+// more than reading the rows.
+void reserveLarge(QList<PowerSample>& list, qsizetype count)
+{
+    list.reserve(count);
+    constexpr std::uintptr_t hugePage = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<std::uintptr_t>(list.constData());
+    const auto end = begin + std::uintptr_t(list.capacity()) * sizeof(PowerSample);
+    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = end & ~(hugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint: failure changes nothing
+}
+
 bool byTimestamp(const PowerSample& a, const PowerSample& b)
 {
     return a.timestamp < b.timestamp;
@@ -825,7 +844,7 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
         const QByteArray keyBytes = key.toUtf8();
         sqlite3_bind_text(s, keyIndex, keyBytes.constData(), int(keyBytes.size()), SQLITE_TRANSIENT);
         QList<PowerSample>& run = runs.emplace_back();
-        run.reserve(expectedRunSize(descriptor.predicate));
+        reserveLarge(run, expectedRunSize(descriptor.predicate));
         int step;
         // The key is known, so it is not read back.
         while ((step = sqlite3_step(s)) == SQLITE_ROW) {
