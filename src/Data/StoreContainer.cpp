@@ -13,7 +13,12 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,7 +29,7 @@ constexpr int busyTimeoutMs = 2000;
 // The share of start-up the integrity check may take. Small and medium
 // stores are checked whole within it; on a very large one the check stops
 // there and the store is taken as it is, as SQLite itself would.
-constexpr std::chrono::milliseconds integrityCheckBudget{150};
+constexpr std::chrono::milliseconds integrityCheckBudget{100};
 
 quint32 bigEndian32(const QByteArray& bytes, int offset)
 {
@@ -115,32 +120,37 @@ bool isEmptyDatabase(SQLite::Database& db)
 }
 
 // Runs SQLite's quick check for at most `budget`. Only damage it finds
-// refuses the store; a check cut short by the budget accepts it.
+// refuses the store; a check cut short by the budget accepts it. The check
+// is one long step of SQLite's engine, so it is stopped from a watch thread.
 void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
 {
-    using Clock = std::chrono::steady_clock;
     sqlite3* handle = db.getHandle();
-    Clock::time_point deadline = Clock::now() + budget;
-    sqlite3_progress_handler(
-        handle, 20'000, [](void* end) { return Clock::now() > *static_cast<Clock::time_point*>(end) ? 1 : 0; },
-        &deadline);
-    struct HandlerReset {
-        sqlite3* handle;
-        ~HandlerReset() { sqlite3_progress_handler(handle, 0, nullptr, nullptr); }
-    } reset{handle};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watch([&] {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, budget, [&] { return done; }))
+            sqlite3_interrupt(handle);
+    });
+    const auto stopWatch = qScopeGuard([&] {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        watch.join();
+    });
 
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &raw, nullptr) != SQLITE_OK)
-        throw StoreError(QStringLiteral("El archivo del almacén está dañado (%1).").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    const int prepared = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &raw, nullptr);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const int step = sqlite3_step(raw);
+    const int step = prepared == SQLITE_OK ? sqlite3_step(raw) : prepared;
     if (step == SQLITE_INTERRUPT)
         return;
-    QString verdict;
-    if (step == SQLITE_ROW)
-        verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-    else
-        verdict = QString::fromUtf8(sqlite3_errmsg(handle));
+    const QString verdict = step == SQLITE_ROW
+        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))
+        : QString::fromUtf8(sqlite3_errmsg(handle));
     if (verdict != QLatin1String("ok"))
         throw StoreError(QStringLiteral("El archivo del almacén está dañado (%1).").arg(verdict));
 }
