@@ -1,5 +1,6 @@
 #include "Data/PersistenceSchema.h"
 
+#include "Data/SampleColumns.h"
 #include "Data/StoreContainer.h"
 
 #include <QDir>
@@ -18,6 +19,14 @@ struct TableDefinition {
     QList<ColumnDefinition> columns;
     const char* tail = "";  // table constraints and options
 };
+
+QList<ColumnDefinition> sampleColumns()
+{
+    QList<ColumnDefinition> columns;
+    for (const auto& definition : SampleColumns::all)
+        columns.append(ColumnDefinition{definition.name, definition.declaration});
+    return columns;
+}
 
 // Times are INTEGER milliseconds since 1970 UTC, identifiers upper-case UUID
 // text, enumerations their stored forms. Integral REAL values are kept as
@@ -53,24 +62,7 @@ const QList<TableDefinition>& tables()
           {"deviceID", "TEXT"},
           {"estimatedWatts", "REAL"},
           {"charger", "TEXT REFERENCES ChargerRecord(id) ON DELETE CASCADE"}}},
-        // Only the key columns are declared NOT NULL here: the integrity check
-        // of SQLite 3.40 misreads NOT NULL on the other columns of a table
-        // without row ids and reports every row. The store always writes them.
-        {RecordType::sample, "SampleRecord",
-         {{"timestamp", "INTEGER NOT NULL"},
-          {"deviceKey", "TEXT NOT NULL"},
-          {"deviceName", "TEXT"},
-          {"inputPower", "REAL"},
-          {"inputPowerSourceRaw", "TEXT"},
-          {"batteryPower", "REAL"},
-          {"batteryPowerSourceRaw", "TEXT"},
-          {"batteryLevel", "REAL"},
-          {"batteryLevelSourceRaw", "TEXT"},
-          {"voltage", "REAL"},
-          {"current", "REAL"},
-          {"temperature", "REAL"},
-          {"chargingStateRaw", "TEXT"},
-          {"sequence", "INTEGER NOT NULL"}},
+        {RecordType::sample, "SampleRecord", sampleColumns(),
          // Kept in device and time order: the primary key is the index on
          // (deviceKey, timestamp), and one device's history is read as one
          // contiguous run. `sequence` only separates samples of one device

@@ -9,10 +9,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <QScopeGuard>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int busyTimeoutMs = 2000;
+// The share of start-up the integrity check may take. Small and medium
+// stores are checked whole within it; on a very large one the check stops
+// there and the store is taken as it is, as SQLite itself would.
+constexpr std::chrono::milliseconds integrityCheckBudget{100};
 
 quint32 bigEndian32(const QByteArray& bytes, int offset)
 {
@@ -96,6 +113,84 @@ void checkSchema(SQLite::Database& db)
     }
 }
 
+bool isEmptyDatabase(SQLite::Database& db)
+{
+    return db.execAndGet("SELECT count(*) FROM sqlite_schema").getInt() == 0
+        && db.execAndGet("PRAGMA user_version").getInt() == 0;
+}
+
+// Runs SQLite's quick check for at most `budget`. Only damage it finds
+// refuses the store; a check cut short by the budget accepts it. The check
+// is one long step of SQLite's engine, so it is stopped from a watch thread.
+void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
+{
+    sqlite3* handle = db.getHandle();
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watch([&] {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, budget, [&] { return done; }))
+            sqlite3_interrupt(handle);
+    });
+    const auto stopWatch = qScopeGuard([&] {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        watch.join();
+    });
+
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    const int step = prepared == SQLITE_OK ? sqlite3_step(raw) : prepared;
+    if (step == SQLITE_INTERRUPT)
+        return;
+    const QString verdict = step == SQLITE_ROW
+        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))
+        : QString::fromUtf8(sqlite3_errmsg(handle));
+    if (verdict != QLatin1String("ok"))
+        throw StoreError(QStringLiteral("El archivo del almacén está dañado (%1).").arg(verdict));
+}
+
+// How to open an existing store without changing any of its files. With a
+// write-ahead log, the log's index is read without writing to "-shm"; with
+// no log or an empty one, the file alone is the whole store. A log without
+// its index leaves SQLite no way but to build one, so only then is "-shm"
+// created, as opening the store for writing would.
+std::string readOnlyURI(const QString& filePath)
+{
+    const QFileInfo wal(filePath + QStringLiteral("-wal"));
+    const QFileInfo shm(filePath + QStringLiteral("-shm"));
+    QString options = QStringLiteral("mode=ro");
+    if (!wal.exists() || wal.size() == 0)
+        options += QStringLiteral("&immutable=1");
+    else if (shm.exists())
+        options += QStringLiteral("&readonly_shm=1");
+    const QByteArray path = QUrl::toPercentEncoding(QFileInfo(filePath).absoluteFilePath(), "/");
+    return "file:" + path.toStdString() + "?" + options.toStdString();
+}
+
+// SQLite would create "-wal" and "-shm" with the mode of a read-only file,
+// and every save would fail; a store that cannot be written is refused
+// before any of that happens.
+void checkWritable(const QString& filePath)
+{
+    const auto writable = [](const QString& path, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+    };
+    const QFileInfo info(filePath);
+    if (!writable(info.absolutePath(), W_OK | X_OK))
+        throw StoreError(QStringLiteral("No se puede escribir en la carpeta del almacén: %1").arg(info.absolutePath()));
+    for (const QLatin1String suffix : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")}) {
+        const QString path = filePath + suffix;
+        if (QFileInfo::exists(path) && !writable(path, R_OK | W_OK))
+            throw StoreError(QStringLiteral("No se puede escribir en el archivo del almacén: %1").arg(path));
+    }
+}
+
 void createSchema(SQLite::Database& db)
 {
     SQLite::Transaction transaction(db);
@@ -107,8 +202,7 @@ void createSchema(SQLite::Database& db)
 void prepare(SQLite::Database& db, bool inMemory)
 {
     db.setBusyTimeout(busyTimeoutMs);
-    const int objects = db.execAndGet("SELECT count(*) FROM sqlite_schema").getInt();
-    if (objects == 0 && db.execAndGet("PRAGMA user_version").getInt() == 0) {
+    if (isEmptyDatabase(db)) {
         if (!inMemory) {
             // Larger pages suit a history read and purged in long runs.
             db.exec("PRAGMA page_size = 16384");
@@ -142,12 +236,31 @@ StoreContainer::StoreContainer(QString filePath, std::unique_ptr<StoreContext> c
 
 StoreContainer::~StoreContainer() = default;
 
-std::unique_ptr<StoreContainer> StoreContainer::open(const QString& filePath)
+void StoreContainer::examine(const QString& filePath)
 {
     checkFileHeader(filePath);
+    if (QFileInfo(filePath).size() == 0)
+        return;  // nothing stored yet
+    try {
+        SQLite::Database db(readOnlyURI(filePath), SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX);
+        db.setBusyTimeout(busyTimeoutMs);
+        if (isEmptyDatabase(db))
+            return;
+        checkSchema(db);
+        checkIntegrity(db, integrityCheckBudget);
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(QString::fromUtf8(error.what()));
+    }
+}
+
+std::unique_ptr<StoreContainer> StoreContainer::open(const QString& filePath)
+{
     const QFileInfo info(filePath);
     if (!QDir().mkpath(info.absolutePath()))
         throw StoreError(QStringLiteral("No se pudo crear la carpeta del almacén: %1").arg(info.absolutePath()));
+    checkWritable(filePath);
+    if (info.exists())
+        examine(filePath);
     try {
         auto db = std::make_unique<SQLite::Database>(QFile::encodeName(filePath).toStdString(),
                                                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE

@@ -7,8 +7,9 @@
 class StoreContext;
 
 // An open store and its one main context. Opening never overwrites, repairs
-// or deletes an existing file: a file that is not a store of this schema is
-// refused with a StoreError and left as it was.
+// or deletes an existing file: a file that is not a store of this schema, a
+// damaged one and one this process cannot write are refused with a
+// StoreError and left as they were, companions included.
 class StoreContainer {
 public:
     // Opens the store file at `filePath`, creating it (and its folder) when
@@ -16,6 +17,10 @@ public:
     // and "-shm".
     static std::unique_ptr<StoreContainer> open(const QString& filePath);
     static std::unique_ptr<StoreContainer> openInMemory();
+    // The checks of open() on an existing store file, made without changing
+    // the file or its companions: the header, the schema, and SQLite's
+    // integrity check bounded in time. Throws StoreError.
+    static void examine(const QString& filePath);
 
     ~StoreContainer();
     StoreContainer(const StoreContainer&) = delete;

@@ -5,6 +5,7 @@
 #include "Data/DeviceRecord.h"
 #include "Data/PersistenceSchema.h"
 #include "Data/PortAssignmentRecord.h"
+#include "Data/SampleColumns.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreError.h"
 #include "Domain/Models/DeviceKey.h"
@@ -14,15 +15,25 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr std::size_t typeCount = 5;
+
+template <typename... Visitors>
+struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
+
+using SampleColumns::Column;
 
 std::size_t indexOf(RecordType type)
 {
@@ -199,23 +210,6 @@ void bindValues(Binder& b, const PortAssignmentRecordValues& v)
     b.uuid(v.charger);
 }
 
-void bindValues(Binder& b, const SampleRecordValues& v)
-{
-    b.time(v.timestamp);
-    b.text(v.deviceKey);
-    b.text(v.deviceName);
-    b.number(v.inputPower);
-    b.text(v.inputPowerSourceRaw);
-    b.number(v.batteryPower);
-    b.text(v.batteryPowerSourceRaw);
-    b.number(v.batteryLevel);
-    b.text(v.batteryLevelSourceRaw);
-    b.number(v.voltage);
-    b.number(v.current);
-    b.number(v.temperature);
-    b.text(v.chargingStateRaw);
-}
-
 void bindValues(Binder& b, const AlertEventRecordValues& v)
 {
     b.time(v.timestamp);
@@ -233,7 +227,7 @@ void bindRecord(Binder& binder, const PersistentRecord& record)
     case RecordType::charger: return bindValues(binder, static_cast<const ChargerRecord&>(record).values());
     case RecordType::portAssignment:
         return bindValues(binder, static_cast<const PortAssignmentRecord&>(record).values());
-    case RecordType::sample: return bindValues(binder, static_cast<const SampleRecord&>(record).values());
+    case RecordType::sample: return;  // written by SampleInsert, never updated
     case RecordType::alertEvent: return bindValues(binder, static_cast<const AlertEventRecord&>(record).values());
     }
 }
@@ -268,6 +262,7 @@ public:
         return value ? std::optional<QUuid>(QUuid::fromString(*value)) : std::nullopt;
     }
     bool boolean() { return column().getInt64() != 0; }
+    void skip() { ++m_index; }
     std::optional<QByteArray> blob()
     {
         const auto c = column();
@@ -335,19 +330,13 @@ PortAssignmentRecordValues readPortAssignment(Reader& r)
 SampleRecordValues readSample(Reader& r)
 {
     SampleRecordValues v;
-    v.timestamp = r.time();
-    v.deviceKey = r.text();
-    v.deviceName = r.text();
-    v.inputPower = r.number();
-    v.inputPowerSourceRaw = r.text();
-    v.batteryPower = r.number();
-    v.batteryPowerSourceRaw = r.text();
-    v.batteryLevel = r.number();
-    v.batteryLevelSourceRaw = r.text();
-    v.voltage = r.number();
-    v.current = r.number();
-    v.temperature = r.number();
-    v.chargingStateRaw = r.text();
+    for (const auto& column : SampleColumns::all) {
+        std::visit(Overloaded{[&](std::monostate) { r.skip(); },
+                              [&](Timestamp SampleRecordValues::*member) { v.*member = r.time(); },
+                              [&](QString SampleRecordValues::*member) { v.*member = r.text(); },
+                              [&](std::optional<double> SampleRecordValues::*member) { v.*member = r.number(); }},
+                   column.field);
+    }
     return v;
 }
 
@@ -451,20 +440,16 @@ public:
     {
         sqlite3_stmt* s = m_statement.get();
         sqlite3_reset(s);
-        sqlite3_bind_int64(s, 1, toMSecs(v.timestamp));
-        text(2, v.deviceKey);
-        text(3, v.deviceName);
-        number(4, v.inputPower);
-        text(5, v.inputPowerSourceRaw);
-        number(6, v.batteryPower);
-        text(7, v.batteryPowerSourceRaw);
-        number(8, v.batteryLevel);
-        text(9, v.batteryLevelSourceRaw);
-        number(10, v.voltage);
-        number(11, v.current);
-        number(12, v.temperature);
-        text(13, v.chargingStateRaw);
-        sqlite3_bind_int64(s, 14, sequence);
+        for (const auto& column : SampleColumns::all) {
+            const int index = SampleColumns::indexOf(column.column) + 1;
+            std::visit(Overloaded{[&](std::monostate) { sqlite3_bind_int64(s, index, sequence); },
+                                  [&](Timestamp SampleRecordValues::*member) {
+                                      sqlite3_bind_int64(s, index, toMSecs(v.*member));
+                                  },
+                                  [&](QString SampleRecordValues::*member) { text(index, v.*member); },
+                                  [&](std::optional<double> SampleRecordValues::*member) { number(index, v.*member); }},
+                       column.field);
+        }
         return sqlite3_step(s);
     }
 
@@ -486,7 +471,7 @@ private:
 
     RawStatement m_statement;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-    std::array<std::string, 15> m_buffers;
+    std::array<std::string, SampleColumns::all.size() + 1> m_buffers;  // by bind index
 };
 
 // Writes one sample and returns the sequence it was stored with.
@@ -526,6 +511,22 @@ qsizetype expectedRunSize(const SamplePredicate& predicate)
     constexpr double limit = 4'000'000;  // a year of one device is about 1.07 million
     const double expected = secondsBetween(*predicate.notBefore, *upper) / storeSpacingSeconds + 1;
     return qsizetype(std::min(expected, limit));
+}
+
+// A year of history is hundreds of megabytes of samples, filled once, front
+// to back. Backed by huge pages where the system offers them, the list takes
+// one page fault per 2 MB instead of one per 4 KB, which otherwise costs
+// more than reading the rows.
+void reserveLarge(QList<PowerSample>& list, qsizetype count)
+{
+    list.reserve(count);
+    constexpr std::uintptr_t hugePage = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<std::uintptr_t>(list.constData());
+    const auto end = begin + std::uintptr_t(list.capacity()) * sizeof(PowerSample);
+    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = end & ~(hugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint: failure changes nothing
 }
 
 bool byTimestamp(const PowerSample& a, const PowerSample& b)
@@ -771,7 +772,7 @@ QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const Fetc
     auto& pending = *m_pending;
     pending.sweep(RecordType::sample);
     const SqlCondition condition = conditionFor(descriptor.predicate);
-    const int sequenceColumn = int(PersistenceSchema::columnNames(RecordType::sample).size());
+    const int sequenceColumn = 1 + SampleColumns::indexOf(Column::sequence);  // after the row id
     QList<std::shared_ptr<SampleRecord>> stored;
     try {
         SQLite::Statement query(*m_database, selectSql(RecordType::sample) + whereClause(condition)
@@ -829,14 +830,11 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
     const SqlCondition condition = conditionFor(perDevice);
     const int keyIndex = int(condition.values.size());  // the key is the last value
     sqlite3* db = m_database->getHandle();
-    // The key is known, so it is not read back.
-    const RawStatement statement = prepare(
-        db, "SELECT timestamp, sequence, deviceName, inputPower, inputPowerSourceRaw, batteryPower, "
-            "batteryPowerSourceRaw, batteryLevel, batteryLevelSourceRaw, voltage, current, temperature, "
-            "chargingStateRaw FROM SampleRecord"
-            + whereClause(condition) + " ORDER BY timestamp, sequence");
+    const RawStatement statement = prepare(db, "SELECT " + SampleColumns::columnList() + " FROM SampleRecord"
+                                                   + whereClause(condition) + " ORDER BY timestamp, sequence");
     sqlite3_stmt* s = statement.get();
     bindCondition(s, condition);
+    const auto at = [s](Column column) { return sqlite3_column_value(s, SampleColumns::indexOf(column)); };
 
     const bool checkDeletes = !pending.deletedSamples.empty() || !pending.sampleDeleteFilters.empty();
     TextCache names;
@@ -846,27 +844,30 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
         const QByteArray keyBytes = key.toUtf8();
         sqlite3_bind_text(s, keyIndex, keyBytes.constData(), int(keyBytes.size()), SQLITE_TRANSIENT);
         QList<PowerSample>& run = runs.emplace_back();
-        run.reserve(expectedRunSize(descriptor.predicate));
+        reserveLarge(run, expectedRunSize(descriptor.predicate));
         int step;
+        // The key is known, so it is not read back.
         while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-            const Timestamp timestamp = timestampFromMSecs(sqlite3_column_int64(s, 0));
-            if (checkDeletes && pending.sampleDeleted(key, timestamp, sqlite3_column_int64(s, 1)))
+            const Timestamp timestamp = timestampFromMSecs(sqlite3_value_int64(at(Column::timestamp)));
+            if (checkDeletes && pending.sampleDeleted(key, timestamp, sqlite3_value_int64(at(Column::sequence))))
                 continue;
             PowerSample& sample = run.emplace_back();
             sample.timestamp = timestamp;
             sample.deviceKey = key;
-            sqlite3_value* name = sqlite3_column_value(s, 2);
+            sqlite3_value* name = at(Column::deviceName);
             sample.deviceName = names.get(sqlite3_value_text(name), sqlite3_value_bytes(name));
-            sample.inputPower = optionalDouble(sqlite3_column_value(s, 3));
-            sample.inputPowerSource = SampleRecord::sourceOf(sample.inputPower, rawText(sqlite3_column_value(s, 4)));
-            sample.batteryPower = optionalDouble(sqlite3_column_value(s, 5));
-            sample.batteryPowerSource = SampleRecord::sourceOf(sample.batteryPower, rawText(sqlite3_column_value(s, 6)));
-            sample.batteryLevel = optionalDouble(sqlite3_column_value(s, 7));
-            sample.batteryLevelSource = SampleRecord::sourceOf(sample.batteryLevel, rawText(sqlite3_column_value(s, 8)));
-            sample.voltage = optionalDouble(sqlite3_column_value(s, 9));
-            sample.current = optionalDouble(sqlite3_column_value(s, 10));
-            sample.temperature = optionalDouble(sqlite3_column_value(s, 11));
-            sample.chargingState = SampleRecord::chargingStateOf(rawText(sqlite3_column_value(s, 12)));
+            sample.inputPower = optionalDouble(at(Column::inputPower));
+            sample.inputPowerSource = SampleRecord::sourceOf(sample.inputPower, rawText(at(Column::inputPowerSourceRaw)));
+            sample.batteryPower = optionalDouble(at(Column::batteryPower));
+            sample.batteryPowerSource
+                = SampleRecord::sourceOf(sample.batteryPower, rawText(at(Column::batteryPowerSourceRaw)));
+            sample.batteryLevel = optionalDouble(at(Column::batteryLevel));
+            sample.batteryLevelSource
+                = SampleRecord::sourceOf(sample.batteryLevel, rawText(at(Column::batteryLevelSourceRaw)));
+            sample.voltage = optionalDouble(at(Column::voltage));
+            sample.current = optionalDouble(at(Column::current));
+            sample.temperature = optionalDouble(at(Column::temperature));
+            sample.chargingState = SampleRecord::chargingStateOf(rawText(at(Column::chargingStateRaw)));
         }
         if (step != SQLITE_DONE)
             throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));

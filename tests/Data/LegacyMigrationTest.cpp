@@ -6,6 +6,7 @@
 #include "Support/PropertyListSamples.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TestFiles.h"
+#include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,13 +37,34 @@ protected:
     QString storeURL() const { return dir.filePath(QStringLiteral("share/Ohmcrest/Ohmcrest.store")); }
     QString preferencesPath() const { return dir.filePath(QStringLiteral("config/Ohmcrest/current.plist")); }
 
+    // A real store of this schema, as the earlier identity left it: with a
+    // live log and its index, or closed cleanly without them.
     void writeEarlierStore(bool withCompanions = true)
     {
-        writeFile(earlierStore(), "store");
+        QDir().mkpath(QFileInfo(earlierStore()).absolutePath());
+        const QString scratch = dir.filePath(QStringLiteral("scratch-%1").arg(++scratchCount));
+        QDir().mkpath(scratch);
         if (withCompanions) {
-            writeFile(earlierStore() + QStringLiteral("-wal"), "wal");
-            writeFile(earlierStore() + QStringLiteral("-shm"), "shm");
+            writeStoreWithLiveLog(scratch, earlierStore(), [](SQLite::Database& db) {
+                db.exec("DELETE FROM SampleRecord WHERE timestamp >= 50000");
+            });
+        } else {
+            auto container = StoreContainer::open(earlierStore());
+            container->mainContext().insert(std::make_shared<SampleRecord>(makeSample(1000, QStringLiteral("mac.internal"))));
+            container->mainContext().save();
         }
+    }
+    QList<QByteArray> earlierContents() const
+    {
+        QList<QByteArray> result;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            result.append(contents(earlierStore() + QLatin1String(suffix)));
+        return result;
+    }
+    void expectNoCopy() const
+    {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(storeURL() + QLatin1String(suffix))) << suffix;
     }
     void writeEarlierPreferences(const QVariantMap& values)
     {
@@ -62,6 +90,7 @@ protected:
 
     QTemporaryDir dir;
     LogCapture logs;
+    int scratchCount = 0;
 };
 
 } // namespace
@@ -136,36 +165,126 @@ TEST_F(LegacyMigrationTest, MissingCompanionsAreSkipped)
 {
     writeEarlierStore(false);
     EXPECT_EQ(run(), (Result{true, 0}));
-    EXPECT_EQ(contents(storeURL()), QByteArray("store"));
+    EXPECT_EQ(contents(storeURL()), contents(earlierStore()));
     EXPECT_FALSE(QFile::exists(storeURL() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFile::exists(storeURL() + QStringLiteral("-shm")));
     EXPECT_EQ(logs.lines.back().message, summary(true, 0));
 }
 
-TEST_F(LegacyMigrationTest, AFailedCopyRemovesWhatThisRunCopied)
+TEST_F(LegacyMigrationTest, ALeftoverCompanionAtTheDestinationTakesIt)
 {
-    // A leftover companion at the destination makes its copy fail; the
-    // leftover itself is not ours to remove.
-    for (const char* leftover : {"-wal", "-shm"}) {
-        SCOPED_TRACE(leftover);
-        QDir(dir.filePath(QStringLiteral("share"))).removeRecursively();
+    // Without a log of its own, the earlier store would have the leftover
+    // log of another store replayed over it. The leftover is not ours to remove.
+    for (const bool withCompanions : {true, false}) {
+        for (const char* leftover : {"-wal", "-shm"}) {
+            SCOPED_TRACE(std::string(leftover) + (withCompanions ? " with companions" : " alone"));
+            QDir(dir.filePath(QStringLiteral("share"))).removeRecursively();
+            QDir(legacyData()).removeRecursively();
+            QFile::remove(preferencesPath());
+            logs.lines.clear();
+            writeEarlierStore(withCompanions);
+            writeEarlierPreferences({{QStringLiteral("retentionDays"), 7}});
+            writeFile(storeURL() + QLatin1String(leftover), "leftover");
+
+            EXPECT_EQ(run(), (Result{false, 1}));
+            EXPECT_FALSE(QFile::exists(storeURL()));
+            const QString other = storeURL() + (QLatin1String(leftover) == QLatin1String("-wal") ? QStringLiteral("-shm") : QStringLiteral("-wal"));
+            EXPECT_FALSE(QFile::exists(other));
+            EXPECT_EQ(contents(storeURL() + QLatin1String(leftover)), QByteArray("leftover"));
+            const auto faultLines = faults();
+            ASSERT_EQ(faultLines.size(), 1);
+            EXPECT_TRUE(faultLines[0].message.startsWith(QStringLiteral("Migración del almacén fallida: ")));
+            EXPECT_TRUE(faultLines[0].message.contains(QLatin1String(leftover)));
+            EXPECT_EQ(logs.lines.back().message, summary(false, 1));
+            EXPECT_TRUE(flagSet());
+        }
+    }
+}
+
+// An earlier store that opening would refuse is not copied: it would be
+// refused at every launch while standing in the way of a new store.
+TEST_F(LegacyMigrationTest, AStoreOpeningWouldRefuseIsNotCopied)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const auto ownStoreThen = [this](const std::function<void(QByteArray&)>& change) {
+        return [this, change] {
+            writeEarlierStore(false);
+            QByteArray bytes = contents(earlierStore());
+            change(bytes);
+            writeFile(earlierStore(), bytes);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [this] { writeFile(earlierStore(), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a')); }},
+        {"damaged inside", ownStoreThen([](QByteArray& bytes) {
+             for (qsizetype i = 100; i < bytes.size(); ++i)
+                 bytes[i] = char(i * 7919 % 251);
+         })},
+        {"newer version with a live log", [this] {
+             QDir().mkpath(dir.filePath(QStringLiteral("newer")));
+             writeStoreWithLiveLog(dir.filePath(QStringLiteral("newer")), earlierStore(),
+                                   [](SQLite::Database& db) { db.exec("PRAGMA user_version = 2"); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(legacyData()).removeRecursively();
         QFile::remove(preferencesPath());
         logs.lines.clear();
-        writeEarlierStore();
-        writeEarlierPreferences({{QStringLiteral("retentionDays"), 7}});
-        writeFile(storeURL() + QLatin1String(leftover), "leftover");
+        c.write();
+        const auto before = earlierContents();
 
-        EXPECT_EQ(run(), (Result{false, 1}));
-        EXPECT_FALSE(QFile::exists(storeURL()));
-        const QString other = storeURL() + (QLatin1String(leftover) == QLatin1String("-wal") ? QStringLiteral("-shm") : QStringLiteral("-wal"));
-        EXPECT_FALSE(QFile::exists(other));
-        EXPECT_EQ(contents(storeURL() + QLatin1String(leftover)), QByteArray("leftover"));
+        EXPECT_EQ(run(), (Result{false, 0}));
+        expectNoCopy();
+        EXPECT_EQ(earlierContents(), before);
         const auto faultLines = faults();
         ASSERT_EQ(faultLines.size(), 1);
         EXPECT_TRUE(faultLines[0].message.startsWith(QStringLiteral("Migración del almacén fallida: ")));
-        EXPECT_TRUE(faultLines[0].message.contains(QLatin1String(leftover)));
-        EXPECT_EQ(logs.lines.back().message, summary(false, 1));
         EXPECT_TRUE(flagSet());
+    }
+}
+
+TEST_F(LegacyMigrationTest, APipeUnderACompanionNameIsNotOpened)
+{
+    writeEarlierStore(false);
+    const QByteArray pipe = QFile::encodeName(earlierStore() + QStringLiteral("-wal"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // Should anything open the pipe to read, this writer lets it go on, so
+    // the fault shows as a copy rather than as a test that never ends.
+    std::thread writer([pipe] {
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    const Result result = run();
+    const int release = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    ::close(release);
+
+    EXPECT_EQ(result, (Result{false, 0}));
+    expectNoCopy();
+    ASSERT_EQ(faults().size(), 1);
+    EXPECT_TRUE(faults()[0].message.contains(QStringLiteral("-wal")));
+}
+
+TEST_F(LegacyMigrationTest, CopiesTakeTheProcessUmaskNotTheEarlierMode)
+{
+    writeEarlierStore();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(earlierStore() + QLatin1String(suffix)).constData(), 0666), 0);
+    const mode_t saved = ::umask(077);
+    const Result result = run();
+    ::umask(saved);
+
+    ASSERT_EQ(result, (Result{true, 0}));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(storeURL() + QLatin1String(suffix)).constData(), &status), 0) << suffix;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << suffix;
     }
 }
 

@@ -155,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                         const QByteArray whole = ownStoreBytes(folder);
                         return whole.left(whole.size() / 2);
                     }},
+        RefusedFile{"damaged inside",
+                    [](const QString& folder) {
+                        // The header stays intact; pages in the middle are noise.
+                        QByteArray bytes = ownStoreBytes(folder);
+                        quint32 noise = 12345;
+                        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i) {
+                            noise = noise * 1103515245u + 12345u;
+                            bytes[i] = char(noise >> 24);
+                        }
+                        return bytes;
+                    }},
         RefusedFile{"foreign tables",
                     [](const QString& folder) {
                         return storeBytes(folder, [](SQLite::Database& db) {

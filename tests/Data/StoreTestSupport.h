@@ -8,10 +8,14 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // A store file in a fresh temporary folder, and a second plain connection to
 // it for looking at (or tampering with) what was really written.
@@ -55,4 +59,28 @@ inline PowerSample makeSample(qint64 msecs, const QString& key, double input = 1
     sample.batteryLevelSource = DataSource::manual;
     sample.chargingState = ChargingState::charging;
     return sample;
+}
+
+// Copies a store of this schema to `destination` as a killed process leaves
+// it: `change` is written to the log only, and "-wal" and "-shm" are taken
+// while the writing connection is still open.
+inline void writeStoreWithLiveLog(const QString& scratchFolder, const QString& destination,
+                                  const std::function<void(SQLite::Database&)>& change)
+{
+    const QString source = scratchFolder + QStringLiteral("/live.store");
+    {
+        auto container = StoreContainer::open(source);
+        for (int i = 0; i < 100; ++i)
+            container->mainContext().insert(std::make_shared<SampleRecord>(makeSample(i * 1000, QStringLiteral("mac.internal"))));
+        container->mainContext().save();
+    }
+    SQLite::Database writer(source.toStdString(), SQLite::OPEN_READWRITE);
+    writer.exec("PRAGMA wal_autocheckpoint = 0");
+    change(writer);
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString from = source + QLatin1String(suffix);
+        ASSERT_TRUE(QFileInfo::exists(from)) << suffix;
+        ASSERT_TRUE(QFile::copy(from, destination + QLatin1String(suffix))) << suffix;
+    }
 }

@@ -1,18 +1,48 @@
 // Writes samples into a store for the crash test: a few committed batches,
 // then one large batch whose save the test interrupts with SIGKILL.
 // Usage: ohm_store_writer <store> <batches> <batch size> <large batch size>
+//
+// With "--open", only opens the store and saves one sample, for tests that
+// run it as another user: prints "saved", or "refused: " and the store's text.
+// Usage: ohm_store_writer --open <store>
 
 #include "Data/HistoryRepository.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreError.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+int openAndSave(const QString& path)
+{
+    try {
+        auto container = StoreContainer::open(path);
+        PowerSample sample;
+        sample.timestamp = timestampFromMSecs(1000);
+        sample.deviceKey = QStringLiteral("mac.internal");
+        sample.deviceName = QStringLiteral("Mac");
+        HistoryRepository(container->mainContext()).insert({sample});
+        container->mainContext().save();
+        std::printf("saved\n");
+        return 0;
+    } catch (const StoreError& error) {
+        std::printf("refused: %s\n", error.what());
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
+        return openAndSave(QString::fromLocal8Bit(argv[2]));
     if (argc != 5)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);

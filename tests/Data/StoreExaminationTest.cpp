@@ -1,0 +1,156 @@
+#include "Data/HistoryRepository.h"
+#include "Data/StoreError.h"
+#include "StoreTestSupport.h"
+#include "Support/TestFiles.h"
+
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+class StoreExamination : public StoreFileTest {
+protected:
+    QList<QByteArray> digests() const
+    {
+        QList<QByteArray> result;
+        for (const QString& suffix : suffixes)
+            result.append(fileDigest(storePath() + suffix));
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(StoreExamination, ANewerStoreWithALiveLogIsRefusedWithoutTouchingAnyOfItsFiles)
+{
+    QTemporaryDir scratch;
+    writeStoreWithLiveLog(scratch.path(), storePath(), [](SQLite::Database& db) {
+        db.exec("PRAGMA user_version = 2");
+        db.exec("INSERT INTO SampleRecord (timestamp, deviceKey, sequence) VALUES (999999, 'otro', 0)");
+    });
+    const auto before = digests();
+    ASSERT_FALSE(before.contains(QByteArray()));
+
+    EXPECT_THROW(open(), StoreError);
+    EXPECT_EQ(digests(), before);
+}
+
+TEST_F(StoreExamination, AStoreWithALiveLogOpensWithWhatTheLogHolds)
+{
+    QTemporaryDir scratch;
+    writeStoreWithLiveLog(scratch.path(), storePath(), [](SQLite::Database& db) {
+        db.exec("DELETE FROM SampleRecord WHERE timestamp >= 50000");
+    });
+    auto container = open();
+    EXPECT_EQ(container->mainContext().fetchCount<SampleRecord>(), 50);
+}
+
+TEST_F(StoreExamination, ExaminingAStoreChangesNothing)
+{
+    open().reset();
+    const QByteArray before = fileDigest(storePath());
+    EXPECT_NO_THROW(StoreContainer::examine(storePath()));
+    EXPECT_EQ(fileDigest(storePath()), before);
+    EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-shm")));
+}
+
+// Permissions mean nothing to root, so the open runs in a helper process as
+// an unprivileged user; the files are handed to that user first.
+class UnwritableStore : public StoreExamination {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0) {
+            m_uid = 65534;
+            ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        }
+        open().reset();
+        const QString folder = QFileInfo(storePath()).absolutePath();
+        hand(folder);
+        hand(storePath());
+    }
+
+    void hand(const QString& path) const
+    {
+        if (m_uid) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), *m_uid, *m_uid), 0) << path.toStdString();
+        }
+    }
+
+    static void setMode(const QString& path, mode_t mode)
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    }
+
+    // The helper's one line: "saved" or "refused: …".
+    QString openAsUser() const
+    {
+        QProcess helper;
+        const std::optional<uid_t> uid = m_uid;
+        helper.setChildProcessModifier([uid] {
+            if (uid && (::setgid(*uid) != 0 || ::setuid(*uid) != 0))
+                ::_exit(3);
+        });
+        helper.start(QStringLiteral(OHM_STORE_WRITER), {QStringLiteral("--open"), storePath()});
+        if (!helper.waitForFinished(30'000))
+            return QStringLiteral("did not finish");
+        return QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed()
+            + QString::fromLocal8Bit(helper.readAllStandardError()).trimmed();
+    }
+
+    std::optional<uid_t> m_uid;
+};
+
+TEST_F(UnwritableStore, AWritableStoreSavesAsTheUser)
+{
+    EXPECT_EQ(openAsUser(), QStringLiteral("saved"));
+}
+
+TEST_F(UnwritableStore, IsRefusedBeforeAnyCompanionIsMade)
+{
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+    };
+    for (const Case& c : {Case{"read-only file", 0444, 0755}, Case{"read-only folder", 0644, 0555}}) {
+        SCOPED_TRACE(c.name);
+        setMode(storePath(), c.fileMode);
+        setMode(folder, c.folderMode);
+        const QByteArray before = fileDigest(storePath());
+
+        EXPECT_TRUE(openAsUser().startsWith(QStringLiteral("refused: No se puede escribir")));
+        EXPECT_EQ(fileDigest(storePath()), before);
+        EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-shm")));
+        setMode(folder, 0755);
+        setMode(storePath(), 0644);
+    }
+    // Made writable again, the store takes saves at once.
+    EXPECT_EQ(openAsUser(), QStringLiteral("saved"));
+}
+
+TEST_F(UnwritableStore, ReadOnlyCompanionsLeftBehindAreRefusedAndKept)
+{
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        for (const QString& companion : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(storePath() + companion);
+            if (companion == suffix) {
+                writeFile(storePath() + companion, QByteArray());
+                hand(storePath() + companion);
+                setMode(storePath() + companion, 0444);
+            }
+        }
+        const auto before = digests();
+
+        EXPECT_TRUE(openAsUser().startsWith(QStringLiteral("refused: No se puede escribir")));
+        EXPECT_EQ(digests(), before);
+    }
+}
