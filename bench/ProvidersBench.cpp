@@ -1,17 +1,16 @@
 #include "Infrastructure/Providers/MacBatteryProvider.h"
 #include "Platform/SysfsPowerSources.h"
-#include "Platform/SysfsRegistryBackend.h"
 
 #include <benchmark/benchmark.h>
 
 // One run of the Mac battery provider over the charge-unit laptop tree:
-// registry table, power-source snapshot, three controller reads, parsing.
+// one power-source snapshot (battery table included), three controller
+// reads, parsing.
 // Budget: 300 µs per call.
 static void BM_MacBatteryReadings(benchmark::State& state)
 {
     const QString root = QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-charge");
-    MacBatteryProvider provider(QStringLiteral("Portátil"), std::make_shared<SysfsRegistryBackend>(root),
-                                std::make_shared<SysfsPowerSources>(root));
+    MacBatteryProvider provider(QStringLiteral("Portátil"), std::make_shared<SysfsPowerSources>(root));
     for (auto _ : state) {
         auto readings = provider.readings();
         benchmark::DoNotOptimize(readings);

@@ -132,8 +132,7 @@ MonitoringService::Providers MonitoringService::defaultProviders(const std::opti
     const QString root = sysfsRoot.value_or(SysfsRegistryBackend::defaultRoot());
     auto registry = std::make_shared<SysfsRegistryBackend>(root);
     return {
-        std::make_shared<MacBatteryProvider>(SystemInfo::computerName(), registry,
-                                             std::make_shared<SysfsPowerSources>(root)),
+        std::make_shared<MacBatteryProvider>(SystemInfo::computerName(), std::make_shared<SysfsPowerSources>(root)),
         std::make_shared<ConnectedDeviceProvider>(registry),
         std::make_shared<BluetoothAccessoryProvider>(registry),
         std::make_shared<ExternalUSBPowerMeterProvider>(),

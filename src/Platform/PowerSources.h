@@ -7,10 +7,14 @@
 
 #include <optional>
 
-// What the system says about its power sources at one moment. One snapshot
-// answers every question of a run, so the providing source, the adapter and
-// the battery facts never disagree.
+// What the system says about its power sources and its battery at one
+// moment. One snapshot answers every question of a run, so the battery's
+// table, the providing source, the adapter and the battery health never
+// disagree.
 struct PowerSourceSnapshot {
+    // The "AppleSmartBattery" services (see RegistryBackend::services): one
+    // entry per battery, unreadable ones absent; absent when the query failed.
+    std::optional<QList<std::optional<PropertyTable>>> smartBatteries;
     // "AC Power" or "Battery Power"; absent when the system cannot tell.
     std::optional<QString> providingSourceType;
     // The external adapter's details ("Watts", "AdapterVoltage" mV,

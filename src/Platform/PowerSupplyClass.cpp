@@ -6,11 +6,40 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <initializer_list>
 #include <sys/stat.h>
 
-namespace PowerSupplyClass {
+using Attribute = PowerSupplyAttribute;
 
 namespace {
+
+constexpr std::array<QStringView, powerSupplyAttributeCount> fileNames{
+    u"present",          u"online",           u"status",           u"health",           u"capacity",
+    u"manufacturer",     u"model_name",       u"voltage_now",      u"voltage_min_design", u"voltage_max",
+    u"current_now",      u"current_avg",      u"current_max",      u"power_now",        u"charge_full",
+    u"charge_now",       u"charge_full_design", u"energy_full",    u"energy_now",       u"energy_full_design",
+    u"temp",             u"cycle_count",      u"time_to_full_avg", u"time_to_full_now", u"time_to_empty_avg",
+    u"time_to_empty_now",
+};
+
+// What each kind of node is read for. Only these files are opened: some
+// drivers ask the battery's controller over a slow bus for every read.
+constexpr std::initializer_list<Attribute> systemBatteryAttributes{
+    Attribute::present,          Attribute::status,         Attribute::health,         Attribute::capacity,
+    Attribute::voltageNow,       Attribute::voltageMinDesign, Attribute::currentNow,   Attribute::currentAvg,
+    Attribute::powerNow,         Attribute::chargeFull,     Attribute::chargeNow,      Attribute::chargeFullDesign,
+    Attribute::energyFull,       Attribute::energyNow,      Attribute::energyFullDesign, Attribute::temp,
+    Attribute::cycleCount,       Attribute::timeToFullAvg,  Attribute::timeToFullNow,  Attribute::timeToEmptyAvg,
+    Attribute::timeToEmptyNow,
+};
+constexpr std::initializer_list<Attribute> externalSupplyAttributes{
+    Attribute::present, Attribute::online, Attribute::voltageMax, Attribute::currentMax, Attribute::modelName,
+    Attribute::manufacturer,
+};
+constexpr std::initializer_list<Attribute> accessoryBatteryAttributes{
+    Attribute::present, Attribute::capacity, Attribute::status, Attribute::manufacturer,
+};
+constexpr std::initializer_list<Attribute> otherAttributes{Attribute::present};
 
 bool isDirectory(const QString& path)
 {
@@ -19,7 +48,64 @@ bool isDirectory(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+std::initializer_list<Attribute> attributesFor(const PowerSupplyNode& node)
+{
+    if (PowerSupplyClass::isSystemBattery(node))
+        return systemBatteryAttributes;
+    if (PowerSupplyClass::isExternalSupply(node))
+        return externalSupplyAttributes;
+    if (PowerSupplyClass::isAccessoryBattery(node))
+        return accessoryBatteryAttributes;
+    return otherAttributes;
+}
+
+void readAttributes(PowerSupplyNode& node)
+{
+    QString path;
+    for (const Attribute which : attributesFor(node)) {
+        path = node.path;
+        path += QLatin1Char('/');
+        path += PowerSupplyClass::fileName(which);
+        node.setAttribute(which, SysfsAttribute::readTrimmed(path));
+    }
+    // A node removed while it was read leaves its later files missing;
+    // checking after the last read catches that.
+    node.vanished = !isDirectory(node.path);
+}
+
 } // namespace
+
+std::optional<QByteArray> PowerSupplyNode::attribute(PowerSupplyAttribute which) const
+{
+    const auto index = std::size_t(which);
+    Q_ASSERT_X(m_read.test(index), "PowerSupplyNode::attribute", "attribute not read for this kind of node");
+    return m_attributes[index];
+}
+
+std::optional<QString> PowerSupplyNode::text(PowerSupplyAttribute which) const
+{
+    const auto bytes = attribute(which);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+std::optional<qint64> PowerSupplyNode::integer(PowerSupplyAttribute which, qint64 minimum, qint64 maximum) const
+{
+    const auto bytes = attribute(which);
+    if (!bytes)
+        return std::nullopt;
+    return SysfsAttribute::parseInteger(*bytes, minimum, maximum);
+}
+
+void PowerSupplyNode::setAttribute(PowerSupplyAttribute which, std::optional<QByteArray> value)
+{
+    const auto index = std::size_t(which);
+    m_attributes[index] = std::move(value);
+    m_read.set(index);
+}
+
+namespace PowerSupplyClass {
 
 QList<PowerSupplyNode> nodes(const QString& sysfsRoot)
 {
@@ -45,21 +131,27 @@ QList<PowerSupplyNode> nodes(const QString& sysfsRoot)
             continue;
         node.type = SysfsAttribute::text(node.path, u"type");
         node.scope = SysfsAttribute::text(node.path, u"scope");
+        readAttributes(node);
         found.append(std::move(node));
     }
     return found;
 }
 
+QStringView fileName(PowerSupplyAttribute which)
+{
+    return fileNames[std::size_t(which)];
+}
+
 bool isPresent(const PowerSupplyNode& node)
 {
-    const auto present = SysfsAttribute::unsignedInteger(node.path, u"present", 1);
+    const auto present = node.integer(Attribute::present, 0, 1);
     return present.value_or(1) != 0;
 }
 
 std::optional<bool> isOnline(const PowerSupplyNode& node)
 {
     // 1 is a fixed supply, 2 a programmable one; both feed the computer.
-    const auto online = SysfsAttribute::unsignedInteger(node.path, u"online", 16);
+    const auto online = node.integer(Attribute::online, 0, 16);
     if (!online)
         return std::nullopt;
     return *online > 0;
@@ -75,6 +167,11 @@ bool isExternalSupply(const PowerSupplyNode& node)
     if (!node.type || node.type == QStringLiteral("Battery") || node.type == QStringLiteral("UPS"))
         return false;
     return node.scope != QStringLiteral("Device");
+}
+
+bool isAccessoryBattery(const PowerSupplyNode& node)
+{
+    return node.type == QStringLiteral("Battery") && node.scope == QStringLiteral("Device");
 }
 
 std::optional<PowerSupplyNode> systemBattery(const QList<PowerSupplyNode>& nodes)
@@ -103,7 +200,7 @@ std::optional<bool> externalPowerConnected(const QList<PowerSupplyNode>& nodes)
     const auto battery = systemBattery(nodes);
     if (!battery)
         return std::nullopt;
-    const auto status = SysfsAttribute::text(battery->path, u"status");
+    const auto status = battery->text(Attribute::status);
     if (status == QStringLiteral("Charging") || status == QStringLiteral("Full")
         || status == QStringLiteral("Not charging"))
         return true;

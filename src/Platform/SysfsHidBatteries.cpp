@@ -20,11 +20,6 @@ bool isDirectory(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool isAccessoryBattery(const PowerSupplyNode& node)
-{
-    return node.scope == QStringLiteral("Device") && node.type == QStringLiteral("Battery");
-}
-
 QString parentPath(const PowerSupplyNode& node)
 {
     return node.path + QStringLiteral("/device");
@@ -53,13 +48,12 @@ QList<std::optional<PropertyTable>> services(const QString& sysfsRoot, bool blue
 {
     QList<std::optional<PropertyTable>> result;
     for (const auto& node : PowerSupplyClass::nodes(sysfsRoot)) {
-        if (!isAccessoryBattery(node))
+        if (!PowerSupplyClass::isAccessoryBattery(node))
             continue;
         const HidParent hid = parent(node);
         if (onBluetooth(hid) != bluetooth)
             continue;
-        auto entry = table(node, hid);
-        if (entry || isDirectory(node.path))
+        if (auto entry = table(node, hid))
             result.append(std::move(entry));
     }
     return result;
@@ -159,19 +153,19 @@ std::optional<QString> addressFromNodeName(QStringView nodeName)
     return match.captured(1);
 }
 
-std::optional<PropertyTable> table(const PowerSupplyNode& node)
-{
-    return table(node, parent(node));
-}
-
 std::optional<PropertyTable> table(const PowerSupplyNode& node, const HidParent& hid)
 {
+    if (node.vanished)
+        return std::nullopt;
     PropertyTable table;
 
-    if (const auto percent = SysfsAttribute::integer(node.path, u"capacity", 0, 100))
+    if (const auto percent = node.integer(PowerSupplyAttribute::capacity, 0, 100))
         table.insert(QStringLiteral("BatteryPercent"), *percent);
-    if (const auto status = SysfsAttribute::text(node.path, u"status"))
+    if (const auto status = node.text(PowerSupplyAttribute::status))
         table.insert(QStringLiteral("BatteryStatusFlags"), qint64(*status == QStringLiteral("Charging") ? 2 : 0));
+    // The kernel names the maker of some accessories (HID++ devices, for one).
+    if (const auto manufacturer = node.text(PowerSupplyAttribute::manufacturer))
+        table.insert(QStringLiteral("Manufacturer"), *manufacturer);
 
     if (hid.name)
         table.insert(QStringLiteral("Product"), *hid.name);
@@ -196,6 +190,7 @@ std::optional<PropertyTable> table(const PowerSupplyNode& node, const HidParent&
         }
     }
 
+    // The parent is read after the listing; a node gone by now took it along.
     if (!isDirectory(node.path))
         return std::nullopt;
     return table;

@@ -17,7 +17,8 @@
 // "BatteryPercent" (capacity, 0 to 100), "BatteryStatusFlags" (2 while
 // charging, else 0), "Product", "VendorID", "ProductID", "DeviceAddress"
 // (Bluetooth only: HID_UNIQ, else the address in the node name),
-// "SerialNumber" (other buses: HID_UNIQ), and the first application
+// "SerialNumber" (other buses: HID_UNIQ), "Manufacturer" (the node's
+// `manufacturer`, where the kernel names the maker), and the first application
 // collection's "PrimaryUsagePage" and "PrimaryUsage". An attribute that is
 // missing or unreadable is left out; a node that vanished is not listed.
 namespace SysfsHidBatteries {
@@ -56,9 +57,8 @@ std::optional<Usage> primaryUsage(QByteArrayView descriptor);
 // absent when the name holds no Bluetooth-style address.
 std::optional<QString> addressFromNodeName(QStringView nodeName);
 
-// The table of one battery node, with its parent read or given; absent when
-// the node vanished.
-std::optional<PropertyTable> table(const PowerSupplyNode& node);
+// The table of one battery node with its parent's fields; absent when the
+// node vanished.
 std::optional<PropertyTable> table(const PowerSupplyNode& node, const HidParent& hid);
 
 } // namespace SysfsHidBatteries

@@ -1,11 +1,12 @@
 #include "Platform/SysfsPowerSources.h"
 
-#include "Platform/SysfsAttribute.h"
-#include "Platform/SysfsRegistryBackend.h"
+#include "Platform/SysfsSmartBattery.h"
 
 #include <cmath>
 
 namespace {
+
+using Attribute = PowerSupplyAttribute;
 
 constexpr qint64 maximumMicrovolts = 100'000'000;  // 100 V, beyond any USB PD contract
 constexpr qint64 maximumMicroamps = 100'000'000;   // 100 A
@@ -17,8 +18,6 @@ bool isUsbSupply(const PowerSupplyNode& node)
 
 } // namespace
 
-SysfsPowerSources::SysfsPowerSources() : m_root(SysfsRegistryBackend::defaultRoot()) {}
-
 SysfsPowerSources::SysfsPowerSources(QString sysfsRoot) : m_root(std::move(sysfsRoot)) {}
 
 PowerSourceSnapshot SysfsPowerSources::snapshot() const
@@ -29,6 +28,7 @@ PowerSourceSnapshot SysfsPowerSources::snapshot() const
 PowerSourceSnapshot SysfsPowerSources::snapshot(const QList<PowerSupplyNode>& nodes)
 {
     PowerSourceSnapshot result;
+    result.smartBatteries = SysfsSmartBattery::services(nodes);
     if (nodes.isEmpty())
         return result;
 
@@ -43,7 +43,7 @@ PowerSourceSnapshot SysfsPowerSources::snapshot(const QList<PowerSupplyNode>& no
         PropertyTable description;
         description.insert(QStringLiteral("Type"), QStringLiteral("InternalBattery"));
         description.insert(QStringLiteral("Name"), node.name);
-        if (const auto kernelHealth = SysfsAttribute::text(node.path, u"health")) {
+        if (const auto kernelHealth = node.text(Attribute::health)) {
             if (const auto health = batteryHealth(*kernelHealth))
                 description.insert(QStringLiteral("BatteryHealth"), *health);
         }
@@ -58,8 +58,8 @@ std::optional<PropertyTable> SysfsPowerSources::adapterDetails(const QList<Power
     for (const auto& node : nodes) {
         if (!isUsbSupply(node) || !PowerSupplyClass::isExternalSupply(node) || PowerSupplyClass::isOnline(node) != true)
             continue;
-        const auto microvolts = SysfsAttribute::unsignedInteger(node.path, u"voltage_max", maximumMicrovolts);
-        const auto microamps = SysfsAttribute::unsignedInteger(node.path, u"current_max", maximumMicroamps);
+        const auto microvolts = node.integer(Attribute::voltageMax, 0, maximumMicrovolts);
+        const auto microamps = node.integer(Attribute::currentMax, 0, maximumMicroamps);
         if (!microvolts || !microamps || *microvolts == 0 || *microamps == 0)
             continue;
         // Both factors are bounded above, so the product and the roundings stay in range.
@@ -69,9 +69,9 @@ std::optional<PropertyTable> SysfsPowerSources::adapterDetails(const QList<Power
         details.insert(QStringLiteral("AdapterVoltage"), static_cast<qint64>(std::llround(*microvolts / 1000.0)));
         details.insert(QStringLiteral("Current"), static_cast<qint64>(std::llround(*microamps / 1000.0)));
         details.insert(QStringLiteral("IsWireless"), false);
-        if (const auto name = SysfsAttribute::text(node.path, u"model_name"))
+        if (const auto name = node.text(Attribute::modelName))
             details.insert(QStringLiteral("Name"), *name);
-        if (const auto manufacturer = SysfsAttribute::text(node.path, u"manufacturer"))
+        if (const auto manufacturer = node.text(Attribute::manufacturer))
             details.insert(QStringLiteral("Manufacturer"), *manufacturer);
         return details;
     }

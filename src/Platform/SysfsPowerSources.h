@@ -3,7 +3,8 @@
 #include "Platform/PowerSources.h"
 #include "Platform/PowerSupplyClass.h"
 
-// Power sources from the kernel's power_supply class:
+// Power sources from one listing of the kernel's power_supply class:
+// - battery: the "AppleSmartBattery" services of SysfsSmartBattery;
 // - providing source: "AC Power" when external power is connected, "Battery
 //   Power" when it is not (PowerSupplyClass::externalPowerConnected);
 // - adapter: the first online USB supply (a USB-C/UCSI port partner) whose
@@ -13,13 +14,11 @@
 //   with the kernel's `health` turned into "Good", "Fair" or "Poor".
 class SysfsPowerSources : public PowerSources {
 public:
-    // The sysfs root of SysfsRegistryBackend::defaultRoot().
-    SysfsPowerSources();
     explicit SysfsPowerSources(QString sysfsRoot);
 
     PowerSourceSnapshot snapshot() const override;
 
-    // The snapshot of already listed nodes.
+    // The snapshot of already listed nodes (PowerSupplyClass::nodes).
     static PowerSourceSnapshot snapshot(const QList<PowerSupplyNode>& nodes);
     // The external adapter details of already listed nodes.
     static std::optional<PropertyTable> adapterDetails(const QList<PowerSupplyNode>& nodes);

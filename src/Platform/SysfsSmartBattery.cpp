@@ -1,17 +1,15 @@
 #include "Platform/SysfsSmartBattery.h"
 
-#include "Platform/SysfsAttribute.h"
 #include "Platform/SysfsPowerSources.h"
-
-#include <QFile>
 
 #include <cmath>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace SysfsSmartBattery {
 
 namespace {
+
+using Attribute = PowerSupplyAttribute;
 
 // Plausibility bounds in the kernel's units; anything beyond is not a reading.
 constexpr qint64 maxMicrovolts = 100'000'000;        // 100 V
@@ -42,33 +40,33 @@ qint64 signedByStatus(qint64 value, const std::optional<QString>& status)
 
 class BatteryReader {
 public:
-    explicit BatteryReader(const QString& path) : m_path(path)
+    explicit BatteryReader(const PowerSupplyNode& node) : m_node(node)
     {
-        m_nominalMicrovolts = number(u"voltage_min_design", 1, maxMicrovolts);
+        m_nominalMicrovolts = number(Attribute::voltageMinDesign, 1, maxMicrovolts);
         if (!m_nominalMicrovolts)
-            m_nominalMicrovolts = number(u"voltage_now", 1, maxMicrovolts);
+            m_nominalMicrovolts = number(Attribute::voltageNow, 1, maxMicrovolts);
     }
 
-    std::optional<qint64> number(QStringView name, qint64 minimum, qint64 maximum) const
+    std::optional<qint64> number(Attribute which, qint64 minimum, qint64 maximum) const
     {
-        return SysfsAttribute::integer(m_path, name, minimum, maximum);
+        return m_node.integer(which, minimum, maximum);
     }
 
     // A charge counter in mAh: the charge attribute (µAh), else the energy
     // attribute (µWh) through the nominal voltage.
-    std::optional<qint64> milliampHours(QStringView chargeName, QStringView energyName) const
+    std::optional<qint64> milliampHours(Attribute charge, Attribute energy) const
     {
-        if (const auto charge = number(chargeName, 0, maxMicroampHours))
-            return thousandths(*charge);
-        const auto energy = number(energyName, 0, maxMicrowattHours);
-        if (!energy || !m_nominalMicrovolts)
+        if (const auto microampHours = number(charge, 0, maxMicroampHours))
+            return thousandths(*microampHours);
+        const auto microwattHours = number(energy, 0, maxMicrowattHours);
+        if (!microwattHours || !m_nominalMicrovolts)
             return std::nullopt;
         // µWh / µV = Ah; both are bounded, so the quotient is far inside range.
-        const double ampHours = static_cast<double>(*energy) / static_cast<double>(*m_nominalMicrovolts);
+        const double ampHours = static_cast<double>(*microwattHours) / static_cast<double>(*m_nominalMicrovolts);
         return static_cast<qint64>(std::llround(ampHours * 1000.0));
     }
 
-    std::optional<qint64> minutes(QStringView average, QStringView instant) const
+    std::optional<qint64> minutes(Attribute average, Attribute instant) const
     {
         auto seconds = number(average, 0, maxSeconds);
         if (!seconds)
@@ -79,7 +77,7 @@ public:
     }
 
 private:
-    const QString& m_path;
+    const PowerSupplyNode& m_node;
     std::optional<qint64> m_nominalMicrovolts;
 };
 
@@ -89,20 +87,19 @@ void insertIf(PropertyTable& table, const QString& key, const std::optional<qint
         table.insert(key, *value);
 }
 
-bool nodeExists(const QString& path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 } // namespace
 
 std::optional<PropertyTable> table(const PowerSupplyNode& battery, const QList<PowerSupplyNode>& nodes)
 {
-    const BatteryReader reader(battery.path);
+    // Every attribute of a node that disappeared reads as missing; such a
+    // table is no reading of the battery at all.
+    if (battery.vanished)
+        return std::nullopt;
+
+    const BatteryReader reader(battery);
     PropertyTable table;
 
-    const auto status = SysfsAttribute::text(battery.path, u"status");
+    const auto status = battery.text(Attribute::status);
     if (status) {
         table.insert(QStringLiteral("IsCharging"), *status == QStringLiteral("Charging"));
         table.insert(QStringLiteral("FullyCharged"), *status == QStringLiteral("Full"));
@@ -110,9 +107,9 @@ std::optional<PropertyTable> table(const PowerSupplyNode& battery, const QList<P
     if (const auto connected = PowerSupplyClass::externalPowerConnected(nodes))
         table.insert(QStringLiteral("ExternalConnected"), *connected);
 
-    const auto fullCharge = reader.milliampHours(u"charge_full", u"energy_full");
-    const auto remaining = reader.milliampHours(u"charge_now", u"energy_now");
-    if (const auto percent = reader.number(u"capacity", 0, 100)) {
+    const auto fullCharge = reader.milliampHours(Attribute::chargeFull, Attribute::energyFull);
+    const auto remaining = reader.milliampHours(Attribute::chargeNow, Attribute::energyNow);
+    if (const auto percent = reader.number(Attribute::capacity, 0, 100)) {
         table.insert(QStringLiteral("CurrentCapacity"), *percent);
         table.insert(QStringLiteral("MaxCapacity"), qint64(100));
     } else if (fullCharge && remaining) {
@@ -121,46 +118,47 @@ std::optional<PropertyTable> table(const PowerSupplyNode& battery, const QList<P
     }
     insertIf(table, QStringLiteral("AppleRawMaxCapacity"), fullCharge);
     insertIf(table, QStringLiteral("AppleRawCurrentCapacity"), remaining);
-    insertIf(table, QStringLiteral("DesignCapacity"), reader.milliampHours(u"charge_full_design", u"energy_full_design"));
+    insertIf(table, QStringLiteral("DesignCapacity"),
+             reader.milliampHours(Attribute::chargeFullDesign, Attribute::energyFullDesign));
 
-    if (const auto microvolts = reader.number(u"voltage_now", 0, maxMicrovolts))
+    if (const auto microvolts = reader.number(Attribute::voltageNow, 0, maxMicrovolts))
         table.insert(QStringLiteral("Voltage"), thousandths(*microvolts));
-    if (const auto current = reader.number(u"current_now", -maxMicroamps, maxMicroamps))
+    if (const auto current = reader.number(Attribute::currentNow, -maxMicroamps, maxMicroamps))
         table.insert(QStringLiteral("InstantAmperage"), thousandths(signedByStatus(*current, status)));
-    if (const auto current = reader.number(u"current_avg", -maxMicroamps, maxMicroamps))
+    if (const auto current = reader.number(Attribute::currentAvg, -maxMicroamps, maxMicroamps))
         table.insert(QStringLiteral("Amperage"), thousandths(signedByStatus(*current, status)));
-    if (const auto power = reader.number(u"power_now", -maxMicrowatts, maxMicrowatts)) {
+    if (const auto power = reader.number(Attribute::powerNow, -maxMicrowatts, maxMicrowatts)) {
         PropertyTable batteryData;
         batteryData.insert(QStringLiteral("BatteryPower"), thousandths(signedByStatus(*power, status)));
         table.insert(QStringLiteral("BatteryData"), batteryData);
     }
 
-    if (const auto deciCelsius = reader.number(u"temp", minDeciCelsius, maxDeciCelsius))
+    if (const auto deciCelsius = reader.number(Attribute::temp, minDeciCelsius, maxDeciCelsius))
         table.insert(QStringLiteral("Temperature"), *deciCelsius * 10);
     // A cycle count of 0 is what drivers report when they do not count.
-    if (const auto cycles = reader.number(u"cycle_count", 1, maxCycles))
+    if (const auto cycles = reader.number(Attribute::cycleCount, 1, maxCycles))
         table.insert(QStringLiteral("CycleCount"), *cycles);
 
-    insertIf(table, QStringLiteral("AvgTimeToFull"), reader.minutes(u"time_to_full_avg", u"time_to_full_now"));
-    insertIf(table, QStringLiteral("AvgTimeToEmpty"), reader.minutes(u"time_to_empty_avg", u"time_to_empty_now"));
+    insertIf(table, QStringLiteral("AvgTimeToFull"), reader.minutes(Attribute::timeToFullAvg, Attribute::timeToFullNow));
+    insertIf(table, QStringLiteral("AvgTimeToEmpty"),
+             reader.minutes(Attribute::timeToEmptyAvg, Attribute::timeToEmptyNow));
 
     if (const auto adapter = SysfsPowerSources::adapterDetails(nodes))
         table.insert(QStringLiteral("AdapterDetails"), *adapter);
-
-    // Every attribute of a node that disappeared reads as missing; such a
-    // table is no reading of the battery at all.
-    if (!nodeExists(battery.path))
-        return std::nullopt;
     return table;
 }
 
-QList<std::optional<PropertyTable>> services(const QString& sysfsRoot)
+QList<std::optional<PropertyTable>> services(const QList<PowerSupplyNode>& nodes)
 {
-    const auto nodes = PowerSupplyClass::nodes(sysfsRoot);
     const auto battery = PowerSupplyClass::systemBattery(nodes);
     if (!battery)
         return {};
     return {table(*battery, nodes)};
+}
+
+QList<std::optional<PropertyTable>> services(const QString& sysfsRoot)
+{
+    return services(PowerSupplyClass::nodes(sysfsRoot));
 }
 
 } // namespace SysfsSmartBattery

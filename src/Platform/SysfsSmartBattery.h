@@ -19,12 +19,16 @@
 // publishes no system input telemetry, so "PowerTelemetryData" never appears.
 namespace SysfsSmartBattery {
 
-// At most one service: the first present system battery. An empty list when
-// there is none; an unreadable entry when its node vanished while it was read.
+// At most one service: the first present system battery of one listing of
+// the nodes. An empty list when there is none; an unreadable entry when its
+// node vanished while it was read.
+QList<std::optional<PropertyTable>> services(const QList<PowerSupplyNode>& nodes);
+// The same over a fresh listing under the sysfs root.
 QList<std::optional<PropertyTable>> services(const QString& sysfsRoot);
 
-// The table of one battery node; `nodes` are all the power_supply nodes
-// (external power state and adapter). Absent when the node is gone.
+// The table of one battery node; `nodes` are all the power_supply nodes of
+// the same listing (external power state and adapter). Absent when the node
+// vanished.
 std::optional<PropertyTable> table(const PowerSupplyNode& battery, const QList<PowerSupplyNode>& nodes);
 
 } // namespace SysfsSmartBattery

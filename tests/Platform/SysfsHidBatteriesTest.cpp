@@ -151,3 +151,31 @@ TEST(SysfsHidBatteries, NoAccessoriesWithoutPowerSupplies)
     EXPECT_TRUE(servicesOf("no-such-tree", "AppleDeviceManagementHIDEventService").isEmpty());
     EXPECT_TRUE(servicesOf("devices-hid", "IOSomethingElse").isEmpty());
 }
+
+TEST(SysfsHidBatteries, KernelNamedMakerIsTheManufacturer)
+{
+    // HID++ accessories name their maker on the battery node; a blank name is none.
+    const QList<std::optional<PropertyTable>> bluetooth{PropertyTable{
+        {QStringLiteral("BatteryPercent"), qint64(55)},
+        {QStringLiteral("BatteryStatusFlags"), qint64(0)},
+        {QStringLiteral("Manufacturer"), QStringLiteral("Logitech")},
+        {QStringLiteral("Product"), QStringLiteral("MX Keys")},
+        {QStringLiteral("VendorID"), qint64(0x046d)},
+        {QStringLiteral("ProductID"), qint64(0xb35b)},
+        {QStringLiteral("DeviceAddress"), QStringLiteral("c8:7e:a1:02:03:04")},
+        {QStringLiteral("PrimaryUsagePage"), qint64(1)},
+        {QStringLiteral("PrimaryUsage"), qint64(6)},
+    }};
+    EXPECT_EQ(servicesOf("devices-hidpp", "AppleDeviceManagementHIDEventService"), bluetooth);
+    const QList<std::optional<PropertyTable>> receiver{PropertyTable{
+        {QStringLiteral("BatteryPercent"), qint64(20)},
+        {QStringLiteral("BatteryStatusFlags"), qint64(2)},
+        {QStringLiteral("Product"), QStringLiteral("Logitech MX Master 3")},
+        {QStringLiteral("VendorID"), qint64(0x046d)},
+        {QStringLiteral("ProductID"), qint64(0x4082)},
+        {QStringLiteral("SerialNumber"), QStringLiteral("4082-aa-bb-cc")},
+        {QStringLiteral("PrimaryUsagePage"), qint64(1)},
+        {QStringLiteral("PrimaryUsage"), qint64(2)},
+    }};
+    EXPECT_EQ(servicesOf("devices-hidpp", "IOHIDDevice"), receiver);
+}

@@ -1,14 +1,23 @@
 #include "Platform/SysfsPowerSources.h"
 
+#include "Platform/SysfsRegistryBackend.h"
+
+#include "Support/PropertyTablePrinter.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 namespace {
 
+// The power-source part of a tree's snapshot; the battery tables in it are
+// checked against the registry's below.
 PowerSourceSnapshot snapshotOf(const char* tree)
 {
-    return SysfsPowerSources(fixtureRoot(tree)).snapshot();
+    auto snapshot = SysfsPowerSources(fixtureRoot(tree)).snapshot();
+    snapshot.smartBatteries.reset();
+    return snapshot;
 }
 
 PropertyTable internalBattery(const char* name, std::optional<const char*> health = std::nullopt)
@@ -65,6 +74,32 @@ TEST(SysfsPowerSources, NoSuppliesMeansNoInformation)
 {
     EXPECT_EQ(snapshotOf("battery-vanished").providingSourceType, std::nullopt);
     EXPECT_EQ(snapshotOf("no-such-tree"), PowerSourceSnapshot{});
+    // No battery is an empty answer, not a failed query.
+    EXPECT_EQ(SysfsPowerSources(fixtureRoot("no-such-tree")).snapshot().smartBatteries,
+              QList<std::optional<PropertyTable>>{});
+}
+
+TEST(SysfsPowerSources, BatteryTableAgreesWithThePowerSourcesOfTheSameSnapshot)
+{
+    for (const char* tree : {"laptop-charge", "laptop-energy", "laptop-usbc", "battery-garbage", "devices-hid",
+                             "battery-vanished"}) {
+        SCOPED_TRACE(tree);
+        const auto snapshot = SysfsPowerSources(fixtureRoot(tree)).snapshot();
+        // The same tables the registry builds for the battery service.
+        EXPECT_EQ(snapshot.smartBatteries,
+                  SysfsRegistryBackend(fixtureRoot(tree)).services(QStringLiteral("AppleSmartBattery")));
+        ASSERT_TRUE(snapshot.smartBatteries);
+        if (snapshot.smartBatteries->isEmpty())
+            continue;
+        ASSERT_TRUE(snapshot.smartBatteries->first());
+        const PropertyTable& battery = *snapshot.smartBatteries->first();
+        const QVariant connected = battery.value(QStringLiteral("ExternalConnected"));
+        EXPECT_EQ(connected.isValid(), snapshot.providingSourceType.has_value());
+        if (connected.isValid())
+            EXPECT_EQ(connected.toBool(), snapshot.providingSourceType == QStringLiteral("AC Power"));
+        EXPECT_EQ(battery.value(QStringLiteral("AdapterDetails")),
+                  snapshot.externalAdapterDetails ? QVariant(*snapshot.externalAdapterDetails) : QVariant());
+    }
 }
 
 TEST(SysfsPowerSources, KernelHealthMapsToThreeGrades)

@@ -155,9 +155,14 @@ TEST(SysfsRegistryBackend, FollowsSymlinkedNodesAsTheKernelLaysThemOut)
 
 TEST(SysfsRegistryBackend, VanishedNodeIsUnreadable)
 {
-    const PowerSupplyNode gone{QStringLiteral("BAT0"), fixtureRoot("battery-vanished") + QStringLiteral("/class/power_supply/BAT0"),
-                               QStringLiteral("Battery"), std::nullopt};
-    EXPECT_EQ(SysfsSmartBattery::table(gone, {gone}), std::nullopt);
+    // A node whose folder was gone once its files had been read.
+    auto nodes = PowerSupplyClass::nodes(fixtureRoot("laptop-charge"));
+    ASSERT_EQ(nodes.size(), 3);
+    auto battery = PowerSupplyClass::systemBattery(nodes);
+    ASSERT_TRUE(battery);
+    ASSERT_TRUE(SysfsSmartBattery::table(*battery, nodes));
+    battery->vanished = true;
+    EXPECT_EQ(SysfsSmartBattery::table(*battery, nodes), std::nullopt);
 }
 
 TEST(SysfsRegistryBackend, UnknownClassesHaveNoServices)

@@ -6,8 +6,6 @@
 #include "Infrastructure/System/PowerSourcesInfo.h"
 #include "Infrastructure/System/SMC.h"
 #include "Infrastructure/System/SystemInfo.h"
-#include "Platform/SysfsPowerSources.h"
-#include "Platform/SysfsRegistryBackend.h"
 
 #include "Domain/Models/DeviceKey.h"
 
@@ -24,17 +22,10 @@ QString deviceNameFrom(const std::optional<QString>& computerName)
 
 } // namespace
 
-MacBatteryProvider::MacBatteryProvider(const std::optional<QString>& computerName)
-    : MacBatteryProvider(computerName, std::make_shared<SysfsRegistryBackend>(), std::make_shared<SysfsPowerSources>())
-{
-}
-
 MacBatteryProvider::MacBatteryProvider(const std::optional<QString>& computerName,
-                                       std::shared_ptr<const RegistryBackend> registry,
                                        std::shared_ptr<const PowerSources> powerSources, const SMC* smc,
                                        const Clock& clock)
     : m_deviceName(deviceNameFrom(computerName)),
-      m_registry(std::move(registry)),
       m_powerSources(std::move(powerSources)),
       m_smc(smc),
       m_clock(clock)
@@ -55,7 +46,7 @@ const SMC& MacBatteryProvider::smc() const
 
 ProviderAvailability MacBatteryProvider::availability()
 {
-    const auto services = m_registry->services(smartBatteryClass);
+    const auto services = m_powerSources->snapshot().smartBatteries;
     if (services && !services->isEmpty())
         return ProviderAvailability::available();
     return ProviderAvailability::unavailable(
@@ -64,12 +55,13 @@ ProviderAvailability MacBatteryProvider::availability()
 
 QList<DeviceReading> MacBatteryProvider::readings()
 {
-    const PropertyTable properties = IORegistry::propertiesOfFirst(*m_registry, smartBatteryClass);
+    // One snapshot answers the battery table, the state, the adapter and the
+    // health, so they agree.
+    const PowerSourceSnapshot powerSources = m_powerSources->snapshot();
+    const PropertyTable properties = IORegistry::propertiesOfFirst(powerSources.smartBatteries, smartBatteryClass);
     DeviceReading reading = SmartBatteryParser::parse(PropertyBag(properties), DeviceKey::macInternal, id(),
                                                       m_deviceName, SystemInfo::modelIdentifier(), m_clock.now());
 
-    // One snapshot answers the state, the adapter and the health, so they agree.
-    const PowerSourceSnapshot powerSources = m_powerSources->snapshot();
     const auto onAC = PowerSourceState::isOnAC(powerSources);
 
     const SMC& controller = smc();

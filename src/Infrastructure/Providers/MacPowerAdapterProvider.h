@@ -10,8 +10,6 @@ struct MacPowerAdapterProvider {
     // The adapter of the snapshot's external adapter details, by the adapter
     // rule; absent without details or without positive watts.
     std::optional<AdapterInfo> read(const PowerSourceSnapshot& snapshot) const;
-    // The same over a fresh snapshot of the system's power sources.
-    std::optional<AdapterInfo> read() const;
 
     bool operator==(const MacPowerAdapterProvider&) const = default;
 };

@@ -18,9 +18,9 @@ QList<PropertyTable> propertiesOfAll(const RegistryBackend& backend, const QStri
     return tables;
 }
 
-PropertyTable propertiesOfFirst(const RegistryBackend& backend, const QString& className)
+PropertyTable propertiesOfFirst(const std::optional<QList<std::optional<PropertyTable>>>& services,
+                                const QString& className)
 {
-    const auto services = backend.services(className);
     if (!services || services->isEmpty())
         throw ProviderError::serviceNotFound(className);
     const auto& first = services->first();

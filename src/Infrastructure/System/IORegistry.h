@@ -14,10 +14,11 @@ namespace IORegistry {
 // left out.
 QList<PropertyTable> propertiesOfAll(const RegistryBackend& backend, const QString& className);
 
-// The table of the first matching service. Throws
-// ProviderError::serviceNotFound(className) when nothing matches (or the
-// query fails) and ProviderError::propertiesUnreadable(className) when that
-// service cannot be read.
-PropertyTable propertiesOfFirst(const RegistryBackend& backend, const QString& className);
+// The table of the first service of a query's answer for `className`.
+// Throws ProviderError::serviceNotFound(className) when nothing matched (or
+// the query failed) and ProviderError::propertiesUnreadable(className) when
+// that service could not be read.
+PropertyTable propertiesOfFirst(const std::optional<QList<std::optional<PropertyTable>>>& services,
+                                const QString& className);
 
 } // namespace IORegistry

@@ -10,7 +10,5 @@ namespace PowerSourceState {
 // True when the providing source is exactly "AC Power", false for any other
 // text, absent when the system cannot tell. Safe from any thread.
 std::optional<bool> isOnAC(const PowerSourceSnapshot& snapshot);
-// The same over a fresh snapshot of the system's power sources.
-std::optional<bool> isOnAC();
 
 } // namespace PowerSourceState

@@ -1,7 +1,6 @@
 #include "Infrastructure/System/PowerSourcesInfo.h"
 
 #include "Infrastructure/System/PropertyBag.h"
-#include "Platform/SysfsPowerSources.h"
 
 namespace PowerSourcesInfo {
 
@@ -23,11 +22,6 @@ std::optional<QString> batteryHealthCondition(const PowerSourceSnapshot& snapsho
         return std::nullopt;
     }
     return std::nullopt;
-}
-
-std::optional<QString> batteryHealthCondition()
-{
-    return batteryHealthCondition(SysfsPowerSources().snapshot());
 }
 
 } // namespace PowerSourcesInfo

@@ -12,7 +12,5 @@ namespace PowerSourcesInfo {
 // "Aceptable" or "Revisar", from the first "InternalBattery" source; absent
 // when there is no such source or its health is unknown.
 std::optional<QString> batteryHealthCondition(const PowerSourceSnapshot& snapshot);
-// The same over a fresh snapshot of the system's power sources.
-std::optional<QString> batteryHealthCondition();
 
 } // namespace PowerSourcesInfo

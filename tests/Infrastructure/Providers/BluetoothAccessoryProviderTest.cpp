@@ -231,6 +231,19 @@ TEST(BluetoothAccessoryProvider, ReadsTheAccessoriesOfASysfsTree)
         EXPECT_EQ(reading.timestamp, kNow);
 }
 
+TEST(BluetoothAccessoryProvider, ReportsTheMakerTheKernelNames)
+{
+    BluetoothAccessoryProvider provider(
+        std::make_shared<SysfsRegistryBackend>(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/devices-hidpp")));
+    const auto readings = provider.readings();
+    ASSERT_EQ(readings.size(), 2);
+    EXPECT_EQ(readings[0].name, QStringLiteral("MX Keys"));
+    EXPECT_EQ(readings[0].manufacturer, QStringLiteral("Logitech"));
+    EXPECT_EQ(readings[0].symbolName, QStringLiteral("keyboard"));
+    EXPECT_EQ(readings[1].name, QStringLiteral("Logitech MX Master 3"));
+    EXPECT_EQ(readings[1].manufacturer, std::nullopt);
+}
+
 TEST(BluetoothAccessoryProvider, BrokenTreeNeverInventsALevel)
 {
     BluetoothAccessoryProvider provider(

@@ -4,12 +4,13 @@
 #include "Infrastructure/System/SMC.h"
 #include "Infrastructure/System/SystemInfo.h"
 #include "Platform/SysfsPowerSources.h"
-#include "Platform/SysfsRegistryBackend.h"
 #include "ProviderTestSupport.h"
 #include "Support/EmulatedSmcTransport.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <thread>
 
@@ -26,8 +27,7 @@ struct MacBatteryProviderTest : ::testing::Test {
     {
         smc = std::make_unique<SMC>(std::make_unique<EmulatedSmcTransport>(controller));
         const QString root = fixtureRoot(tree);
-        return MacBatteryProvider(name, std::make_shared<SysfsRegistryBackend>(root),
-                                  std::make_shared<SysfsPowerSources>(root), smc.get(), clock);
+        return MacBatteryProvider(name, std::make_shared<SysfsPowerSources>(root), smc.get(), clock);
     }
 
     DeviceReading onlyReading(MacBatteryProvider& provider)
@@ -38,13 +38,47 @@ struct MacBatteryProviderTest : ::testing::Test {
     }
 };
 
-// A registry whose battery service cannot be read.
-class UnreadableBattery : public RegistryBackend {
+// A tree's power sources, except that its battery service cannot be read.
+class UnreadableBattery : public PowerSources {
 public:
-    std::optional<QList<std::optional<PropertyTable>>> services(const QString&) const override
+    PowerSourceSnapshot snapshot() const override
     {
-        return QList<std::optional<PropertyTable>>{std::nullopt};
+        auto snapshot = SysfsPowerSources(fixtureRoot("laptop-charge")).snapshot();
+        snapshot.smartBatteries = QList<std::optional<PropertyTable>>{std::nullopt};
+        return snapshot;
     }
+};
+
+// A laptop that is plugged in or unplugged right after every look at its
+// power supplies, as a hand on the cable might do at the worst moment.
+class PluggingHand : public PowerSources {
+public:
+    explicit PluggingHand(QString root) : m_root(std::move(root)) { setPluggedIn(true); }
+
+    PowerSourceSnapshot snapshot() const override
+    {
+        auto snapshot = SysfsPowerSources(m_root).snapshot();
+        setPluggedIn(!m_pluggedIn);
+        return snapshot;
+    }
+
+private:
+    void setPluggedIn(bool pluggedIn) const
+    {
+        m_pluggedIn = pluggedIn;
+        const QString supplies = m_root + QStringLiteral("/class/power_supply/");
+        writeFile(supplies + QStringLiteral("AC/online"), pluggedIn ? "1\n" : "0\n");
+        writeFile(supplies + QStringLiteral("BAT0/status"), pluggedIn ? "Not charging\n" : "Discharging\n");
+        // The kernel estimates the time to empty only while discharging.
+        const QString timeToEmpty = supplies + QStringLiteral("BAT0/time_to_empty_now");
+        if (pluggedIn)
+            QFile::remove(timeToEmpty);
+        else
+            writeFile(timeToEmpty, "10800\n");
+    }
+
+    QString m_root;
+    mutable bool m_pluggedIn = true;
 };
 
 } // namespace
@@ -184,8 +218,7 @@ TEST_F(MacBatteryProviderTest, WithoutABatteryItIsUnavailableAndReadingsFail)
 TEST_F(MacBatteryProviderTest, UnreadablePropertiesFailUnchanged)
 {
     smc = std::make_unique<SMC>(std::make_unique<EmulatedSmcTransport>(controller));
-    MacBatteryProvider provider(QStringLiteral("Mac"), std::make_shared<UnreadableBattery>(),
-                                std::make_shared<SysfsPowerSources>(fixtureRoot("laptop-charge")), smc.get(), clock);
+    MacBatteryProvider provider(QStringLiteral("Mac"), std::make_shared<UnreadableBattery>(), smc.get(), clock);
     EXPECT_TRUE(provider.availability().isAvailable());
     try {
         provider.readings();
@@ -215,4 +248,40 @@ TEST_F(MacBatteryProviderTest, ConcurrentRunsAgree)
         thread.join();
     EXPECT_EQ(different, 0);
     EXPECT_FALSE(controller->overlapped);
+}
+
+TEST_F(MacBatteryProviderTest, OneReadingNeverMixesTwoPowerStates)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString supplies = dir.path() + QStringLiteral("/class/power_supply/");
+    writeFile(supplies + QStringLiteral("AC/type"), "Mains\n");
+    writeFile(supplies + QStringLiteral("BAT0/type"), "Battery\n");
+    writeFile(supplies + QStringLiteral("BAT0/capacity"), "60\n");
+    writeFile(supplies + QStringLiteral("BAT0/voltage_now"), "12000000\n");
+    writeFile(supplies + QStringLiteral("BAT0/current_now"), "1000000\n");
+    smc = std::make_unique<SMC>(std::make_unique<EmulatedSmcTransport>(controller));
+    MacBatteryProvider provider(QStringLiteral("Mac"), std::make_shared<PluggingHand>(dir.path()), smc.get(), clock);
+
+    int pluggedIn = 0;
+    int onBattery = 0;
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE(run);
+        const auto reading = onlyReading(provider);
+        if (reading.chargingState == ChargingState::discharging) {
+            ++onBattery;
+            EXPECT_EQ(reading.batteryCurrent, measured(-1, smartBattery));
+            EXPECT_EQ(reading.inputPower, measured(0, "Sin alimentación externa"));
+            EXPECT_EQ(reading.timeToEmptyMinutes, 180);
+        } else {
+            ++pluggedIn;
+            EXPECT_EQ(reading.chargingState, ChargingState::connectedNotCharging);
+            EXPECT_EQ(reading.batteryCurrent, measured(1, smartBattery));
+            EXPECT_EQ(reading.inputPower, unavailable("Este Mac no publica telemetría de entrada (PowerTelemetryData)"));
+            EXPECT_EQ(reading.timeToEmptyMinutes, std::nullopt);
+        }
+    }
+    // The hand moved after every look, so both states were read.
+    EXPECT_EQ(pluggedIn, 3);
+    EXPECT_EQ(onBattery, 3);
 }

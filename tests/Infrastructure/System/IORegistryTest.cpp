@@ -24,10 +24,10 @@ PropertyTable tableNamed(const char* name)
     return PropertyTable{{QStringLiteral("Name"), QString::fromLatin1(name)}};
 }
 
-ProviderError failureOf(const RegistryBackend& registry, const QString& className)
+ProviderError failureOf(const std::optional<QList<std::optional<PropertyTable>>>& services, const QString& className)
 {
     try {
-        IORegistry::propertiesOfFirst(registry, className);
+        IORegistry::propertiesOfFirst(services, className);
     } catch (const ProviderError& error) {
         return error;
     }
@@ -57,24 +57,18 @@ TEST(IORegistry, AllIsEmptyWhenNothingMatchesOrTheQueryFails)
 
 TEST(IORegistry, FirstGivesTheFirstServiceOnly)
 {
-    ScriptedRegistry registry;
-    registry.answer = QList<std::optional<PropertyTable>>{tableNamed("first"), tableNamed("second")};
-    EXPECT_EQ(IORegistry::propertiesOfFirst(registry, QStringLiteral("AppleSmartBattery")), tableNamed("first"));
+    const QList<std::optional<PropertyTable>> services{tableNamed("first"), tableNamed("second")};
+    EXPECT_EQ(IORegistry::propertiesOfFirst(services, QStringLiteral("AppleSmartBattery")), tableNamed("first"));
 }
 
 TEST(IORegistry, FirstFailsWithTheClassName)
 {
     const QString name = QStringLiteral("AppleSmartBattery");
-    ScriptedRegistry registry;
-
-    registry.answer = QList<std::optional<PropertyTable>>{};
-    EXPECT_EQ(failureOf(registry, name), ProviderError::serviceNotFound(name));
-    registry.answer = std::nullopt;
-    EXPECT_EQ(failureOf(registry, name), ProviderError::serviceNotFound(name));
+    EXPECT_EQ(failureOf(QList<std::optional<PropertyTable>>{}, name), ProviderError::serviceNotFound(name));
+    EXPECT_EQ(failureOf(std::nullopt, name), ProviderError::serviceNotFound(name));
 
     // Only the first service counts, even when a later one could be read.
-    registry.answer = QList<std::optional<PropertyTable>>{std::nullopt, tableNamed("second")};
-    const auto unreadable = failureOf(registry, name);
+    const auto unreadable = failureOf(QList<std::optional<PropertyTable>>{std::nullopt, tableNamed("second")}, name);
     EXPECT_EQ(unreadable, ProviderError::propertiesUnreadable(name));
     EXPECT_EQ(unreadable.description(), QStringLiteral("No se pudieron leer las propiedades de AppleSmartBattery"));
 }
