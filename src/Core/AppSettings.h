@@ -17,10 +17,9 @@ class Setting;
 
 // Every user preference, mirrored from the preference store: read once at
 // creation by the rules declared in Settings (an absent or mistyped value
-// gives the default), written back at
-// once on every assignment. A whole-value assignment signals only when the
-// value changed; the in-place set edits and setAlert() always signal.
-// Main thread only.
+// gives the default), written back at once on every assignment. A
+// whole-value assignment signals only when the value changed; the in-place
+// set edits and setAlert() always signal. Main thread only.
 class AppSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showMenuBarIcon READ showMenuBarIcon WRITE setShowMenuBarIcon NOTIFY showMenuBarIconChanged)

@@ -121,14 +121,13 @@ bool PreferenceStore::moveUnreadableFileAside()
     const QString stamped = unreadableCopyPath(m_filePath, QDateTime::currentDateTimeUtc());
     // rename() never replaces an existing file; a numbered name keeps an
     // earlier copy from the same second.
-    QString target = stamped;
-    for (int attempt = 1; attempt <= 100; ++attempt) {
+    for (int number = 0; number <= 100; ++number) {
+        const QString target = number == 0 ? stamped : stamped + QLatin1Char('-') + QString::number(number);
         if (!QFileInfo::exists(target) && QFile::rename(m_filePath, target)) {
             m_unreadableFileInPlace = false;
             Log::persistence().notice(u"Preferencias ilegibles apartadas en %{private}s", {target});
             return true;
         }
-        target = stamped + QLatin1Char('-') + QString::number(attempt);
     }
     Log::persistence().error(u"No se pudieron apartar las preferencias ilegibles de %{private}s; no se guardan",
                              {m_filePath});
