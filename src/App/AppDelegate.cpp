@@ -1,18 +1,14 @@
 #include "App/AppDelegate.h"
 
-#include "Platform/PreferenceStore.h"
+#include "Core/AppSettings.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace {
-const QString showMenuBarIconKey = QStringLiteral("showMenuBarIcon");
-} // namespace
-
-AppDelegate::AppDelegate(PreferenceStore& defaults, std::function<bool()> trayAvailable, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_trayAvailable(std::move(trayAvailable))
+AppDelegate::AppDelegate(SettingsAccess settings, std::function<bool()> trayAvailable, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_trayAvailable(std::move(trayAvailable))
 {
 }
 
@@ -58,10 +54,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 
 bool AppDelegate::menuBarIconEnabled() const
 {
-    const auto stored = m_defaults.object(showMenuBarIconKey);
-    if (stored && stored->typeId() == QMetaType::Bool)
-        return stored->toBool();
-    return true;
+    return m_settings().showMenuBarIcon();
 }
 
 void AppDelegate::windowWillClose(QWidget* window)

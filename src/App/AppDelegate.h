@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class PreferenceStore;
+class AppSettings;
 class QWidget;
 
 // Whether the application presents itself with a window ("regular") or
@@ -19,9 +19,13 @@ class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
-    // `defaults` is read for "showMenuBarIcon" at each use; `trayAvailable`
+    // Gives the application's settings; called at each use, so they may be
+    // created after the delegate.
+    using SettingsAccess = std::function<const AppSettings&()>;
+
+    // `settings` is read for showMenuBarIcon at each use; `trayAvailable`
     // tells whether the desktop shows tray icons at all.
-    AppDelegate(PreferenceStore& defaults, std::function<bool()> trayAvailable, QObject* parent = nullptr);
+    AppDelegate(SettingsAccess settings, std::function<bool()> trayAvailable, QObject* parent = nullptr);
 
     // Installs the window-close observer on the application.
     void applicationDidFinishLaunching();
@@ -43,12 +47,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The raw "showMenuBarIcon" preference: a Boolean is taken as it is,
-    // anything else (or nothing) reads as on, as the settings read it.
+    // The settings' showMenuBarIcon, the value the tray icon follows, so the
+    // two never disagree about whether the application stays reachable.
     bool menuBarIconEnabled() const;
     void windowWillClose(QWidget* window);
 
-    PreferenceStore& m_defaults;
+    SettingsAccess m_settings;
     std::function<bool()> m_trayAvailable;
     ActivationPolicy m_activationPolicy = ActivationPolicy::regular;
     bool m_observing = false;

@@ -7,7 +7,6 @@
 #include "App/MenuBarExtra.h"
 #include "App/MenuBarPanel.h"
 #include "Core/AppSettings.h"
-#include "Platform/PreferenceStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +21,8 @@ OhmcrestApp::OhmcrestApp(Options options, QObject* parent) : QObject(parent)
     m_trayAvailable = options.trayAvailable ? options.trayAvailable : [] {
         return QSystemTrayIcon::isSystemTrayAvailable();
     };
-    PreferenceStore& defaults =
-        options.environment.defaults ? *options.environment.defaults : PreferenceStore::standard();
-    m_delegate = new AppDelegate(defaults, m_trayAvailable, this);
+    m_delegate = new AppDelegate([this]() -> const AppSettings& { return environment().settings(); },
+                                 m_trayAvailable, this);
     m_pendingOptions = std::move(options);
     buildCommands();
 }

@@ -12,12 +12,14 @@
 #include <optional>
 
 class PreferenceStore;
+template <typename T>
+class Setting;
 
 // Every user preference, mirrored from the preference store: read once at
-// creation (an absent or mistyped value gives the default), written back at
-// once on every assignment. A whole-value assignment signals only when the
-// value changed; the in-place set edits and setAlert() always signal.
-// Main thread only.
+// creation by the rules declared in Settings (an absent or mistyped value
+// gives the default), written back at once on every assignment. A
+// whole-value assignment signals only when the value changed; the in-place
+// set edits and setAlert() always signal. Main thread only.
 class AppSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showMenuBarIcon READ showMenuBarIcon WRITE setShowMenuBarIcon NOTIFY showMenuBarIconChanged)
@@ -37,8 +39,14 @@ class AppSettings : public QObject {
     Q_PROPERTY(double staleHours READ staleHours WRITE setStaleHours NOTIFY staleHoursChanged)
 
 public:
-    // Reads every key once; never writes.
+    // Reads every key once, each by its declaration in Settings; never writes.
     explicit AppSettings(PreferenceStore& defaults, QObject* parent = nullptr);
+
+    // True for the whole session when the preference file existed but could
+    // not be read, so every value above is its default rather than the user's
+    // choice: nothing irreversible (such as purging history by retentionDays)
+    // may be decided on them.
+    bool preferencesUnreadable() const;
 
     // The refresh-interval choices offered for refreshInterval, in seconds.
     static QList<double> refreshOptions();
@@ -104,27 +112,24 @@ signals:
     void staleHoursChanged();
 
 private:
-    // Stores `value` in `member`, writes it under `key` and signals when it changed.
+    // Stores `value` in `member`, writes it through `setting` and signals when it changed.
     template <typename T>
-    void assign(T& member, const T& value, const QString& key, void (AppSettings::*changed)());
-
-    void writeDisabledProviders();
-    void writeEnabledAlerts();
+    void assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)());
 
     PreferenceStore& m_defaults;
-    bool m_showMenuBarIcon = true;
-    double m_refreshInterval = 5;
-    AppearanceMode m_appearance = AppearanceMode::system;
-    EnergyUnit m_energyUnit = EnergyUnit::automatic;
-    TemperatureUnit m_temperatureUnit = TemperatureUnit::celsius;
-    bool m_notificationsEnabled = true;
-    int m_retentionDays = 90;
+    bool m_showMenuBarIcon;
+    double m_refreshInterval;
+    AppearanceMode m_appearance;
+    EnergyUnit m_energyUnit;
+    TemperatureUnit m_temperatureUnit;
+    bool m_notificationsEnabled;
+    int m_retentionDays;
     QSet<QString> m_disabledProviders;
     std::optional<QString> m_selectedChargerID;
-    bool m_hasCompletedSetup = false;
+    bool m_hasCompletedSetup;
     QSet<AlertKind> m_enabledAlerts;
-    double m_lowBatteryThreshold = 20;
-    double m_highPowerThreshold = 90;
-    double m_highTemperatureThreshold = 40;
-    double m_staleHours = 24;
+    double m_lowBatteryThreshold;
+    double m_highPowerThreshold;
+    double m_highTemperatureThreshold;
+    double m_staleHours;
 };

@@ -553,6 +553,10 @@ void MonitoringService::raiseAlerts(const std::shared_ptr<const QList<AlertTrigg
 
 void MonitoringService::purgeIfNeeded(Timestamp now)
 {
+    // With the preference file unreadable the retention is the default, not
+    // the user's: purging by it could delete history the user chose to keep.
+    if (m_settings.preferencesUnreadable())
+        return;
     if (secondsBetween(m_lastPurge, now) <= purgeSpacingSeconds)
         return;
     // Advanced before trying, so a failing purge is retried in 6 h, not every tick.

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/Log.h"
 #include "Platform/PropertyList.h"
 
 #include <QDir>
@@ -12,8 +13,19 @@
 PreferenceStore::PreferenceStore(QString filePath)
     : m_filePath(std::move(filePath))
 {
-    if (auto values = readPropertyList(m_filePath))
+    if (auto values = readPropertyList(m_filePath)) {
         m_values = std::move(*values);
+    } else if (QFileInfo::exists(m_filePath)) {
+        m_fileWasUnreadable = true;
+        m_unreadableFileInPlace = true;
+        Log::persistence().error(u"No se pudieron leer las preferencias de %{private}s; se usan los valores por omisión",
+                                 {m_filePath});
+    }
+}
+
+QString PreferenceStore::unreadableCopyPath(const QString& filePath, const QDateTime& time)
+{
+    return filePath + QStringLiteral(".unreadable-") + time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
 QString PreferenceStore::standardPath(const QString& bundleIdentifier)
@@ -100,10 +112,34 @@ std::optional<QVariantMap> PreferenceStore::readPropertyList(const QString& file
     return PropertyList::readDictionary(bytes);
 }
 
-bool PreferenceStore::save() const
+bool PreferenceStore::moveUnreadableFileAside()
+{
+    if (!QFileInfo::exists(m_filePath)) {
+        m_unreadableFileInPlace = false;
+        return true;
+    }
+    const QString stamped = unreadableCopyPath(m_filePath, QDateTime::currentDateTimeUtc());
+    // rename() never replaces an existing file; a numbered name keeps an
+    // earlier copy from the same second.
+    for (int number = 0; number <= 100; ++number) {
+        const QString target = number == 0 ? stamped : stamped + QLatin1Char('-') + QString::number(number);
+        if (!QFileInfo::exists(target) && QFile::rename(m_filePath, target)) {
+            m_unreadableFileInPlace = false;
+            Log::persistence().notice(u"Preferencias ilegibles apartadas en %{private}s", {target});
+            return true;
+        }
+    }
+    Log::persistence().error(u"No se pudieron apartar las preferencias ilegibles de %{private}s; no se guardan",
+                             {m_filePath});
+    return false;
+}
+
+bool PreferenceStore::save()
 {
     const auto document = PropertyList::xmlDocument(m_values);
     if (!document || !QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+        return false;
+    if (m_unreadableFileInPlace && !moveUnreadableFileAside())
         return false;
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +18,8 @@ class PreferenceStore {
 public:
     // Reads `filePath` when it exists (XML or binary property list); a
     // missing, unreadable or malformed file starts empty and is not touched
-    // until the first write.
+    // until the first write, which first moves an unreadable file aside
+    // (see unreadableCopyPath()).
     explicit PreferenceStore(QString filePath);
 
     // $XDG_CONFIG_HOME/Ohmcrest/<bundleIdentifier>.plist (default ~/.config).
@@ -26,6 +28,14 @@ public:
     static PreferenceStore& standard();
 
     const QString& filePath() const { return m_filePath; }
+
+    // True for the life of the store when its file existed at creation but
+    // could not be read (unreadable, malformed or too large): every value then
+    // reads as absent although the user may have set it.
+    bool fileWasUnreadable() const { return m_fileWasUnreadable; }
+    // Where an unreadable file at `filePath` is kept when it is moved aside,
+    // stamped with `time` (UTC): "<file>.unreadable-20240301T123015Z".
+    static QString unreadableCopyPath(const QString& filePath, const QDateTime& time);
 
     // The stored object under `key`, with its stored type; absent when there is none.
     std::optional<QVariant> object(const QString& key) const;
@@ -39,7 +49,7 @@ public:
     // Each write is saved to disk at once. False, with nothing changed, when
     // the value has no property-list form (see PropertyList::normalized) or
     // the key holds NUL; false, with the value kept in memory, when the file
-    // could not be written.
+    // could not be written or an unreadable file could not be moved aside.
     bool setValue(const QString& key, const QVariant& value);
     // Several values with one save; all or none of them are taken.
     bool setValues(const QVariantMap& values);
@@ -50,8 +60,12 @@ public:
     static std::optional<QVariantMap> readPropertyList(const QString& filePath);
 
 private:
-    bool save() const;
+    bool save();
+    // Renames the unreadable file out of the way so a save never destroys it.
+    bool moveUnreadableFileAside();
 
     QString m_filePath;
     QVariantMap m_values;
+    bool m_fileWasUnreadable = false;
+    bool m_unreadableFileInPlace = false;
 };

@@ -232,6 +232,107 @@ qsizetype containerTags(QByteArrayView bytes)
     return bytes.count("<array") + bytes.count("<dict");
 }
 
+// Copies XML markup and text so that no text run holds more than one entity.
+// libplist decodes a run's entities in place and moves the rest of the run
+// down after each one, which grows with the square of the run: a megabyte of
+// "&amp;" takes seconds. An empty comment after each entity ends the run
+// there; libplist joins the runs of an element, so the values are unchanged
+// and decoding stays linear. Each byte is looked at once.
+class EntitySplitter {
+public:
+    explicit EntitySplitter(QByteArrayView xml) : m_xml(xml) { m_out.reserve(xml.size() + xml.size() / 2); }
+
+    QByteArray result() &&
+    {
+        while (m_at < m_xml.size()) {
+            if (m_xml[m_at] == '<')
+                copyMarkup();
+            else
+                copyText();
+        }
+        return std::move(m_out);
+    }
+
+private:
+    bool startsWith(const char* prefix) const { return m_xml.sliced(m_at).startsWith(prefix); }
+
+    void copyUpTo(qsizetype end)
+    {
+        m_out.append(m_xml.sliced(m_at, end - m_at));
+        m_at = end;
+    }
+
+    // Up to and including `terminator`, or to the end when it is missing.
+    void copyThrough(QByteArrayView terminator, qsizetype skip)
+    {
+        const qsizetype found = m_xml.indexOf(terminator, m_at + skip);
+        copyUpTo(found < 0 ? m_xml.size() : found + terminator.size());
+    }
+
+    // A tag or declaration: up to its '>' outside quotes and, for a DOCTYPE,
+    // outside its internal subset.
+    void copyDeclaration()
+    {
+        qsizetype at = m_at + 1;
+        int depth = 0;
+        char quote = 0;
+        for (; at < m_xml.size(); ++at) {
+            const char c = m_xml[at];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                depth = std::max(0, depth - 1);
+            } else if (c == '>' && depth == 0) {
+                ++at;
+                break;
+            }
+        }
+        copyUpTo(std::min(at, m_xml.size()));
+    }
+
+    void copyMarkup()
+    {
+        if (startsWith("<!--"))
+            copyThrough("-->", 4);
+        else if (startsWith("<![CDATA["))
+            copyThrough("]]>", 9);
+        else if (startsWith("<?"))
+            copyThrough("?>", 2);
+        else
+            copyDeclaration();
+    }
+
+    // Text up to the next '<', with an empty comment after each entity.
+    void copyText()
+    {
+        qsizetype at = m_at;
+        while (at < m_xml.size() && m_xml[at] != '<') {
+            if (m_xml[at] != '&') {
+                ++at;
+                continue;
+            }
+            qsizetype end = at + 1;
+            while (end < m_xml.size() && m_xml[end] != ';' && m_xml[end] != '<')
+                ++end;
+            if (end < m_xml.size() && m_xml[end] == ';') {
+                copyUpTo(end + 1);
+                m_out.append("<!---->");
+            }
+            at = end;
+        }
+        copyUpTo(at);
+    }
+
+    QByteArrayView m_xml;
+    qsizetype m_at = 0;
+    QByteArray m_out;
+};
+
 // Converts libplist's tree to Qt values, checking each node's type.
 class NodeReader {
 public:
@@ -460,19 +561,20 @@ std::optional<QVariantMap> readDictionary(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > maxFileSize)
         return std::nullopt;
-    const auto length = uint32_t(bytes.size());
-    if (plist_is_binary(bytes.constData(), length)) {
+    const bool isBinary = plist_is_binary(bytes.constData(), uint32_t(bytes.size()));
+    if (isBinary) {
         if (!BinaryShape(bytes).acceptable())
             return std::nullopt;
     } else if (containerTags(bytes) > maxXmlContainerTags) {
         return std::nullopt;
     }
+    const QByteArray input = !isBinary && bytes.contains('&') ? EntitySplitter(bytes).result() : bytes;
 
     Plist root;
     {
         const CNumericLocale cLocale;
         plist_t parsed = nullptr;
-        plist_from_memory(bytes.constData(), length, &parsed);
+        plist_from_memory(input.constData(), uint32_t(input.size()), &parsed);
         root.reset(parsed);
     }
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)

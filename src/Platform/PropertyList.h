@@ -20,8 +20,9 @@ namespace PropertyList {
 
 // Containers a value may nest, the top-level dictionary included.
 inline constexpr int maxNesting = 32;
-// Larger files are refused unread: preferences are a few kilobytes.
-inline constexpr qsizetype maxFileSize = 8 * 1024 * 1024;
+// Larger files are refused unread: preferences are a few kilobytes, and a
+// bound on the input bounds libplist's work on it.
+inline constexpr qsizetype maxFileSize = 1024 * 1024;
 // Array and dictionary tags an XML list may hold; libplist's recursion depth
 // while it frees or writes a tree stays below this, far from a stack overflow.
 inline constexpr qsizetype maxXmlContainerTags = 10'000;

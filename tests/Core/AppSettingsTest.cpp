@@ -304,3 +304,29 @@ TEST_F(AppSettingsTest, AlertRulesAreBuiltFromTheCurrentValues)
     EXPECT_EQ(rules.enabled, (QSet<AlertKind>{AlertKind::lowBattery, AlertKind::disconnected, AlertKind::highPower}));
     EXPECT_EQ(AppSettings::refreshOptions(), (QList<double>{2, 5, 10, 30, 60}));
 }
+
+TEST_F(AppSettingsTest, AnUnreadablePreferenceFileIsReportedForTheSession)
+{
+    EXPECT_FALSE(AppSettings(store).preferencesUnreadable()) << "no file yet";
+    ASSERT_TRUE(store.setValue(QStringLiteral("retentionDays"), 365));
+    PreferenceStore readable(path());
+    EXPECT_FALSE(AppSettings(readable).preferencesUnreadable());
+    EXPECT_EQ(AppSettings(readable).retentionDays(), 365);
+
+    // One bare ampersand makes the whole file unreadable.
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("</dict>", "<key>n</key><string>Tom & Jerry</string></dict>");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    PreferenceStore damaged(path());
+    AppSettings settings(damaged);
+    EXPECT_TRUE(settings.preferencesUnreadable());
+    EXPECT_EQ(settings.retentionDays(), 90);
+    settings.setRetentionDays(365);
+    EXPECT_TRUE(settings.preferencesUnreadable()) << "a write does not make the values read at start-up the user's";
+}

@@ -1,5 +1,8 @@
 #include "Platform/PreferenceStore.h"
 
+#include "Platform/Log.h"
+#include "Platform/PropertyList.h"
+#include "Support/LogCapture.h"
 #include "Support/PropertyListSamples.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TestFiles.h"
@@ -11,6 +14,8 @@
 #include <QFile>
 #include <QPoint>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,9 +101,111 @@ TEST_F(PreferenceStoreTest, MalformedFileStartsEmptyAndIsLeftAloneUntilAWrite)
     writeFile(path(), junk);
     PreferenceStore store(path());
     EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_TRUE(store.fileWasUnreadable());
     EXPECT_EQ(contents(path()), junk);
     ASSERT_TRUE(store.setValue(QStringLiteral("a"), 2));
     EXPECT_EQ(PreferenceStore(path()).object(QStringLiteral("a"))->toLongLong(), 2);
+}
+
+TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideBeforeTheFirstWrite)
+{
+    QByteArray binaryGarbage = QByteArray::fromHex("62706c6973743030");
+    for (int i = 0; i < 256; ++i)
+        binaryGarbage.append(char(i * 37));
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"a bare ampersand", "<plist version=\"1.0\"><dict><key>retentionDays</key><integer>365</integer>"
+                             "<key>n</key><string>Tom & Jerry</string></dict></plist>"},
+        {"binary garbage", binaryGarbage},
+        {"too large", QByteArray(PropertyList::maxFileSize + 1, ' ')},
+    };
+    for (const auto& [name, original] : cases) {
+        SCOPED_TRACE(name);
+        QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
+        writeFile(path(), original);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        LogCapture log;
+        PreferenceStore store(path());
+        ASSERT_TRUE(store.fileWasUnreadable());
+
+        ASSERT_TRUE(store.setValue(QStringLiteral("refreshInterval"), 10.0));
+        const QStringList aside = QDir(QFileInfo(path()).absolutePath())
+                                      .entryList({QStringLiteral("org.example.plist.unreadable-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        const QString copy = QFileInfo(path()).absolutePath() + QLatin1Char('/') + aside[0];
+        EXPECT_EQ(contents(copy), original);
+        const QDateTime stamped = QDateTime::fromString(aside[0].section(QLatin1Char('-'), -1), QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        EXPECT_TRUE(stamped >= before.addSecs(-1) && stamped <= QDateTime::currentDateTimeUtc().addSecs(1))
+            << aside[0].toStdString();
+
+        const PreferenceStore again(path());
+        EXPECT_FALSE(again.fileWasUnreadable());
+        EXPECT_EQ(again.object(QStringLiteral("refreshInterval"))->toDouble(), 10.0);
+
+        // Moved once; later writes save over the new file.
+        ASSERT_TRUE(store.setValue(QStringLiteral("staleHours"), 12.0));
+        EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files).size(), 2);
+        EXPECT_TRUE(store.fileWasUnreadable()) << "for the whole session";
+
+        const auto lines = log.from(Log::persistence());
+        const bool toldWhere = std::any_of(lines.cbegin(), lines.cend(), [](const LogLine& line) {
+            return line.message == QStringLiteral("Preferencias ilegibles apartadas en <private>");
+        });
+        EXPECT_TRUE(toldWhere);
+        for (const auto& line : lines)
+            EXPECT_FALSE(line.message.contains(dir.path())) << "the path is private";
+    }
+}
+
+TEST_F(PreferenceStoreTest, AnEarlierCopyFromTheSameSecondIsNeverReplaced)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int second = -1; second <= 2; ++second)
+        writeFile(PreferenceStore::unreadableCopyPath(path(), now.addSecs(second)), "earlier");
+    writeFile(path(), "not a property list");
+    PreferenceStore store(path());
+    ASSERT_TRUE(store.setValue(QStringLiteral("a"), 1));
+    const QStringList files = QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 6);
+    int earlier = 0, moved = 0;
+    for (const QString& file : files) {
+        const QByteArray bytes = contents(QFileInfo(path()).absolutePath() + QLatin1Char('/') + file);
+        earlier += bytes == "earlier";
+        moved += bytes == "not a property list";
+    }
+    EXPECT_EQ(earlier, 4);
+    EXPECT_EQ(moved, 1);
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeMovedAsideIsNotOverwritten)
+{
+    // Every name a copy could take is already taken.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int second = -1; second <= 3; ++second) {
+        const QString stamped = PreferenceStore::unreadableCopyPath(path(), now.addSecs(second));
+        writeFile(stamped, "earlier");
+        for (int number = 1; number <= 100; ++number)
+            writeFile(stamped + QLatin1Char('-') + QString::number(number), "earlier");
+    }
+    writeFile(path(), "not a property list");
+    LogCapture log;
+    PreferenceStore store(path());
+    EXPECT_FALSE(store.setValue(QStringLiteral("a"), 1));
+    EXPECT_EQ(contents(path()), "not a property list");
+    EXPECT_EQ(store.object(QStringLiteral("a"))->toLongLong(), 1);
+    EXPECT_EQ(log.count(Log::persistence().category(),
+                        QStringLiteral("No se pudieron apartar las preferencias ilegibles de <private>; no se guardan")),
+              1);
+}
+
+TEST_F(PreferenceStoreTest, AMissingOrReadableFileIsNotMovedAside)
+{
+    PreferenceStore fresh(path());
+    EXPECT_FALSE(fresh.fileWasUnreadable());
+    ASSERT_TRUE(fresh.setValue(QStringLiteral("a"), 1));
+    PreferenceStore existing(path());
+    EXPECT_FALSE(existing.fileWasUnreadable());
+    ASSERT_TRUE(existing.setValue(QStringLiteral("b"), 2));
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("org.example.plist")});
 }
 
 TEST_F(PreferenceStoreTest, HostileFilesStartEmpty)

@@ -216,3 +216,73 @@ TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused)
         EXPECT_FALSE(PropertyList::normalized(value)) << name;
     EXPECT_FALSE(PropertyList::xmlDocument({{QStringLiteral("p"), QPoint()}}));
 }
+
+namespace {
+
+QByteArray xmlWith(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>"
+           + body + "</dict></plist>\n";
+}
+
+} // namespace
+
+TEST(PropertyList, EntitiesDecodeWhereverTheyStand)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QVariantMap expected;
+    };
+    const std::vector<Case> cases = {
+        {"every named entity", "<key>t</key><string>&lt;&gt;&amp;&quot;&apos;</string>", {{"t", "<>&\"'"}}},
+        {"numeric references", "<key>t</key><string>&#65;&#x42;&#X43;&#241;&#x1F600;</string>",
+         {{"t", QStringLiteral("ABCñ😀")}}},
+        {"between plain text", "<key>t</key><string>a &amp; b &lt; c</string>", {{"t", "a & b < c"}}},
+        {"in a key", "<key>a&amp;b</key><integer>1</integer>", {{"a&b", qint64(1)}}},
+        {"beside a comment and CDATA",
+         "<key>t</key><string>x&amp;<!-- c&amp; -->y<![CDATA[&amp;]]>&gt;</string>", {{"t", "x&y&amp;>"}}},
+        {"quotes in text", "<key>t</key><string>&amp;</string><key>u</key><string>'&quot;'</string>",
+         {{"t", "&"}, {"u", "'\"'"}}},
+    };
+    for (const auto& c : cases) {
+        const auto back = PropertyList::readDictionary(xmlWith(c.body));
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(*back, c.expected) << c.name;
+    }
+}
+
+TEST(PropertyList, MalformedEntitiesStillRefuseTheFile)
+{
+    for (const QByteArray& text : {QByteArray("a & b"), QByteArray("&bogus;"), QByteArray("&#0;"), QByteArray("&;"),
+                                   QByteArray("&amp")})
+        EXPECT_FALSE(PropertyList::readDictionary(xmlWith("<key>t</key><string>" + text + "</string>")))
+            << text.constData();
+}
+
+TEST(PropertyList, AHundredKilobytesOfEntitiesReadsInFull)
+{
+    const QByteArray entities = QByteArray("&amp;&#x41;&lt;").repeated(100'000 / 15);
+    const auto back = PropertyList::readDictionary(xmlWith("<key>t</key><string>" + entities + "</string>"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value(QStringLiteral("t")).toString(), QStringLiteral("&A<").repeated(100'000 / 15));
+}
+
+TEST(PropertyList, FilesBeyondAMegabyteAreRefusedUnread)
+{
+    EXPECT_LE(PropertyList::maxFileSize, 1024 * 1024);
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>t</key><string>";
+    const QByteArray tail = "</string></dict></plist>\n";
+    auto ofSize = [&](qsizetype size) {
+        QByteArray entities = QByteArray("&amp;").repeated((size - head.size() - tail.size()) / 5);
+        entities.append(QByteArray(size - head.size() - tail.size() - entities.size(), ' '));
+        return head + entities + tail;
+    };
+    const QByteArray largest = ofSize(PropertyList::maxFileSize);
+    ASSERT_EQ(largest.size(), PropertyList::maxFileSize);
+    EXPECT_TRUE(PropertyList::readDictionary(largest));
+    EXPECT_FALSE(PropertyList::readDictionary(ofSize(PropertyList::maxFileSize + 1)));
+    EXPECT_FALSE(PropertyList::readDictionary(ofSize(2 * 1024 * 1024)));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Domain/Models/AlertKind.h"
+#include "Domain/Models/EnumTable.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class PreferenceStore;
+
+// The ways a stored preference is read and written. A rule gives no value
+// when the stored object is absent or not of its kind; the setting's default
+// then stands in.
+namespace SettingRules {
+
+// A stored Boolean, or a number that is exactly 0 or 1; a text never converts.
+std::optional<bool> boolean(const PreferenceStore& store, const QString& key);
+// The store's lenient Boolean reading (PreferenceStore::boolValue); never absent.
+std::optional<bool> plainBoolean(const PreferenceStore& store, const QString& key);
+// Any stored number that a double holds exactly.
+std::optional<double> real(const PreferenceStore& store, const QString& key);
+// A stored number that an int holds exactly: 30 and 30.0, not 30.5.
+std::optional<int> integer(const PreferenceStore& store, const QString& key);
+// A stored text.
+std::optional<QString> text(const PreferenceStore& store, const QString& key);
+// An array whose every element is a text.
+std::optional<QStringList> texts(const PreferenceStore& store, const QString& key);
+
+// A stored text that is the stored form of a case of E.
+template <typename E>
+std::optional<E> enumeration(const PreferenceStore& store, const QString& key)
+{
+    return fromStoredForm<E>(text(store, key).value_or(QString()));
+}
+
+// The stored text, absent included: never falls back to the default.
+std::optional<std::optional<QString>> optionalText(const PreferenceStore& store, const QString& key);
+// An array of texts as a set.
+std::optional<QSet<QString>> textSet(const PreferenceStore& store, const QString& key);
+// An array of texts; texts that name no alert kind are dropped.
+std::optional<QSet<AlertKind>> alertKinds(const PreferenceStore& store, const QString& key);
+
+// The stored forms. Sets are written sorted so the file does not churn.
+std::optional<QVariant> storedBoolean(const bool& value);
+std::optional<QVariant> storedReal(const double& value);
+std::optional<QVariant> storedInteger(const int& value);
+std::optional<QVariant> storedOptionalText(const std::optional<QString>& value);
+std::optional<QVariant> storedTextSet(const QSet<QString>& value);
+std::optional<QVariant> storedAlertKinds(const QSet<AlertKind>& value);
+
+template <typename E>
+std::optional<QVariant> storedEnumeration(const E& value)
+{
+    return QVariant(storedForm(value));
+}
+
+} // namespace SettingRules

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Core/DisplayPreferences.h"
+#include "Core/Setting.h"
+#include "Domain/Models/AlertKind.h"
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// The user's preferences, each declared once with its key (spelled as its
+// AppSettings property), default and reading rule. AppSettings reads and
+// writes every one of them through these declarations; anything else that
+// needs a preference asks AppSettings.
+namespace Settings {
+
+extern const Setting<bool> showMenuBarIcon;
+extern const Setting<double> refreshInterval;                // seconds
+extern const Setting<AppearanceMode> appearance;
+extern const Setting<EnergyUnit> energyUnit;
+extern const Setting<TemperatureUnit> temperatureUnit;
+extern const Setting<bool> notificationsEnabled;
+extern const Setting<int> retentionDays;                     // days
+extern const Setting<QSet<QString>> disabledProviders;       // provider ids
+extern const Setting<std::optional<QString>> selectedChargerID;  // upper-case UUID text; absent removes the key
+extern const Setting<bool> hasCompletedSetup;
+extern const Setting<QSet<AlertKind>> enabledAlerts;
+extern const Setting<double> lowBatteryThreshold;            // percent
+extern const Setting<double> highPowerThreshold;             // W
+extern const Setting<double> highTemperatureThreshold;       // °C
+extern const Setting<double> staleHours;                     // hours
+
+} // namespace Settings
