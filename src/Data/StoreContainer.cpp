@@ -9,11 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <sqlite3.h>
-
-#include <QScopeGuard>
 
 #include <chrono>
 #include <condition_variable>
