@@ -76,12 +76,11 @@ private:
         db.exec("PRAGMA synchronous = OFF");
         // Indexes are cheaper built once over sorted data than kept up row by row.
         db.exec("DROP INDEX SampleRecord_timestamp");
-        db.exec("DROP INDEX SampleRecord_deviceKey_timestamp");
         SQLite::Transaction transaction(db);
         SQLite::Statement insert(db, "INSERT INTO SampleRecord (timestamp, deviceKey, deviceName, inputPower, "
                                      "inputPowerSourceRaw, batteryPower, batteryPowerSourceRaw, batteryLevel, "
-                                     "batteryLevelSourceRaw, voltage, current, temperature, chargingStateRaw) "
-                                     "VALUES (?, ?, ?, ?, 'measured', ?, 'calculated', ?, 'measured', ?, ?, ?, ?)");
+                                     "batteryLevelSourceRaw, voltage, current, temperature, chargingStateRaw, sequence) "
+                                     "VALUES (?, ?, ?, ?, 'measured', ?, 'calculated', ?, 'measured', ?, ?, ?, ?, 0)");
         const qint64 end = QDateTime::currentMSecsSinceEpoch();
         const qint64 first = end - (samplesPerDevice - 1) * stepMs;
         std::string keys[deviceCount];
@@ -110,7 +109,6 @@ private:
         }
         transaction.commit();
         db.exec("CREATE INDEX SampleRecord_timestamp ON SampleRecord (timestamp)");
-        db.exec("CREATE INDEX SampleRecord_deviceKey_timestamp ON SampleRecord (deviceKey, timestamp)");
         db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
 

@@ -9,11 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <sqlite3.h>
-
-#include <QScopeGuard>
 
 #include <chrono>
 #include <condition_variable>
@@ -29,7 +28,7 @@ constexpr int busyTimeoutMs = 2000;
 // The share of start-up the integrity check may take. Small and medium
 // stores are checked whole within it; on a very large one the check stops
 // there and the store is taken as it is, as SQLite itself would.
-constexpr std::chrono::milliseconds integrityCheckBudget{100};
+constexpr std::chrono::milliseconds integrityCheckBudget{50};
 
 quint32 bigEndian32(const QByteArray& bytes, int offset)
 {
@@ -125,6 +124,11 @@ bool isEmptyDatabase(SQLite::Database& db)
 void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
 {
     sqlite3* handle = db.getHandle();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+
+    // Started right before the step: an interrupt while no statement runs is lost.
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -142,9 +146,6 @@ void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
         watch.join();
     });
 
-    sqlite3_stmt* raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &raw, nullptr);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     const int step = prepared == SQLITE_OK ? sqlite3_step(raw) : prepared;
     if (step == SQLITE_INTERRUPT)
         return;
