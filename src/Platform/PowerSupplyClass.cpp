@@ -6,20 +6,22 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <initializer_list>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Attribute = PowerSupplyAttribute;
 
 namespace {
 
-constexpr std::array<QStringView, powerSupplyAttributeCount> fileNames{
-    u"present",          u"online",           u"status",           u"health",           u"capacity",
-    u"manufacturer",     u"model_name",       u"voltage_now",      u"voltage_min_design", u"voltage_max",
-    u"current_now",      u"current_avg",      u"current_max",      u"power_now",        u"charge_full",
-    u"charge_now",       u"charge_full_design", u"energy_full",    u"energy_now",       u"energy_full_design",
-    u"temp",             u"cycle_count",      u"time_to_full_avg", u"time_to_full_now", u"time_to_empty_avg",
-    u"time_to_empty_now",
+constexpr std::array<const char*, powerSupplyAttributeCount> fileNames{
+    "present",           "online",           "status",           "health",          "capacity",
+    "manufacturer",      "model_name",       "voltage_now",      "voltage_min_design", "voltage_max",
+    "current_now",       "current_avg",      "current_max",      "power_now",       "charge_full",
+    "charge_now",        "charge_full_design", "energy_full",    "energy_now",      "energy_full_design",
+    "temp",              "cycle_count",      "time_to_full_avg", "time_to_full_now", "time_to_empty_avg",
+    "time_to_empty_now",
 };
 
 // What each kind of node is read for. Only these files are opened: some
@@ -59,18 +61,55 @@ std::initializer_list<Attribute> attributesFor(const PowerSupplyNode& node)
     return otherAttributes;
 }
 
-void readAttributes(PowerSupplyNode& node)
+std::optional<QString> textAt(int directory, const char* name)
 {
-    QString path;
-    for (const Attribute which : attributesFor(node)) {
-        path = node.path;
-        path += QLatin1Char('/');
-        path += PowerSupplyClass::fileName(which);
-        node.setAttribute(which, SysfsAttribute::readTrimmed(path));
+    const auto bytes = SysfsAttribute::readTrimmedAt(directory, name);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+// Closes the node's directory whatever way the read ends.
+class Directory {
+public:
+    explicit Directory(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
     }
+    ~Directory()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The node at `path` with its type, scope and the attributes of its kind;
+// absent when `path` is no directory (a dangling link or a stray file).
+std::optional<PowerSupplyNode> readNode(const QString& name, const QString& path)
+{
+    // Files are opened relative to the node's folder, which spares the
+    // kernel a walk down the whole path for each of them.
+    const Directory directory(path);
+    if (!directory.isOpen())
+        return std::nullopt;
+    PowerSupplyNode node;
+    node.name = name;
+    node.path = path;
+    node.type = textAt(directory.fd(), "type");
+    node.scope = textAt(directory.fd(), "scope");
+    for (const Attribute which : attributesFor(node))
+        node.setAttribute(which, SysfsAttribute::readTrimmedAt(directory.fd(), fileNames[std::size_t(which)]));
     // A node removed while it was read leaves its later files missing;
-    // checking after the last read catches that.
-    node.vanished = !isDirectory(node.path);
+    // looking it up by path after the last read catches that.
+    node.vanished = !isDirectory(path);
+    return node;
 }
 
 } // namespace
@@ -124,22 +163,10 @@ QList<PowerSupplyNode> nodes(const QString& sysfsRoot)
     std::sort(names.begin(), names.end());
 
     for (const QString& name : std::as_const(names)) {
-        PowerSupplyNode node;
-        node.name = name;
-        node.path = classPath + QLatin1Char('/') + name;
-        if (!isDirectory(node.path))
-            continue;
-        node.type = SysfsAttribute::text(node.path, u"type");
-        node.scope = SysfsAttribute::text(node.path, u"scope");
-        readAttributes(node);
-        found.append(std::move(node));
+        if (auto node = readNode(name, classPath + QLatin1Char('/') + name))
+            found.append(std::move(*node));
     }
     return found;
-}
-
-QStringView fileName(PowerSupplyAttribute which)
-{
-    return fileNames[std::size_t(which)];
 }
 
 bool isPresent(const PowerSupplyNode& node)

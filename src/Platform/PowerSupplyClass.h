@@ -77,9 +77,6 @@ namespace PowerSupplyClass {
 // when the class folder is missing.
 QList<PowerSupplyNode> nodes(const QString& sysfsRoot);
 
-// The file name of an attribute ("voltage_min_design").
-QStringView fileName(PowerSupplyAttribute which);
-
 // A missing or unreadable `present` file counts as present.
 bool isPresent(const PowerSupplyNode& node);
 // `online` above 0; absent when the file is missing or unreadable.

@@ -50,10 +50,14 @@ private:
 
 std::optional<QByteArray> readTrimmed(const QString& filePath)
 {
+    return readTrimmedAt(AT_FDCWD, QFile::encodeName(filePath).constData());
+}
+
+std::optional<QByteArray> readTrimmedAt(int directory, const char* name)
+{
     // O_NONBLOCK keeps a FIFO or a device node planted in a tree from
     // stalling the reader; such files are refused just below anyway.
-    const QByteArray encoded = QFile::encodeName(filePath);
-    FileDescriptor fd(::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::openat(directory, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return std::nullopt;
     struct stat status {};
@@ -63,15 +67,18 @@ std::optional<QByteArray> readTrimmed(const QString& filePath)
     char buffer[pageSize];
     qsizetype length = 0;
     while (length < pageSize) {
-        const ssize_t count = ::read(fd.get(), buffer + length, static_cast<size_t>(pageSize - length));
+        const auto wanted = static_cast<size_t>(pageSize - length);
+        const ssize_t count = ::read(fd.get(), buffer + length, wanted);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
             return std::nullopt;
         }
-        if (count == 0)
-            break;
         length += count;
+        // A regular file reads short only at its end, and an attribute gives
+        // its whole text in one read: no second call just to see the end.
+        if (static_cast<size_t>(count) < wanted)
+            break;
     }
 
     qsizetype begin = 0;

@@ -18,6 +18,8 @@ inline constexpr qint64 defaultMaximum = 1'000'000'000'000;
 // The file's bytes with surrounding white space (and NUL padding) removed;
 // at most one page is read. Absent when the result is empty.
 std::optional<QByteArray> readTrimmed(const QString& filePath);
+// The same for a file named relative to an open directory (openat()).
+std::optional<QByteArray> readTrimmedAt(int directory, const char* name);
 
 // `<nodePath>/<name>` as UTF-8 text.
 std::optional<QString> text(const QString& nodePath, QStringView name);

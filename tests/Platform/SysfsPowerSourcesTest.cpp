@@ -95,8 +95,9 @@ TEST(SysfsPowerSources, BatteryTableAgreesWithThePowerSourcesOfTheSameSnapshot)
         const PropertyTable& battery = *snapshot.smartBatteries->first();
         const QVariant connected = battery.value(QStringLiteral("ExternalConnected"));
         EXPECT_EQ(connected.isValid(), snapshot.providingSourceType.has_value());
-        if (connected.isValid())
+        if (connected.isValid()) {
             EXPECT_EQ(connected.toBool(), snapshot.providingSourceType == QStringLiteral("AC Power"));
+        }
         EXPECT_EQ(battery.value(QStringLiteral("AdapterDetails")),
                   snapshot.externalAdapterDetails ? QVariant(*snapshot.externalAdapterDetails) : QVariant());
     }
