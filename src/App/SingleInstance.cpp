@@ -90,7 +90,7 @@ SingleInstance::BusOutcome SingleInstance::claimBusName(const QDBusConnection& b
     }
     if (registered.value() == QDBusConnectionInterface::ServiceRegistered) {
         QDBusConnection(bus).registerObject(objectPath(m_busName), new ActivationAdaptor(*this),
-                                            QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAllSlots);
+                                            QDBusConnection::ExportAllSlots);
         return BusOutcome::owned;
     }
 
