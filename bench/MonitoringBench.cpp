@@ -1,4 +1,5 @@
 #include "Core/AppSettings.h"
+#include "App/DefaultProviders.h"
 #include "Core/MonitoringService.h"
 #include "Data/StoreContainer.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
@@ -55,7 +56,7 @@ void BM_Tick(benchmark::State& state)
     NotificationService notifications(std::make_unique<SilentCenter>());
     ManualClock clock;
     MonitoringService service(container->mainContext(), settings, notifications,
-                              MonitoringService::defaultProviders(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-usbc")),
+                              defaultProviders(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-usbc")),
                               std::make_shared<ManualDeviceProvider>(), clock);
 
     const auto runTick = [&] {
@@ -85,7 +86,7 @@ namespace {
 // this thread, without the service around them.
 void BM_ProviderReads(benchmark::State& state)
 {
-    auto providers = MonitoringService::defaultProviders(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-usbc"));
+    auto providers = defaultProviders(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-usbc"));
     providers.append(std::make_shared<ManualDeviceProvider>());
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 // in a temporary folder and this computer's hardware is the laptop fixture.
 
 #include "App/AppEnvironment.h"
+#include "App/DefaultProviders.h"
 #include "Core/MonitoringService.h"
 #include "Data/StoreContainer.h"
 #include "Platform/PreferenceStore.h"
@@ -134,7 +135,7 @@ void BM_StartupToFirstTick(benchmark::State& state)
         AppEnvironment::Seams seams;
         seams.defaults = history.defaults.get();
         seams.legacyData = history.path(QStringLiteral("home/none"));
-        seams.providers = MonitoringService::defaultProviders(sysfs);
+        seams.providers = defaultProviders(sysfs);
         AppEnvironment env(std::move(seams));
         while (!env.monitor().lastUpdate())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

@@ -1,5 +1,6 @@
 #include "App/AppEnvironment.h"
 
+#include "App/DefaultProviders.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
 #include "Platform/Log.h"
@@ -36,8 +37,11 @@ AppEnvironment::AppEnvironment(Seams seams, QObject* parent) : QObject(parent)
     openStore(seams);
 
     auto manualProvider = std::make_shared<ManualDeviceProvider>();
+    auto providers = seams.providers ? std::move(*seams.providers) : defaultProviders();
     m_monitor = std::make_unique<MonitoringService>(m_container->mainContext(), *m_settings, *m_notifications,
-                                                    std::move(seams.providers), std::move(manualProvider));
+                                                    std::move(providers), std::move(manualProvider));
+    // A session on the temporary store must not mark this computer as set up.
+    m_monitor->setStorePersists(!m_storeError);
     // Monitoring begins before any window exists.
     m_monitor->start();
     askForNotificationsOnce();

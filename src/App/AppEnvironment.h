@@ -43,7 +43,7 @@ public:
         std::function<std::unique_ptr<StoreContainer>(bool inMemory)> makeContainer;
         // The desktop's notification server (the session bus's).
         std::unique_ptr<NotificationCenter> notificationCenter;
-        // The providers to poll (MonitoringService::defaultProviders()).
+        // The providers to poll (defaultProviders()).
         std::optional<MonitoringService::Providers> providers;
     };
 

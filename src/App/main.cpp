@@ -1,8 +1,14 @@
+#include "App/AppEnvironment.h"
 #include "App/OhmcrestApp.h"
+#include "App/SingleInstance.h"
 #include "App/TerminationSignals.h"
 #include "BuildConfig.h"
+#include "Data/PersistenceSchema.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
@@ -11,12 +17,21 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildConfig::version));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::bundleIdentifier));
 
+    // Decided before anything touches the preferences or the store: a second
+    // launch only brings the running monitor's window forward.
+    SingleInstance instance(AppEnvironment::runningBundleIdentifier(),
+                            QFileInfo(PersistenceSchema::storeURL()).dir().filePath(QStringLiteral("Ohmcrest.lock")));
+    if (instance.claim(QDBusConnection::sessionBus()) == SingleInstance::Role::secondary)
+        return 0;
+
     // SIGTERM and SIGINT leave through exec() like any quit, so everything
     // below is torn down in order and the store is closed cleanly.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, &QCoreApplication::quit);
 
     OhmcrestApp app;
+    QObject::connect(&instance, &SingleInstance::showRequested, &app,
+                     [&app] { app.open(app.environment().selection()); });
     app.launch();
     return QApplication::exec();
 }

@@ -213,6 +213,7 @@ TEST_F(MonitoringDutiesTest, TheLiveWindowKeepsTheLastHour)
     service->start();
     ASSERT_EQ(service->recentSamples().size(), 1);
     EXPECT_EQ(service->recentSamples()[0].deviceKey, QStringLiteral("usb.recent"));
+    timers.advance(std::chrono::milliseconds(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 5000));
 
     clock.advance(3500);

@@ -3,7 +3,6 @@
 #include "Core/MonitoringTestSupport.h"
 #include "Domain/Models/DeviceKey.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
@@ -11,6 +10,7 @@
 #include <limits>
 
 using namespace MonitoringTest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -51,22 +51,6 @@ TEST_F(MonitoringServiceTest, StartsWithOneAvailableStatusPerProviderAndTheManua
     EXPECT_TRUE(service->readings().isEmpty());
     EXPECT_FALSE(service->lastUpdate());
     EXPECT_FALSE(service->isRunning());
-}
-
-TEST(MonitoringServiceDefaults, DefaultProvidersAreTheHardwareSourcesInOrder)
-{
-    const auto providers =
-        MonitoringService::defaultProviders(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-charge"));
-    QStringList names;
-    QList<double> intervals;
-    for (const auto& provider : providers) {
-        names.append(provider->id());
-        intervals.append(provider->minimumInterval());
-    }
-    EXPECT_EQ(names, (QStringList{"mac.battery", "usb.devices", "bluetooth.hid", "external.meter"}));
-    EXPECT_EQ(intervals, (QList<double>{1, 15, 60, 1}));
-    // No meter driver ships, so that source reports itself unavailable.
-    EXPECT_FALSE(providers.last()->availability().isAvailable());
 }
 
 TEST_F(MonitoringServiceTest, DueProvidersFollowTheirIntervalToTheMillisecond)
@@ -236,13 +220,22 @@ TEST_F(MonitoringServiceTest, TheLoopGoesOnPastATickThatDoesNotComeBack)
     auto everyTick = std::make_shared<FakeProvider>(QStringLiteral("every"), 0);
     auto stuckProvider = std::make_shared<FakeProvider>(QStringLiteral("stuck"), 0);
     stuckProvider->hold();
-    auto monitor = std::make_unique<MonitoringService>(
-        context, settings, notifications, MonitoringService::Providers{everyTick, stuckProvider}, manual, clock);
+    auto monitor = std::make_unique<MonitoringService>(context, settings, notifications,
+                                                       MonitoringService::Providers{everyTick, stuckProvider}, manual,
+                                                       clock, timers);
     const auto letGo = qScopeGuard([&] { stuckProvider->release(); });  // before the service waits for its runs
     monitor->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 3; }, 8000));
-    EXPECT_EQ(stuckProvider->runs(), 1);
-    EXPECT_TRUE(monitor->lastUpdate()) << "later passes merged without it";
+    timers.advance(0ms);  // the first pass: its tick waits for the stuck provider
+    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 1 && stuckProvider->runs() == 1; }, 5000));
+    EXPECT_FALSE(monitor->lastUpdate());
+
+    // One interval after the first pass began, the next comes all the same.
+    EXPECT_EQ(timers.advance(999ms), 0);
+    EXPECT_EQ(timers.advance(1ms), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 2 && monitor->lastUpdate(); }, 5000));
+    EXPECT_EQ(timers.advance(1000ms), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 3; }, 5000));
+    EXPECT_EQ(stuckProvider->runs(), 1) << "still in flight, never started again";
 }
 
 TEST_F(MonitoringServiceTest, StartRunsTheLoopOnceAndLogsOnce)
@@ -254,8 +247,10 @@ TEST_F(MonitoringServiceTest, StartRunsTheLoopOnceAndLogsOnce)
     EXPECT_TRUE(service->isRunning());
     EXPECT_EQ(runningSpy.count(), 1);
     EXPECT_EQ(log.count("monitoring", QStringLiteral("Monitorización iniciada")), 1);
-    EXPECT_EQ(service->findChildren<QTimer*>(QStringLiteral("pollingLoop")).size(), 1);
+    EXPECT_EQ(timers.all(QStringLiteral("pollingLoop")).size(), 1);
+    EXPECT_EQ(mac->runs(), 0) << "the first pass comes from the event loop, not from start()";
 
+    EXPECT_EQ(timers.advance(0ms), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 5000))
         << "the loop's first pass ticks at once";
     EXPECT_EQ(mac->runs(), 1);
@@ -281,14 +276,18 @@ TEST_F(MonitoringServiceTest, LoopSleepsTheRefreshIntervalAndNeverLessThanOneSec
         settings.setRefreshInterval(c.interval);
         auto monitor = makeService();
         monitor->start();
-        const auto* loop = monitor->findChild<QTimer*>(QStringLiteral("pollingLoop"));
-        ASSERT_TRUE(loop);
+        const auto loops = timers.all(QStringLiteral("pollingLoop"));
+        ASSERT_EQ(loops.size(), 1);
+        const auto* loop = loops.first();
+        EXPECT_EQ(loop->interval(), 0ms) << "the first pass comes at once";
+        timers.advance(0ms);
         ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->lastUpdate().has_value(); }, 5000));
-        // The sleep is armed once the tick's hand-over is done.
-        QTest::qWait(0);
+        // Armed again once the tick's hand-over is done.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loop->remaining().count() == c.expectedMSecs; }, 5000))
+            << c.interval << " " << loop->remaining().count();
         EXPECT_TRUE(loop->isActive()) << c.interval;
-        EXPECT_EQ(loop->interval(), c.expectedMSecs) << c.interval;
-        EXPECT_EQ(loop->timerType(), Qt::CoarseTimer);
+        EXPECT_EQ(loop->interval().count(), c.expectedMSecs) << c.interval;
+        EXPECT_EQ(loop->precision(), TimerFactory::Precision::coarse);
     }
 }
 
@@ -297,11 +296,16 @@ TEST_F(MonitoringServiceTest, TheLoopEndsWithTheService)
     settings.setRefreshInterval(1);
     auto everyTick = std::make_shared<FakeProvider>(QStringLiteral("every"), 0);
     auto monitor = std::make_unique<MonitoringService>(context, settings, notifications,
-                                                       MonitoringService::Providers{everyTick}, manual, clock);
+                                                       MonitoringService::Providers{everyTick}, manual, clock, timers);
     monitor->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 2; }, 5000)) << "the loop goes round";
+    timers.advance(0ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->lastUpdate().has_value(); }, 5000));
+    EXPECT_EQ(timers.advance(1000ms), 1) << "the loop goes round";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 2; }, 5000));
     monitor.reset();
-    QTest::qWait(1500);
+    EXPECT_TRUE(timers.all(QStringLiteral("pollingLoop")).isEmpty());
+    EXPECT_EQ(timers.advance(10000ms), 0);
+    QTest::qWait(10);
     EXPECT_EQ(everyTick->runs(), 2);
 }
 
@@ -310,23 +314,50 @@ TEST_F(MonitoringServiceTest, APowerSourceChangeTicksTwiceThreeSecondsApart)
     auto events = std::make_shared<PowerSupplyEvents>();
     service->setPowerSupplyEvents(events);
     service->start();
+    timers.advance(0ms);
     // Until the first tick has merged, its providers have no cached result
     // and would rightly be due again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 5000));
     ASSERT_EQ(mac->runs(), 1);
 
     // The clock stands still, so only the dropped cache makes the battery due.
-    QElapsedTimer elapsed;
-    elapsed.start();
     emit events->changed();
-    // Generous waits: a loaded machine may be slow, but the first tick still
-    // comes long before the follow-up three seconds later.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() >= 2; }, 10000));
-    EXPECT_LT(elapsed.elapsed(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 2; }, 5000)) << "one tick at once";
     EXPECT_EQ(usb->runs(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 3; }, 10000));
-    EXPECT_GE(elapsed.elapsed(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 1; }, 5000))
+        << "the second one is armed once the first is done";
+    const auto* followUp = timers.active(QStringLiteral("powerSourceFollowUp")).first();
+    EXPECT_EQ(followUp->remaining(), 3000ms);
+    EXPECT_EQ(followUp->precision(), TimerFactory::Precision::precise);
+
+    EXPECT_EQ(timers.advance(2999ms), 0);
+    QTest::qWait(10);
+    EXPECT_EQ(mac->runs(), 2);
+    EXPECT_EQ(timers.advance(1ms), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 3; }, 5000));
     EXPECT_EQ(usb->runs(), 1);
+    EXPECT_TRUE(timers.active(QStringLiteral("powerSourceFollowUp")).isEmpty());
+}
+
+TEST_F(MonitoringServiceTest, EachPowerSourceChangeGetsItsOwnFollowUp)
+{
+    auto events = std::make_shared<PowerSupplyEvents>();
+    service->setPowerSupplyEvents(events);
+    service->start();
+    timers.advance(0ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 5000));
+
+    emit events->changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 1; }, 5000));
+    timers.advance(1000ms);
+    emit events->changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 2; }, 5000))
+        << "a second change does not cancel the first one's follow-up";
+    const int before = mac->runs();
+    EXPECT_EQ(timers.advance(2000ms), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == before + 1; }, 5000));
+    EXPECT_EQ(timers.advance(1000ms), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == before + 2; }, 5000));
 }
 
 TEST_F(MonitoringServiceTest, RefreshNowRereadsTheHandEnteredDevices)

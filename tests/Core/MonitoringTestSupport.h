@@ -16,6 +16,7 @@
 #include "Platform/PreferenceStore.h"
 #include "Support/FutureWait.h"
 #include "Support/LogCapture.h"
+#include "Support/ManualTimerFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +154,9 @@ inline DeviceReading reading(const QString& providerID, const QString& key, cons
 }
 
 // A service over an in-memory store, settings in a temporary file, a
-// notification center that answers at once, a hand-set clock and three fake
-// providers standing in for the battery (1 s), USB (15 s) and Bluetooth (60 s).
+// notification center that answers at once, a hand-set clock, hand-driven
+// timers and three fake providers standing in for the battery (1 s), USB
+// (15 s) and Bluetooth (60 s).
 class MonitoringFixture : public ::testing::Test {
 protected:
     MonitoringFixture()
@@ -171,7 +173,7 @@ protected:
     std::unique_ptr<MonitoringService> makeService()
     {
         return std::make_unique<MonitoringService>(context, settings, notifications,
-                                                   MonitoringService::Providers{mac, usb, bt}, manual, clock);
+                                                   MonitoringService::Providers{mac, usb, bt}, manual, clock, timers);
     }
 
     std::unique_ptr<NotificationCenter> makeCenter()
@@ -190,6 +192,13 @@ protected:
     {
         clock.advance(seconds);
         tick();
+    }
+    // Moves the clock, then the timers, on by `delay`: a timer falling due
+    // on the way fires with the clock already at the end.
+    void runTimersFor(std::chrono::milliseconds delay)
+    {
+        clock.advance(static_cast<double>(delay.count()) / 1000.0);
+        timers.advance(delay);
     }
 
     std::shared_ptr<DeviceRecord> addDevice(const QString& name, std::optional<QString> sourceKey,
@@ -219,6 +228,7 @@ protected:
     FakeCenter* center = nullptr;
     NotificationService notifications;
     ManualClock clock{timestampFromMSecs(1'700'000'000'000)};
+    ManualTimerFactory timers;
     std::shared_ptr<FakeProvider> mac = std::make_shared<FakeProvider>(QStringLiteral("mac.battery"), 1);
     std::shared_ptr<FakeProvider> usb =
         std::make_shared<FakeProvider>(QStringLiteral("usb.devices"), 15, ProviderKind::usb);

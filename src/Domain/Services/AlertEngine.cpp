@@ -1,6 +1,7 @@
 #include "Domain/Services/AlertEngine.h"
 
 #include "Domain/Models/NumberText.h"
+#include "Domain/Models/ProviderId.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ std::optional<double> measured(const SourcedValue& quantity)
 
 bool isVanishingProvider(const QString& providerID)
 {
-    return providerID == QLatin1StringView("usb.devices") || providerID == QLatin1StringView("bluetooth.hid");
+    return providerID == ProviderId::usbDevices || providerID == ProviderId::bluetoothHid;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Models/ProviderId.h"
 #include "Domain/Models/Clock.h"
 #include "Domain/Models/MeasurementProvider.h"
 #include "Infrastructure/System/PropertyBag.h"
@@ -14,7 +15,7 @@
 // publish it.
 class BluetoothAccessoryProvider final : public MeasurementProvider {
 public:
-    static inline const QString providerID = QStringLiteral("bluetooth.hid");
+    static inline const QString& providerID = ProviderId::bluetoothHid;
     // Searched in this order; an accessory seen under both keeps the first.
     static inline const QStringList sourceClasses{QStringLiteral("AppleDeviceManagementHIDEventService"),
                                                   QStringLiteral("IOHIDDevice")};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Models/ProviderId.h"
 #include "Domain/Models/Clock.h"
 #include "Domain/Models/MeasurementProvider.h"
 #include "Infrastructure/System/PropertyBag.h"
@@ -13,7 +14,7 @@
 // they draw, and every reading says so.
 class ConnectedDeviceProvider final : public MeasurementProvider {
 public:
-    static inline const QString providerID = QStringLiteral("usb.devices");
+    static inline const QString& providerID = ProviderId::usbDevices;
     static constexpr qint64 appleVendorID = 1452;
 
     // Reads the sysfs registry by default.

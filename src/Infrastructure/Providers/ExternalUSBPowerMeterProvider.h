@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Models/ProviderId.h"
 #include "Domain/Models/Clock.h"
 #include "Domain/Models/MeasurementProvider.h"
 #include "Infrastructure/Providers/USBPowerMeterDriver.h"
@@ -15,7 +16,7 @@
 // extension point.
 class ExternalUSBPowerMeterProvider final : public MeasurementProvider {
 public:
-    static inline const QString providerID = QStringLiteral("external.meter");
+    static inline const QString& providerID = ProviderId::externalMeter;
 
     explicit ExternalUSBPowerMeterProvider(QList<std::shared_ptr<USBPowerMeterDriver>> drivers = {},
                                            const Clock& clock = Clock::system());

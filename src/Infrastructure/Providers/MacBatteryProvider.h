@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Models/ProviderId.h"
 #include "Domain/Models/Clock.h"
 #include "Domain/Models/MeasurementProvider.h"
 #include "Infrastructure/Providers/MacPowerAdapterProvider.h"
@@ -27,7 +28,7 @@ public:
     MacBatteryProvider(const std::optional<QString>& computerName, std::shared_ptr<const PowerSources> powerSources,
                        const SMC* smc = nullptr, const Clock& clock = Clock::system());
 
-    QString id() const override { return QStringLiteral("mac.battery"); }
+    QString id() const override { return ProviderId::macBattery; }
     QString displayName() const override { return QStringLiteral("Batería del Mac"); }
     ProviderKind kind() const override { return ProviderKind::system; }
     double minimumInterval() const override { return 1; }

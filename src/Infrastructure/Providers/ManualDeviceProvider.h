@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Models/ProviderId.h"
 #include "Domain/Models/MeasurementProvider.h"
 #include "Infrastructure/Providers/ManualEntry.h"
 
@@ -12,7 +13,7 @@
 // interleave.
 class ManualDeviceProvider final : public MeasurementProvider {
 public:
-    static inline const QString providerID = QStringLiteral("manual");
+    static inline const QString& providerID = ProviderId::manual;
 
     QString id() const override { return providerID; }
     QString displayName() const override;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Domain/Models/Clock.h"
+#include "Domain/Models/DeviceReading.h"
+#include "Domain/Models/PowerSample.h"
+#include "Domain/Models/Timestamp.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class DeviceRecord;
+class StoreContext;
+
+// Turns the fresh readings of each tick into samples: every one into the
+// live window of the last hour, and, at most one per device per gap, into
+// the store; writes the registered devices' last-seen times along. Also
+// records the battery levels typed in by hand. Main thread only.
+class SampleRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    using DeviceList = std::optional<QList<std::shared_ptr<DeviceRecord>>>;
+
+    // `context` and `clock` must outlive the recorder.
+    SampleRecorder(StoreContext& context, const Clock& clock, QObject* parent = nullptr);
+
+    // The live window, oldest first.
+    const QList<PowerSample>& recentSamples() const { return m_recentSamples; }
+
+    // Fills the live window with the stored samples of the last hour
+    // (empty when the store cannot be read).
+    void loadRecent();
+    // Records this tick's fresh readings. `refreshInterval` (seconds, at
+    // least 1) widens the store gap; `devices` are the registered devices
+    // (absent when they could not be read).
+    void record(const QList<DeviceReading>& fresh, Timestamp now, double refreshInterval, const DeviceList& devices);
+    // Stores a hand-entered level (absent clears it) with its entry time,
+    // and, when there is a level, a sample of it outside the throttle and
+    // the live window.
+    void recordManualLevel(DeviceRecord& record, std::optional<double> level);
+
+    static constexpr double recentWindowSeconds = 3600;
+
+signals:
+    // After every recording, also when nothing was kept.
+    void recentSamplesChanged();
+
+private:
+    void writeLastSeen(const QList<DeviceReading>& fresh, Timestamp now, const DeviceList& devices);
+
+    StoreContext& m_context;
+    const Clock& m_clock;
+    QList<PowerSample> m_recentSamples;
+    Timestamp m_lastSeenWrite = distantPast;
+    QHash<QString, Timestamp> m_lastPersisted;  // device key → tick that last stored its sample
+};

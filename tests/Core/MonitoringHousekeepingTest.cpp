@@ -1,0 +1,217 @@
+#include "Core/MonitoringService.h"
+
+#include "Core/MonitoringTestSupport.h"
+#include "Core/SaveChanges.h"
+#include "Data/HistoryRepository.h"
+#include "Domain/Models/DeviceKey.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace MonitoringTest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString macKey = DeviceKey::macInternal;
+
+class MonitoringHousekeepingTest : public MonitoringFixture {
+protected:
+    static qsizetype macRecordCount(StoreContext& store)
+    {
+        return store.fetchCount<DeviceRecord>(
+            [](const DeviceRecord& record) { return record.sourceKey() == DeviceKey::macInternal; });
+    }
+    static void storeSample(StoreContext& store, Timestamp time, const QString& key)
+    {
+        PowerSample sample;
+        sample.timestamp = time;
+        sample.deviceKey = key;
+        sample.deviceName = key;
+        sample.batteryLevel = 50;
+        sample.batteryLevelSource = DataSource::measured;
+        HistoryRepository history(store);
+        history.insert({sample});
+        history.save();
+    }
+    qsizetype samplesOf(const QString& key)
+    {
+        SamplePredicate predicate;
+        predicate.deviceKey = key;
+        return context.fetchCount<SampleRecord>(predicate);
+    }
+    static qsizetype failedSaves(const LogCapture& log)
+    {
+        return std::count_if(log.lines.begin(), log.lines.end(), [](const LogLine& line) {
+            return line.category.endsWith(QLatin1String("persistence"))
+                && line.message.startsWith(QLatin1String("Error al guardar: "));
+        });
+    }
+};
+
+// MARK: Registering this computer
+
+// "hasCompletedSetup" keeps a record the user deleted from coming back, but
+// a store that never held this computer (a deleted data folder, a session
+// on the temporary store) gets it registered whatever the flag says.
+TEST_F(MonitoringHousekeepingTest, ThisComputerIsRegisteredInEveryStoreThatNeverHeldIt)
+{
+    struct Case {
+        const char* what;
+        bool setupCompleted;
+        bool storePersists;
+        bool storeHoldsItsHistory;
+        bool registered;
+        bool setupCompletedAfter;
+    };
+    const Case cases[] = {
+        {"first launch", false, true, false, true, true},
+        {"data folder deleted after setup", true, true, false, true, true},
+        {"record deleted by the user after setup", true, true, true, false, true},
+        {"record deleted before setup was ever completed", false, true, true, true, true},
+        {"temporary store on a first launch", false, false, false, true, false},
+        {"temporary store after setup", true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.setHasCompletedSetup(c.setupCompleted);
+        auto store = StoreContainer::openInMemory();
+        if (c.storeHoldsItsHistory)
+            storeSample(store->mainContext(), addSeconds(clock.now(), -86400), macKey);
+        MonitoringService monitor(store->mainContext(), settings, notifications, MonitoringService::Providers{mac},
+                                  manual, clock, timers);
+        monitor.setStorePersists(c.storePersists);
+        mac->setReadings({reading("mac.battery", macKey, "Portátil", 30.0, 80.0)});
+        ASSERT_TRUE(finishes(monitor.tick()));
+        EXPECT_EQ(macRecordCount(store->mainContext()), c.registered ? 1 : 0);
+        EXPECT_EQ(settings.hasCompletedSetup(), c.setupCompletedAfter);
+        EXPECT_FALSE(store->mainContext().hasChanges());
+    }
+}
+
+TEST_F(MonitoringHousekeepingTest, ASessionOnTheTemporaryStoreLeavesTheNextOneToRegister)
+{
+    mac->setReadings({reading("mac.battery", macKey, "Portátil", 30.0, 80.0)});
+    {
+        auto temporary = StoreContainer::openInMemory();
+        MonitoringService monitor(temporary->mainContext(), settings, notifications,
+                                  MonitoringService::Providers{mac}, manual, clock, timers);
+        monitor.setStorePersists(false);
+        ASSERT_TRUE(finishes(monitor.tick()));
+        EXPECT_EQ(macRecordCount(temporary->mainContext()), 1);
+    }
+    ASSERT_TRUE(finishes(service->tick()));
+    EXPECT_EQ(macRecordCount(context), 1);
+    EXPECT_TRUE(settings.hasCompletedSetup());
+
+    // The store now holds this computer: deleting it is for good.
+    context.deleteRecord(context.fetch<DeviceRecord>().first());
+    context.save();
+    auto next = makeService();
+    tickAfter(1);
+    ASSERT_TRUE(finishes(next->tick()));
+    EXPECT_EQ(macRecordCount(context), 0);
+}
+
+// MARK: Failed saves
+
+// Makes every insert into `table` fail from now on, behind the open context's back.
+void refuseInserts(const QString& storePath, const char* table)
+{
+    SQLite::Database db(storePath.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec(std::string("CREATE TRIGGER refuse_") + table + " BEFORE INSERT ON " + table
+            + " BEGIN SELECT RAISE(ABORT, 'disco averiado'); END");
+}
+
+TEST_F(MonitoringHousekeepingTest, EveryFailedSaveIsLoggedAndKeepsItsChangesPending)
+{
+    struct Case {
+        const char* table;
+        std::function<void(MonitoringService&, StoreContext&)> act;
+    };
+    const Case cases[] = {
+        {"DeviceRecord",
+         [this](MonitoringService& monitor, StoreContext&) {
+             // Nothing worth a sample: the registration is the only save.
+             mac->setReadings({reading("mac.battery", macKey, "Portátil")});
+             ASSERT_TRUE(finishes(monitor.tick()));
+         }},
+        {"SampleRecord",
+         [this](MonitoringService& monitor, StoreContext&) {
+             settings.setHasCompletedSetup(true);
+             mac->setReadings({reading("usb.devices", "usb.A", "iPhone", 5.0)});
+             ASSERT_TRUE(finishes(monitor.tick()));
+         }},
+        {"AlertEventRecord",
+         [this](MonitoringService& monitor, StoreContext&) {
+             settings.setHasCompletedSetup(true);
+             settings.setNotificationsEnabled(false);
+             mac->setReadings({reading("usb.devices", "usb.A", "iPhone", std::nullopt, 50.0)});
+             ASSERT_TRUE(finishes(monitor.tick()));
+             // Falling to 10 % raises an alert; the sample is held back by the throttle.
+             mac->setReadings({reading("usb.devices", "usb.A", "iPhone", std::nullopt, 10.0)});
+             clock.advance(15);
+             ASSERT_TRUE(finishes(monitor.tick()));
+         }},
+        {"SampleRecord",  // a hand-entered level
+         [this](MonitoringService& monitor, StoreContext& store) {
+             auto record = std::make_shared<DeviceRecord>(QStringLiteral("Power bank"), QString(), QString(),
+                                                          DeviceCategory::powerBank, std::nullopt, clock);
+             store.insert(record);
+             store.save();
+             monitor.recordManualLevel(*record, 40.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Ohmcrest.store"));
+        auto store = StoreContainer::open(path);
+        settings.setHasCompletedSetup(false);
+        settings.setNotificationsEnabled(true);
+        MonitoringService monitor(store->mainContext(), settings, notifications, MonitoringService::Providers{mac},
+                                  manual, clock, timers);
+        refuseInserts(path, c.table);
+        LogCapture log;
+        c.act(monitor, store->mainContext());
+        EXPECT_EQ(failedSaves(log), 1);
+        EXPECT_TRUE(store->mainContext().hasChanges()) << "nothing is dropped";
+    }
+}
+
+TEST_F(MonitoringHousekeepingTest, SavingNothingTouchesNothing)
+{
+    LogCapture log;
+    EXPECT_TRUE(saveChanges(context));
+    EXPECT_EQ(failedSaves(log), 0);
+}
+
+// MARK: Purging, driven by the loop
+
+TEST_F(MonitoringHousekeepingTest, TheLoopPurgesAtItsFirstPassThenOnlyAfterMoreThanSixHours)
+{
+    settings.setRefreshInterval(3600);
+    settings.setRetentionDays(90);
+    const QString old = QStringLiteral("usb.old");
+    storeSample(context, addSeconds(clock.now(), -91 * 86400.0), old);
+    const auto passDone = [&] {
+        return QTest::qWaitFor([&] { return service->lastUpdate() == clock.now(); }, 5000);
+    };
+    service->start();
+    timers.advance(0ms);
+    ASSERT_TRUE(passDone());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return samplesOf(old) == 0; }, 5000)) << "the first pass purges";
+
+    // One more old sample; the loop sleeps an hour per pass.
+    storeSample(context, addSeconds(clock.now(), -91 * 86400.0), old);
+    for (int hour = 1; hour <= 6; ++hour) {
+        runTimersFor(3600s);
+        ASSERT_TRUE(passDone()) << hour;
+    }
+    QTest::qWait(20);  // the hand-over's last step comes after the merge
+    EXPECT_EQ(samplesOf(old), 1) << "exactly 6 h after the last purge: not yet";
+    runTimersFor(3600s);
+    ASSERT_TRUE(passDone());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return samplesOf(old) == 0; }, 5000));
+}
+
+} // namespace
