@@ -10,8 +10,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG instead of
+    // killing the process, so SQLite reports a full disk, which the store
+    // handles like any other failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ohmcrest"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildConfig::version));

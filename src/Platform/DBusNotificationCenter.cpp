@@ -2,10 +2,15 @@
 
 #include "BuildConfig.h"
 
+#include <QCryptographicHash>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <array>
 
 namespace {
 
@@ -20,6 +25,17 @@ std::optional<QString> errorOf(const QDBusMessage& reply)
     if (reply.type() != QDBusMessage::ErrorMessage)
         return std::nullopt;
     return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+}
+
+// Drawn once per process from the system's random source.
+const QByteArray& identifierKey()
+{
+    static const QByteArray key = [] {
+        std::array<quint32, 8> words;
+        QRandomGenerator::system()->fillRange(words.data(), words.size());
+        return QByteArray(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof(words)));
+    }();
+    return key;
 }
 
 } // namespace
@@ -84,10 +100,17 @@ QVariantMap DBusNotificationCenter::hints(const NotificationRequest& request)
 {
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(BuildConfig::bundleIdentifier));
-    hints.insert(QStringLiteral("x-ohmcrest-identifier"), request.identifier);
+    hints.insert(QStringLiteral("x-ohmcrest-identifier"), opaqueIdentifier(request.identifier));
     if (request.playsDefaultSound)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     else
         hints.insert(QStringLiteral("suppress-sound"), true);
     return hints;
+}
+
+QString DBusNotificationCenter::opaqueIdentifier(const QString& identifier)
+{
+    const QByteArray mac = QMessageAuthenticationCode::hash(identifier.toUtf8(), identifierKey(),
+                                                            QCryptographicHash::Sha256);
+    return QString::fromLatin1(mac.first(16).toHex());
 }

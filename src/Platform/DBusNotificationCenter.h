@@ -23,9 +23,16 @@ public:
     void authorizationStatus(StatusAnswer done) override;
     void add(const NotificationRequest& request, AddAnswer done) override;
 
-    // The hints sent with a request: the identifier, the sender's desktop
-    // entry, and the default sound or the explicit lack of one.
+    // The hints sent with a request: the opaque form of its identifier, the
+    // sender's desktop entry, and the default sound or the explicit lack of one.
     static QVariantMap hints(const NotificationRequest& request);
+
+    // What the bus sees of a request's identifier. The identifier holds the
+    // device key (a USB or Bluetooth serial number), which has no business on
+    // a bus every session client can watch: the bus gets a keyed hash instead,
+    // the same for the same identifier while the process runs and unrelated
+    // to it for anyone without the process's random key.
+    static QString opaqueIdentifier(const QString& identifier);
 
 private:
     using Reply = std::function<void(const QDBusMessage& reply)>;

@@ -68,7 +68,9 @@ LogChannel::LogChannel(QString subsystem, QString category)
     : m_subsystem(std::move(subsystem)),
       m_category(std::move(category)),
       m_categoryName((m_subsystem + QLatin1Char('.') + m_category).toUtf8()),
-      m_loggingCategory(m_categoryName.constData()),
+      // Debug lines are chatty (several per tick): off unless QT_LOGGING_RULES
+      // or a logging configuration turns them on.
+      m_loggingCategory(m_categoryName.constData(), QtInfoMsg),
       m_subsystemUtf8(m_subsystem.toUtf8()),
       m_categoryUtf8(m_category.toUtf8())
 {

@@ -13,7 +13,9 @@ enum class LogLevel { debug, info, notice, error, fault };
 // "%{private}s", "%ld", "%{public}d", …: an argument marked private, or a
 // text argument without a marker, is written as "<private>"; numbers without a
 // marker are public. Messages go to the systemd journal with the subsystem
-// and category as fields, filtered by the channel's QLoggingCategory.
+// and category as fields, filtered by the channel's QLoggingCategory
+// "<subsystem>.<category>", whose debug level is off unless enabled (e.g.
+// QT_LOGGING_RULES="org.ohmcrest.Ohmcrest.monitoring.debug=true").
 class LogChannel {
 public:
     LogChannel(QString subsystem, QString category);

@@ -86,7 +86,7 @@ TEST_F(AppEnvironmentTest, StartsMonitoringOnTheDiskStoreShowingTheDashboard)
     ASSERT_EQ(env->monitor().providers().size(), 2);
     EXPECT_EQ(env->monitor().providers().first().get(), provider.get());
     EXPECT_EQ(env->monitor().providers().last()->id(), QStringLiteral("manual"));
-    QTRY_VERIFY_WITH_TIMEOUT(env->monitor().lastUpdate().has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return env->monitor().lastUpdate().has_value(); }, 5000));
     EXPECT_GE(provider->runs.load(), 1);
 }
 
@@ -158,7 +158,7 @@ TEST_F(AppEnvironmentTest, UnopenableStoreFallsBackToMemoryAndLeavesTheFileAlone
 
     // The session goes on in memory: monitoring runs and stores there.
     EXPECT_TRUE(env->monitor().isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(env->monitor().lastUpdate().has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return env->monitor().lastUpdate().has_value(); }, 5000));
     auto device = std::make_shared<DeviceRecord>(QStringLiteral("Reloj"), QStringLiteral("Apple"),
                                                  QStringLiteral("Watch"), DeviceCategory::smartwatch, std::nullopt);
     env->container().mainContext().insert(device);
@@ -199,7 +199,7 @@ TEST_F(AppEnvironmentTest, SecondStoreFailureEndsTheProcess)
 TEST_F(AppEnvironmentTest, AsksForNotificationPermissionOnceWhenEnabledAndNeverAsked)
 {
     auto env = makeEnvironment(seams());
-    QTRY_COMPARE_WITH_TIMEOUT(calls->permissionRequests, 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls->permissionRequests >= 1; }, 2000));
     EXPECT_GE(calls->statusQueries, 1);
     QTest::qWait(50);
     EXPECT_EQ(calls->permissionRequests, 1);
@@ -219,7 +219,7 @@ TEST_F(AppEnvironmentTest, OnlyRefreshesNotificationStatusWhenNotAsking)
         calls = std::make_shared<FakeNotificationCenter::Calls>();
         calls->status = c.status;
         auto env = makeEnvironment(seams());
-        QTRY_COMPARE_WITH_TIMEOUT(env->notifications().authorization(), c.status, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return env->notifications().authorization() == c.status; }, 2000));
         QTest::qWait(50);
         EXPECT_EQ(calls->statusQueries, 1);
         EXPECT_EQ(calls->permissionRequests, 0);

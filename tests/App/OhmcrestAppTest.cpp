@@ -60,8 +60,8 @@ protected:
 
     void waitForFirstTick()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(app->environment().monitor().lastUpdate().has_value(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(provider->runs.load() >= 1, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return app->environment().monitor().lastUpdate().has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return provider->runs.load() >= 1; }, 5000));
         // Let the tick's duties finish before counting further runs.
         QTest::qWait(50);
     }
@@ -167,27 +167,32 @@ TEST_F(OhmcrestAppTest, ClosingTheMainWindowBesideAnotherMainWindowStaysRegular)
 TEST_F(OhmcrestAppTest, CtrlRRunsATickEachTime)
 {
     launch(true, true);
-    waitForFirstTick();
+    ASSERT_NO_FATAL_FAILURE(waitForFirstTick());
     app->mainWindow().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&app->mainWindow()));
 
     const int before = provider->runs.load();
     QTest::keyClick(&app->mainWindow(), Qt::Key_R, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(provider->runs.load(), before + 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider->runs.load() >= before + 1; }, 2000));
     QTest::qWait(50);
+    EXPECT_EQ(provider->runs.load(), before + 1);
     QTest::keyClick(&app->mainWindow(), Qt::Key_R, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(provider->runs.load(), before + 2, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider->runs.load() >= before + 2; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(provider->runs.load(), before + 2);
 }
 
 TEST_F(OhmcrestAppTest, RefreshCommandWorksWithoutTheMainWindow)
 {
     launch(true, true);
-    waitForFirstTick();
+    ASSERT_NO_FATAL_FAILURE(waitForFirstTick());
     EXPECT_FALSE(quitsAfter([this] { app->mainWindow().close(); }));
 
     const int before = provider->runs.load();
     app->refreshAction().trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(provider->runs.load(), before + 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider->runs.load() >= before + 1; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(provider->runs.load(), before + 1);
     EXPECT_FALSE(app->mainWindow().isVisible());
 }
 
@@ -243,7 +248,7 @@ TEST_F(OhmcrestAppTest, AppearanceFollowsTheSetting)
     settings.setAppearance(AppearanceMode::dark);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
     // Widgets take the new palette from the event loop.
-    QTRY_VERIFY(app->mainWindow().palette().color(QPalette::Window).lightness() < 80);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return app->mainWindow().palette().color(QPalette::Window).lightness() < 80; }, 5000));
     settings.setAppearance(AppearanceMode::light);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 180);
     settings.setAppearance(AppearanceMode::system);

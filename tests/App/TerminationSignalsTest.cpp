@@ -18,7 +18,9 @@ TEST(TerminationSignals, DeliversTermAndIntOnTheEventLoopInOrder)
     ASSERT_EQ(std::raise(SIGINT), 0);
     // Nothing happens inside the handler itself; the loop delivers both.
     EXPECT_EQ(received.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() >= 2; }, 2000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(received.count(), 2);
     EXPECT_EQ(received.at(0).at(0).toInt(), SIGTERM);
     EXPECT_EQ(received.at(1).at(0).toInt(), SIGINT);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -16,11 +17,12 @@ QDBusConnection unreachableBus()
 
 } // namespace
 
-TEST(DBusNotificationCenter, HintsCarryTheIdentifierAndTheSoundChoice)
+TEST(DBusNotificationCenter, HintsCarryTheOpaqueIdentifierAndTheSoundChoice)
 {
     const auto loud = DBusNotificationCenter::hints({QStringLiteral("highPower-k-1.0"), QStringLiteral("t"),
                                                      QStringLiteral("b"), true});
-    EXPECT_EQ(loud.value(QStringLiteral("x-ohmcrest-identifier")).toString(), QStringLiteral("highPower-k-1.0"));
+    EXPECT_EQ(loud.value(QStringLiteral("x-ohmcrest-identifier")).toString(),
+              DBusNotificationCenter::opaqueIdentifier(QStringLiteral("highPower-k-1.0")));
     EXPECT_EQ(loud.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.ohmcrest.Ohmcrest"));
     EXPECT_EQ(loud.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
     EXPECT_FALSE(loud.contains(QStringLiteral("suppress-sound")));
@@ -28,6 +30,26 @@ TEST(DBusNotificationCenter, HintsCarryTheIdentifierAndTheSoundChoice)
     const auto quiet = DBusNotificationCenter::hints({QStringLiteral("id"), QStringLiteral("t"), QStringLiteral("b"), false});
     EXPECT_FALSE(quiet.contains(QStringLiteral("sound-name")));
     EXPECT_EQ(quiet.value(QStringLiteral("suppress-sound")), QVariant(true));
+}
+
+TEST(DBusNotificationCenter, NoSerialNumberReachesTheHints)
+{
+    const QString serial = QStringLiteral("F0T1234567890");
+    const QString identifier = QStringLiteral("fullyCharged-usb.") + serial + QStringLiteral("-1700000000.0");
+    const auto hints = DBusNotificationCenter::hints({identifier, QStringLiteral("t"), QStringLiteral("b"), false});
+    for (auto it = hints.cbegin(); it != hints.cend(); ++it) {
+        EXPECT_FALSE(it.value().toString().contains(serial, Qt::CaseInsensitive)) << it.key().toStdString();
+        EXPECT_FALSE(it.value().toString().contains(QStringLiteral("usb."))) << it.key().toStdString();
+    }
+
+    // Stable for one request, distinct between requests, and of one fixed shape.
+    const QString opaque = hints.value(QStringLiteral("x-ohmcrest-identifier")).toString();
+    EXPECT_EQ(DBusNotificationCenter::opaqueIdentifier(identifier), opaque);
+    EXPECT_NE(DBusNotificationCenter::opaqueIdentifier(QStringLiteral("fullyCharged-usb.") + serial
+                                                       + QStringLiteral("-1700000000.5")),
+              opaque);
+    EXPECT_EQ(opaque.size(), 32);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(opaque).hasMatch()) << opaque.toStdString();
 }
 
 TEST(DBusNotificationCenter, WithoutABusNothingIsGrantedAndAnswersComeLater)

@@ -1,8 +1,15 @@
 #include "Platform/Log.h"
 
+#include "Support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 
 TEST(LogChannel, PrivateAndUnmarkedTextArgumentsAreRedacted)
 {
@@ -46,4 +53,44 @@ TEST(LogChannel, ChannelsShareTheSubsystemAndReachTheObserver)
     LogChannel::setObserver({});
     EXPECT_EQ(seen, QStringLiteral("alerts:Alerta highPower · <private>"));
     EXPECT_EQ(seenLevel, LogLevel::info);
+}
+
+TEST(LogChannel, DebugLinesAreWrittenOnlyWhereTheLoggingRulesEnableThem)
+{
+    // Logging rules are read when the application starts, so each case runs
+    // in a fresh process; an empty configuration folder keeps a developer's
+    // qtlogging.ini out of it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir config;
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QByteArray monitoring = (Log::subsystem() + QStringLiteral(".monitoring")).toUtf8();
+    struct Case {
+        std::optional<QByteArray> rules;
+        const char* written;
+    };
+    for (const Case& c : {
+             Case{std::nullopt, "\\[info info\\]"},
+             Case{QByteArray(""), "\\[info info\\]"},
+             Case{monitoring + ".debug=true", "\\[debug info info\\]"},
+             Case{QByteArray("*.debug=true"), "\\[debug info debug info\\]"},
+             Case{monitoring + ".debug=false", "\\[info info\\]"},
+         }) {
+        SCOPED_TRACE(c.rules.value_or("(unset)").toStdString());
+        ScopedEnvironment rules("QT_LOGGING_RULES", c.rules);
+        EXPECT_EXIT(
+            {
+                QString written;
+                LogChannel::setObserver([&](const LogChannel&, LogLevel level, const QString&) {
+                    written += level == LogLevel::debug ? QStringLiteral("debug ") : QStringLiteral("info ");
+                });
+                for (const LogChannel* channel : {&Log::monitoring(), &Log::alerts()}) {
+                    channel->debug(u"detalle");
+                    channel->info(u"hecho");
+                }
+                LogChannel::setObserver({});
+                fprintf(stderr, "[%s]\n", qPrintable(written.trimmed()));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.written);
+    }
 }

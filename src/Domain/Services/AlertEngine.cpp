@@ -18,20 +18,22 @@ double elapsedSeconds(Timestamp from, Timestamp to)
     return (static_cast<double>(toMSecs(to)) - static_cast<double>(toMSecs(from))) / 1000.0;
 }
 
-// An already whole value written as a plain integer. Values outside the
-// 64-bit range are written digit for digit without any integer conversion;
-// "nan", "inf" and "-inf" stand for values that have no digits.
-QString integerText(double wholeValue)
-{
-    if (const auto integer = NumberText::truncatedInteger(wholeValue))
-        return QString::number(*integer);
-    return NumberText::fixed(wholeValue, 0);
-}
-
+// Every whole number in a message goes through the one guarded helper: values
+// beyond the 64-bit range, and infinities, are clamped to it, so a hostile
+// reading never prints twenty digits or "inf".
 // Halves away from zero: 19.5 gives "20", 19.4 gives "19".
-QString roundedText(double value) { return integerText(std::round(value)); }
+QString roundedText(double value) { return NumberText::wholeNumber(std::round(value)); }
 // Fraction dropped toward zero.
-QString truncatedText(double value) { return integerText(std::trunc(value)); }
+QString truncatedText(double value) { return NumberText::wholeNumber(value); }
+
+// One decimal, as "%.1f" prints it, for values the guarded helper can hold;
+// beyond them, its clamped whole number.
+QString tenthsText(double value)
+{
+    if (NumberText::truncatedInteger(value))
+        return NumberText::fixed(value, 1);
+    return NumberText::wholeNumber(value) + QStringLiteral(".0");
+}
 
 bool isAny(ChargingState state, std::initializer_list<ChargingState> states)
 {
@@ -140,7 +142,7 @@ void AlertEngine::applyTransitionRules(Firing& firing, const QString& key, const
         temperature && *temperature > rules.highTemperatureThreshold
         && rules.highTemperatureThreshold >= measuredOr(previous.temperature, -100)) {
         fire(firing, AlertKind::highTemperature, key, name,
-             name + QStringLiteral(" alcanza ") + NumberText::fixed(*temperature, 1) + QStringLiteral(" °C."));
+             name + QStringLiteral(" alcanza ") + tenthsText(*temperature) + QStringLiteral(" °C."));
     }
 }
 

@@ -212,9 +212,10 @@ TEST(AlertEngine, LowBatteryFiresOnCrossingBelowTheThreshold)
         // A slightly negative level rounds to zero and never shows as "-0".
         {30, -0.3, DataSource::measured, QStringLiteral("MacBook Pro está al 0 %.")},
         {30, -2.5, DataSource::measured, QStringLiteral("MacBook Pro está al -3 %.")},
-        // Beyond the 64-bit range or not finite: written without an integer conversion.
-        {30, -1e20, DataSource::measured, QStringLiteral("MacBook Pro está al -100000000000000000000 %.")},
-        {30, -inf, DataSource::measured, QStringLiteral("MacBook Pro está al -inf %.")},
+        // Beyond the 64-bit range or not finite: clamped to it.
+        {30, -1e20, DataSource::measured, QStringLiteral("MacBook Pro está al -9223372036854775808 %.")},
+        {30, -inf, DataSource::measured, QStringLiteral("MacBook Pro está al -9223372036854775808 %.")},
+        {30, -0.0, DataSource::measured, QStringLiteral("MacBook Pro está al 0 %.")},
         {30, notANumber, DataSource::measured, std::nullopt},
         {notANumber, 10, DataSource::measured, std::nullopt},
     };
@@ -256,10 +257,15 @@ TEST(AlertEngine, HighPowerFiresOnMeasuredPowerCrossingTheThreshold)
         {50, measured, std::nullopt, measured, 90, std::nullopt},
         // Small negative numbers round or truncate to "0", never "-0".
         {-5, measured, -0.2, measured, -0.5, QStringLiteral("MacBook Pro consume 0 W (umbral 0 W).")},
-        // Out of range or infinite: no integer conversion takes place.
+        {-5, measured, 0.2, measured, -0.0, QStringLiteral("MacBook Pro consume 0 W (umbral 0 W).")},
+        // Out of range or infinite: clamped to the 64-bit range.
+        {0, measured, 1e19, measured, 90, QStringLiteral("MacBook Pro consume 9223372036854775807 W (umbral 90 W).")},
         {0, measured, 2e19, measured, 1e19,
-         QStringLiteral("MacBook Pro consume 20000000000000000000 W (umbral 10000000000000000000 W).")},
-        {0, measured, inf, measured, 90, QStringLiteral("MacBook Pro consume inf W (umbral 90 W).")},
+         QStringLiteral("MacBook Pro consume 9223372036854775807 W (umbral 9223372036854775807 W).")},
+        {0, measured, inf, measured, 90, QStringLiteral("MacBook Pro consume 9223372036854775807 W (umbral 90 W).")},
+        {-inf, measured, 100, measured, -1e19,
+         QStringLiteral("MacBook Pro consume 100 W (umbral -9223372036854775808 W).")},
+        {0, measured, -inf, measured, 90, std::nullopt},
         {0, measured, 100, measured, notANumber, std::nullopt},
         {0, measured, notANumber, measured, 90, std::nullopt},
         {0, measured, 100, measured, inf, std::nullopt},
@@ -306,7 +312,9 @@ TEST(AlertEngine, HighTemperatureFiresOnMeasuredTemperatureCrossingTheThreshold)
         {39, measured, 45, calculated, 40, std::nullopt},
         {39, measured, std::nullopt, measured, 40, std::nullopt},
         {std::nullopt, measured, -0.04, measured, -1, QStringLiteral("MacBook Pro alcanza 0.0 °C.")},
-        {std::nullopt, measured, inf, measured, 40, QStringLiteral("MacBook Pro alcanza inf °C.")},
+        {std::nullopt, measured, 1e19, measured, 40, QStringLiteral("MacBook Pro alcanza 9223372036854775807.0 °C.")},
+        {std::nullopt, measured, inf, measured, 40, QStringLiteral("MacBook Pro alcanza 9223372036854775807.0 °C.")},
+        {std::nullopt, measured, notANumber, measured, 40, std::nullopt},
         {std::nullopt, measured, 45, measured, notANumber, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -541,8 +549,8 @@ TEST(AlertEngine, StalePeriodHoursInTheMessage)
         {86400, "24"}, {5400, "1"}, {3599, "0"},
         {-1800, "0"},  // −0.5 h truncates to zero without a sign
         {-7200, "-2"},
-        {-3.6e23, "-100000000000000000000"},
-        {-inf, "-inf"},
+        {-3.6e23, "-9223372036854775808"},
+        {-inf, "-9223372036854775808"},
     };
     for (const auto& c : cases) {
         AlertEngine engine;

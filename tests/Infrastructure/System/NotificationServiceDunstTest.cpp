@@ -205,7 +205,7 @@ TEST_F(NotificationServiceOnDunstSession, RequestReachesTheServerWithEscapedBody
     NotificationService service(std::make_unique<DBusNotificationCenter>(bus, serviceName));
     ASSERT_TRUE(finishes(service.refreshStatus(), serverAnswerMSecs));
     ASSERT_EQ(service.authorization(), NotificationAuthorization::authorized);
-    const AlertTrigger quiet{AlertKind::fullyCharged, QStringLiteral("bt.aa"), QStringLiteral("Ratón <b>&</b>"),
+    const AlertTrigger quiet{AlertKind::fullyCharged, QStringLiteral("usb.F0T1234567890"), QStringLiteral("Ratón <b>&</b>"),
                              QStringLiteral("Ratón <b>&</b> al 100 %"), timestampFromMSecs(1'700'000'000'000)};
     ASSERT_TRUE(finishes(service.post(quiet), serverAnswerMSecs));
     const AlertTrigger loud{AlertKind::highTemperature, QStringLiteral("mac.internal"), QStringLiteral("Este Mac"),
@@ -221,15 +221,18 @@ TEST_F(NotificationServiceOnDunstSession, RequestReachesTheServerWithEscapedBody
     EXPECT_EQ(first.summary, QStringLiteral("Batería completamente cargada"));
     EXPECT_EQ(first.body, QStringLiteral("Ratón &lt;b&gt;&amp;&lt;/b&gt; al 100 %"));
     EXPECT_EQ(first.timeout, -1);
+    // The bus sees an opaque identifier, never the device key inside it.
     EXPECT_EQ(first.hints.value(QStringLiteral("x-ohmcrest-identifier")).toString(),
-              QStringLiteral("fullyCharged-bt.aa-1700000000.0"));
+              DBusNotificationCenter::opaqueIdentifier(QStringLiteral("fullyCharged-usb.F0T1234567890-1700000000.0")));
+    for (const QVariant& hint : first.hints)
+        EXPECT_FALSE(hint.toString().contains(QStringLiteral("F0T1234567890"))) << hint.toString().toStdString();
     EXPECT_EQ(first.hints.value(QStringLiteral("suppress-sound")).toBool(), true);
     EXPECT_FALSE(first.hints.contains(QStringLiteral("sound-name")));
 
     const auto& second = server.calls[1];
     EXPECT_EQ(second.summary, QStringLiteral("Temperatura elevada"));
     EXPECT_EQ(second.hints.value(QStringLiteral("x-ohmcrest-identifier")).toString(),
-              QStringLiteral("highTemperature-mac.internal-1700000000.25"));
+              DBusNotificationCenter::opaqueIdentifier(QStringLiteral("highTemperature-mac.internal-1700000000.25")));
     EXPECT_EQ(second.hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
 }
 

@@ -1,5 +1,7 @@
 #include "Infrastructure/System/PowerSourceObserver.h"
 
+#include "Platform/UdevPowerSupplyMonitor.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -82,15 +84,11 @@ TEST(PowerSourceObserver, WithoutASourceItStaysSilent)
     EXPECT_FALSE(observer.hasSource());
 }
 
-TEST(PowerSourceObserver, TheSystemObserverInstallsOrStaysSilent)
+TEST(PowerSourceObserver, TheSystemObserverWatchesUdevWhereUdevGivesAMonitor)
 {
-    // udev may be missing in a sandbox; either way creation and release are clean.
+    // udev may give no monitor in a sandbox; the observer then stays silent.
+    const bool udevGivesAMonitor = UdevPowerSupplyMonitor::create() != nullptr;
     QObject owner;
-    int calls = 0;
-    {
-        PowerSourceObserver observer(&owner, [&] { ++calls; });
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-    EXPECT_GE(calls, 0);
+    PowerSourceObserver observer(&owner, [] {});
+    EXPECT_EQ(observer.hasSource(), udevGivesAMonitor);
 }

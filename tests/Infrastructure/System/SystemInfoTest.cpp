@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <thread>
 
@@ -36,10 +40,25 @@ TEST(SystemInfo, ModelComesFromTheFirmwareElseTheDeviceTree)
 
 TEST(SystemInfo, ModelIdentifierIsWorkedOutOnce)
 {
-    const auto first = SystemInfo::modelIdentifier();
-    std::optional<QString> fromThread;
-    std::thread([&] { fromThread = SystemInfo::modelIdentifier(); }).join();
-    EXPECT_EQ(fromThread, first);
+    // A fresh process, so this test's tree is the one read first: a later
+    // change of the firmware's answer, on any thread, is never seen.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const QString productName = dir.filePath(QStringLiteral("class/dmi/id/product_name"));
+            writeFile(productName, "Primero\n");
+            qputenv("OHMCREST_SYSFS_ROOT", QFile::encodeName(dir.path()));
+            const auto first = SystemInfo::modelIdentifier();
+            writeFile(productName, "Segundo\n");
+            std::optional<QString> fromThread;
+            std::thread([&] { fromThread = SystemInfo::modelIdentifier(); }).join();
+            const auto again = SystemInfo::modelIdentifier();
+            fprintf(stderr, "%s|%s|%s\n", qPrintable(first.value_or(QStringLiteral("-"))),
+                    qPrintable(fromThread.value_or(QStringLiteral("-"))), qPrintable(again.value_or(QStringLiteral("-"))));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Primero\\|Primero\\|Primero");
 }
 
 TEST(SystemInfo, PrettyHostnameFromMachineInfo)
@@ -55,10 +74,13 @@ TEST(SystemInfo, PrettyHostnameFromMachineInfo)
     EXPECT_EQ(SystemInfo::prettyHostnameFromMachineInfo(""), std::nullopt);
 }
 
-TEST(SystemInfo, ComputerNameIsNeverEmpty)
+TEST(SystemInfo, ComputerNameIsPresentAndTrimmedWhereTheHostHasAName)
 {
+    // The host name is the last fallback, so a named host always gives a name.
+    if (QSysInfo::machineHostName().trimmed().isEmpty())
+        GTEST_SKIP() << "this host has no name";
     const auto name = SystemInfo::computerName();
-    if (name) {
-        EXPECT_FALSE(name->trimmed().isEmpty());
-    }
+    ASSERT_TRUE(name.has_value());
+    EXPECT_FALSE(name->isEmpty());
+    EXPECT_EQ(*name, name->trimmed());
 }
