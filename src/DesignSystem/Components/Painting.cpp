@@ -3,6 +3,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
 
 QPainterPath Painting::roundedRect(const QRectF& rect, qreal radius)
 {
@@ -52,7 +55,6 @@ void Painting::glow(QPainter& painter, const QPainterPath& shape, const QColor& 
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
     const int rings = std::max(2, static_cast<int>(radius));
     for (int i = rings; i >= 1; --i) {
         const qreal spread = radius * i / rings;
@@ -63,4 +65,65 @@ void Painting::glow(QPainter& painter, const QPainterPath& shape, const QColor& 
         painter.drawPath(shape);
     }
     painter.restore();
+}
+
+namespace {
+
+// One horizontal or vertical box-blur pass over premultiplied pixels.
+void boxPass(QImage& image, int radius, bool horizontal)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    std::vector<std::array<int, 4>> line(static_cast<size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        auto pixel = [&](int i) -> QRgb& {
+            const int x = horizontal ? i : l;
+            const int y = horizontal ? l : i;
+            return reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+        };
+        for (int i = 0; i < length; ++i) {
+            const QRgb p = pixel(i);
+            line[static_cast<size_t>(i)] = {qAlpha(p), qRed(p), qGreen(p), qBlue(p)};
+        }
+        std::array<int, 4> sum{0, 0, 0, 0};
+        const int window = 2 * radius + 1;
+        for (int i = -radius; i <= radius; ++i)
+            if (i >= 0 && i < length)
+                for (int c = 0; c < 4; ++c)
+                    sum[static_cast<size_t>(c)] += line[static_cast<size_t>(i)][static_cast<size_t>(c)];
+        for (int i = 0; i < length; ++i) {
+            pixel(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            for (size_t c = 0; c < 4; ++c) {
+                if (out >= 0)
+                    sum[c] -= line[static_cast<size_t>(out)][c];
+                if (in < length)
+                    sum[c] += line[static_cast<size_t>(in)][c];
+            }
+        }
+    }
+}
+
+} // namespace
+
+QImage Painting::blurredShape(const QSize& canvas, const QPainterPath& shape, const QColor& color, qreal radius)
+{
+    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (color.alpha() == 0 || canvas.isEmpty())
+        return image;
+    {
+        QPainter painter(&image);
+        fill(painter, shape, color);
+    }
+    // Three box passes of a third of the radius come close to a Gaussian.
+    const int box = std::max(1, static_cast<int>(std::lround(radius / 3)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(image, box, true);
+        boxPass(image, box, false);
+    }
+    return image;
 }

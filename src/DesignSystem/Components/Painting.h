@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -19,5 +20,9 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
 QColor faded(QColor color, qreal factor);
 // A soft glow around `rect`, painted as rings of falling opacity.
 void glow(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal radius);
+
+// `shape` filled with `color` and blurred by about `radius` (three box
+// passes), into an image the size of `canvas`. Costly: callers cache it.
+QImage blurredShape(const QSize& canvas, const QPainterPath& shape, const QColor& color, qreal radius);
 
 } // namespace Painting
