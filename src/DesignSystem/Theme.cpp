@@ -140,7 +140,7 @@ void Theme::followPortal()
     if (!bus.isConnected())
         return;
     bus.connect(kPortalService, kPortalPath, kPortalInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                SLOT(onSettingChanged(QDBusMessage)));
     // Asked without waiting: a portal that is slow to start must not hold up
     // the first window, which meanwhile follows the platform palette.
     QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalInterface,
@@ -155,10 +155,12 @@ void Theme::followPortal()
     });
 }
 
-void Theme::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void Theme::onSettingChanged(const QDBusMessage& message)
 {
-    if (group == kAppearanceGroup && key == kColorSchemeKey)
-        setPortalScheme(schemeFromVariant(value.variant()));
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0].toString() == kAppearanceGroup
+        && arguments[1].toString() == kColorSchemeKey)
+        setPortalScheme(schemeFromVariant(arguments[2]));
 }
 
 void Theme::apply(bool force)

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class QDBusVariant;
+class QDBusMessage;
 
 // Decides whether the application draws light or dark and repaints every
 // widget when that changes. "light" and "dark" force the appearance; for
@@ -43,7 +43,7 @@ signals:
     void schemeChanged(ColorScheme scheme);
 
 private slots:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void followPortal();
