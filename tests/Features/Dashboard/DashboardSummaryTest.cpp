@@ -30,9 +30,12 @@ TEST(DashboardSummary, PortsInUseCountRecordsWithADeviceOutOfTheProfilePorts)
     anker.ports[1].deviceID = QUuid::createUuid();
     anker.ports[4].deviceID = QUuid::createUuid();  // a device without reading counts too
     EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("2 de 6 puertos en uso"));
+    // m counts the profile's ports, not the records: a stale extra record changes only n.
+    anker.ports.append(PortSlot{QStringLiteral("C9"), QUuid::createUuid(), std::nullopt});
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("3 de 6 puertos en uso"));
     // A profile that does not resolve has no ports, the quirk "n de 0" included.
     anker.profile.reset();
-    EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("2 de 0 puertos en uso"));
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("3 de 0 puertos en uso"));
 }
 
 TEST(DashboardSummary, UnreadAlertsShowTheirCountAndTheNewestFive)
