@@ -40,8 +40,8 @@ QList<LegendItem> legend(const ChargerLoad& load);
 // id when editing, else "new." and the asked style ("new.desk").
 QString genericEditorID(const std::optional<QUuid>& charger, ChargerStyle style);
 // The style the generic editor opens in: wall for a charger whose stored
-// specification reads as a wall charger, desk for any other charger, and
-// the asked style when creating or when the specification cannot be read.
+// ports and totals read as a wall charger, desk for any other charger, and
+// the asked style when creating or when what is stored cannot be read.
 ChargerStyle genericEditorStyle(bool hasCharger, const std::optional<GenericChargerSpec>& storedSpec,
                                 ChargerStyle askedStyle);
 

@@ -27,7 +27,7 @@ public:
     // port, "Cargador de escritorio" with one 65 W USB-C port), or the
     // stored name and ports; the total is the typed one only when it differs
     // from the sum of the ports. The total and its switch keep their values
-    // when there is no stored specification.
+    // when nothing readable is stored.
     void load(const std::optional<QString>& chargerName, const std::optional<GenericChargerSpec>& stored);
 
     ChargerStyle style() const { return m_style; }
@@ -53,7 +53,7 @@ public:
     // the typed one) and the style as its form.
     GenericChargerSpec spec() const;
     int portLimit() const;
-    // "Indica un nombre." for a blank name, else the specification's own
+    // "Indica un nombre." for a blank name, else the generic charger's own
     // first problem, or none when it can be saved.
     std::optional<QString> error() const;
 

@@ -145,7 +145,7 @@ TEST(GenericChargerForm, LoadsAStoredCharger)
     EXPECT_EQ(form.spec(), stored);
 }
 
-TEST(GenericChargerForm, AnUnreadableSpecificationOpensWithTheDefaults)
+TEST(GenericChargerForm, UnreadableStoredPortsOpenWithTheDefaults)
 {
     GenericChargerForm form(ChargerStyle::wall);
     form.setTotalIsSum(false);
