@@ -50,6 +50,16 @@ QString number(double value, int decimals)
     return QLocale().toString(value, 'f', decimals);
 }
 
+QString watts(double value)
+{
+    return number(value, std::fabs(value) < 10.0 ? 1 : 0) + QStringLiteral(" W");
+}
+
+QString watts(std::optional<double> value)
+{
+    return value ? watts(*value) : QStringLiteral("No disponible");
+}
+
 QString relative(std::optional<Timestamp> date, const Clock& clock)
 {
     if (!date || *date <= distantPast)

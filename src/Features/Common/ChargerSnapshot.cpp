@@ -1,0 +1,43 @@
+#include "Features/Common/ChargerSnapshot.h"
+
+#include "Data/ChargerRecord.h"
+#include "Data/DeviceRecord.h"
+#include "Data/PortAssignmentRecord.h"
+
+#include <algorithm>
+
+ChargerSnapshot ChargerSnapshot::of(const ChargerRecord& charger)
+{
+    ChargerSnapshot snapshot{charger.id(), charger.name(), charger.profile(), {}};
+    const auto records = charger.ports();
+    snapshot.ports.reserve(records.size());
+    for (const auto& record : records)
+        snapshot.ports.append(PortSlot{record->portID(), record->deviceID(), record->estimatedWatts()});
+    return snapshot;
+}
+
+int ChargerSnapshot::portsWithDevice() const
+{
+    return int(std::count_if(ports.cbegin(), ports.cend(), [](const PortSlot& slot) { return slot.deviceID.has_value(); }));
+}
+
+QList<PortAssignment> portAssignments(const ChargerSnapshot& charger,
+                                      const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
+    QList<PortAssignment> result;
+    result.reserve(charger.ports.size());
+    for (const auto& slot : charger.ports) {
+        PortAssignment assignment{slot.portID, std::nullopt, std::nullopt, slot.estimatedWatts};
+        if (slot.deviceID) {
+            const auto device = std::find_if(devices.cbegin(), devices.cend(), [&](const auto& candidate) {
+                return candidate && candidate->id() == *slot.deviceID;
+            });
+            if (device != devices.cend()) {
+                assignment.deviceName = (*device)->name();
+                assignment.deviceKey = (*device)->readingKey();
+            }
+        }
+        result.append(assignment);
+    }
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Domain/Models/ChargerProfile.h"
+#include "Domain/Models/PortAssignment.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+class ChargerRecord;
+class DeviceRecord;
+
+// One port record of a charger as the screens read it.
+struct PortSlot {
+    QString portID;
+    std::optional<QUuid> deviceID;
+    std::optional<double> estimatedWatts;
+
+    bool operator==(const PortSlot&) const = default;
+};
+
+// What the charger screens need of one stored charger, read once per redraw:
+// its identity, name, resolved profile (absent when it does not resolve) and
+// its port records in the order the charger holds them.
+struct ChargerSnapshot {
+    QUuid id;
+    QString name;
+    std::optional<ChargerProfile> profile;
+    QList<PortSlot> ports;
+
+    static ChargerSnapshot of(const ChargerRecord& charger);
+
+    // Port records that name a device, whether or not that device still exists.
+    int portsWithDevice() const;
+
+    bool operator==(const ChargerSnapshot&) const = default;
+};
+
+// The load calculator's input for a charger: one assignment per port record,
+// in the charger's order, naming the first of `devices` with the record's
+// device id. A record whose device is gone (or that names none) leaves its
+// port free, keeping its estimate.
+QList<PortAssignment> portAssignments(const ChargerSnapshot& charger,
+                                      const QList<std::shared_ptr<DeviceRecord>>& devices);

@@ -1,0 +1,71 @@
+#include "Features/Dashboard/PowerChartSeries.h"
+
+#include "Domain/Services/StatisticsCalculator.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
+namespace PowerChart {
+
+namespace {
+
+constexpr int seriesColorCount = 6;
+
+// Code-point order of the composed forms; plain UTF-16 comparison would put
+// characters beyond the basic plane before U+E000..U+FFFF.
+bool codePointLess(const QList<uint>& a, const QList<uint>& b)
+{
+    return std::lexicographical_compare(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+
+} // namespace
+
+int colorIndex(int position)
+{
+    return position < 0 ? 0 : position % seriesColorCount;
+}
+
+QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
+{
+    QList<PowerChartSeries> lines;
+    QHash<QString, qsizetype> indexByName;
+    for (const auto& sample : samples) {
+        auto found = indexByName.constFind(sample.deviceName);
+        if (found == indexByName.cend()) {
+            found = indexByName.insert(sample.deviceName, lines.size());
+            lines.append(PowerChartSeries{sample.deviceName, {}, 0});
+        }
+        if (const auto power = sample.realInputPower())
+            lines[*found].points.append({sample.timestamp, *power});
+    }
+    for (auto& line : lines)
+        line.points = StatisticsCalculator::downsample(line.points, maxPoints);
+
+    QList<QList<uint>> keys;
+    keys.reserve(lines.size());
+    for (const auto& line : lines)
+        keys.append(line.name.normalized(QString::NormalizationForm_C).toUcs4());
+    QList<qsizetype> order(lines.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return codePointLess(keys[a], keys[b]); });
+
+    QList<PowerChartSeries> sorted;
+    sorted.reserve(lines.size());
+    for (qsizetype position = 0; position < order.size(); ++position) {
+        sorted.append(std::move(lines[order[position]]));
+        sorted.back().colorIndex = colorIndex(int(position));
+    }
+    return sorted;
+}
+
+QList<PowerSample> realSamples(const QList<PowerSample>& samples)
+{
+    QList<PowerSample> result;
+    std::copy_if(samples.cbegin(), samples.cend(), std::back_inserter(result),
+                 [](const PowerSample& sample) { return sample.realInputPower().has_value(); });
+    return result;
+}
+
+} // namespace PowerChart

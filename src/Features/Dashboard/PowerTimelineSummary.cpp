@@ -1,0 +1,27 @@
+#include "Features/Dashboard/PowerTimelineSummary.h"
+
+#include "Core/Format.h"
+
+namespace PowerTimelineSummary {
+
+std::optional<double> currentTotal(const QHash<QString, DeviceReading>& readings)
+{
+    std::optional<double> total;
+    for (const auto& reading : readings) {
+        if (reading.inputPower.isRealValue())
+            total = total.value_or(0.0) + *reading.inputPower.value;
+    }
+    return total;
+}
+
+QString currentTotalText(const QHash<QString, DeviceReading>& readings)
+{
+    return Format::watts(currentTotal(readings));
+}
+
+bool showsChart(const QList<PowerSample>& realSamples)
+{
+    return realSamples.size() >= 2;
+}
+
+} // namespace PowerTimelineSummary

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Domain/Models/DeviceReading.h"
+#include "Domain/Models/PowerSample.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The header and chart choice of the dashboard's power timeline.
+namespace PowerTimelineSummary {
+
+// Sum of the real (measured or calculated) input power of every live reading,
+// registered or not; absent when no reading adds a value, so an empty sum is
+// never shown as 0 W.
+std::optional<double> currentTotal(const QHash<QString, DeviceReading>& readings);
+// The total as watt text, or "No disponible".
+QString currentTotalText(const QHash<QString, DeviceReading>& readings);
+
+// The chart is drawn from two real samples on; before that the card says
+// it is still collecting.
+bool showsChart(const QList<PowerSample>& realSamples);
+
+} // namespace PowerTimelineSummary

@@ -1,0 +1,42 @@
+#include "Features/Dashboard/PowerTimelineSummary.h"
+
+#include "Features/Support/ScreenRulesSupport.h"
+#include "Support/LocaleScope.h"
+
+#include <gtest/gtest.h>
+
+using namespace ScreenRulesSupport;
+
+TEST(PowerTimelineSummary, CurrentTotalAddsRealInputPowerOfEveryReading)
+{
+    LocaleScope locale(LocaleScope::spanish());
+    QHash<QString, DeviceReading> readings{
+        {QStringLiteral("mac.internal"), reading(QStringLiteral("mac.internal"), 30.0, DataSource::calculated)},
+        {QStringLiteral("usb.1"), reading(QStringLiteral("usb.1"), 4.5)},
+        {QStringLiteral("usb.2"), reading(QStringLiteral("usb.2"), 7.0, DataSource::estimated)},
+        {QStringLiteral("bt.3"), reading(QStringLiteral("bt.3"))},
+    };
+    EXPECT_EQ(PowerTimelineSummary::currentTotal(readings), 34.5);
+    EXPECT_EQ(PowerTimelineSummary::currentTotalText(readings), QStringLiteral("35 W"));
+}
+
+TEST(PowerTimelineSummary, NoRealValueIsNotZero)
+{
+    QHash<QString, DeviceReading> readings{
+        {QStringLiteral("usb.2"), reading(QStringLiteral("usb.2"), 7.0, DataSource::estimated)},
+        {QStringLiteral("bt.3"), reading(QStringLiteral("bt.3"))},
+    };
+    EXPECT_EQ(PowerTimelineSummary::currentTotal(readings), std::nullopt);
+    EXPECT_EQ(PowerTimelineSummary::currentTotalText(readings), QStringLiteral("No disponible"));
+    EXPECT_EQ(PowerTimelineSummary::currentTotalText({}), QStringLiteral("No disponible"));
+    // A real reading of 0 W is a value.
+    readings.insert(QStringLiteral("usb.4"), reading(QStringLiteral("usb.4"), 0.0));
+    EXPECT_EQ(PowerTimelineSummary::currentTotal(readings), 0.0);
+}
+
+TEST(PowerTimelineSummary, TheChartNeedsTwoRealSamples)
+{
+    EXPECT_FALSE(PowerTimelineSummary::showsChart({}));
+    EXPECT_FALSE(PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20)}));
+    EXPECT_TRUE(PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20), sample(5, QStringLiteral("Mac"), 21)}));
+}
