@@ -7,6 +7,7 @@
 #include "Data/LegacyMigration.h"
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContainer.h"
+#include "Data/StoreContext.h"
 #include "Domain/Models/ProviderError.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
@@ -51,12 +52,9 @@ QString AppEnvironment::runningBundleIdentifier()
     return overridden.isEmpty() ? QString::fromLatin1(BuildConfig::bundleIdentifier) : overridden;
 }
 
-void AppEnvironment::setSelection(SidebarItem selection)
+StoreContext& AppEnvironment::mainContext() const
 {
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    emit selectionChanged();
+    return m_container->mainContext();
 }
 
 void AppEnvironment::importLegacyData(const Seams& seams)
