@@ -20,7 +20,7 @@
 
 AppEnvironment::AppEnvironment(QObject* parent) : AppEnvironment(Seams{}, parent) {}
 
-AppEnvironment::AppEnvironment(Seams seams, QObject* parent) : QObject(parent)
+AppEnvironment::AppEnvironment(Seams seams, QObject* parent) : ViewEnvironment(parent)
 {
     m_defaults = seams.defaults ? seams.defaults : &PreferenceStore::standard();
     if (!seams.makeContainer)

@@ -2,11 +2,11 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppIcon.h"
-#include "App/Appearance.h"
 #include "App/MainWindow.h"
 #include "Features/MenuBar/MenuBarExtra.h"
 #include "Features/MenuBar/MenuBarView.h"
 #include "Core/AppSettings.h"
+#include "DesignSystem/Theme.h"
 #include "Platform/PreferenceStore.h"
 
 #include <QAction>
@@ -51,8 +51,8 @@ void OhmcrestApp::launch()
         return;
     QGuiApplication::setWindowIcon(appIcon());
     AppSettings& settings = environment().settings();
-    applyAppearance(settings.appearance());
-    connect(&settings, &AppSettings::appearanceChanged, this, [&settings] { applyAppearance(settings.appearance()); });
+    auto* theme = new Theme(settings.appearance(), true, this);
+    connect(&settings, &AppSettings::appearanceChanged, theme, [theme, &settings] { theme->setMode(settings.appearance()); });
 
     buildMainWindow();
     buildMenuBarExtra();

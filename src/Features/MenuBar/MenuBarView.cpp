@@ -192,13 +192,12 @@ MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
 {
     setObjectName(QStringLiteral("menuBarPanel"));
     setAccessibleName(QStringLiteral("Ohmcrest"));
-    setFixedWidth(width);
+    setFixedWidth(panelWidth);
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
@@ -278,7 +277,7 @@ void MenuBarView::popUp(const QRect& anchor)
         // Trays at the bottom of the screen open the panel upwards.
         if (position.y() + height() > area.bottom())
             position.setY(anchor.top() - height() - 1);
-        position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() - width + 1)));
+        position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() - panelWidth + 1)));
         position.setY(std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() - height() + 1)));
     }
     move(position);
@@ -343,6 +342,9 @@ void MenuBarView::rebuild(Rebuild scope)
         fillDevices();
     if (unreadChanged)
         fillUnread();
+    // The height follows the content.
+    if (chargerChanged || devicesChanged || unreadChanged)
+        adjustSize();
 }
 
 void MenuBarView::fillCharger()

@@ -22,7 +22,7 @@ class MenuBarView final : public QFrame {
     Q_OBJECT
 
 public:
-    static constexpr int width = 320;
+    static constexpr int panelWidth = 320;
 
     explicit MenuBarView(ViewEnvironment& env, QWidget* parent = nullptr);
 

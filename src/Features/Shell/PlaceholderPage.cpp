@@ -11,6 +11,6 @@ void buildPlaceholderPage(QWidget& page, SidebarItem item)
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new PageScroll(&page);
-    scroll->addContent(new PageHeader(title(item), QString(), scroll));
+    scroll->addContent(new PageHeader(title(item), QString(), nullptr, scroll));
     layout->addWidget(scroll);
 }

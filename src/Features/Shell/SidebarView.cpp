@@ -40,7 +40,7 @@ protected:
 SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {
     setObjectName(QStringLiteral("sidebar"));
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
 
     auto* column = new QVBoxLayout(this);
@@ -116,7 +116,7 @@ void SidebarView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), OC::Palette::sidebar.color());
     // The only separation between the sidebar and the detail area.
-    painter.fillRect(QRect(width - 1, 0, 1, height()), OC::Palette::stroke.color());
+    painter.fillRect(QRect(fixedWidth - 1, 0, 1, height()), OC::Palette::stroke.color());
 }
 
 void SidebarView::followSelection()

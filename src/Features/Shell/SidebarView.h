@@ -19,7 +19,7 @@ class SidebarView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 232;
+    static constexpr int fixedWidth = 232;
 
     explicit SidebarView(ViewEnvironment& env, QWidget* parent = nullptr);
 

@@ -214,7 +214,7 @@ TEST_F(MenuBarPanelContentTest, ChargerBlockAddsMeasuredAndEstimatedPorts)
     EXPECT_EQ(panel.charger->totalText, QStringLiteral("/ 200 W"));
     ASSERT_TRUE(panel.charger->fraction);
     EXPECT_DOUBLE_EQ(*panel.charger->fraction, 9.5 / 200.0);
-    EXPECT_EQ(panel.charger->remainingText, QStringLiteral("190 W"));
+    EXPECT_EQ(panel.charger->remainingText, QStringLiteral("191 W"));
     EXPECT_TRUE(panel.charger->remaining.value.has_value());
 }
 

@@ -118,8 +118,9 @@ TEST_F(RootViewTest, AlertsBadgeCountsUnreadEvents)
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(badge->isHidden());
     for (SidebarItem item : allCases<SidebarItem>()) {
-        if (item != SidebarItem::alerts)
+        if (item != SidebarItem::alerts) {
             EXPECT_EQ(root->sidebar().row(item)->badge(), nullptr);
+        }
     }
 
     const auto first = env.addAlert(AlertKind::lowBattery);
