@@ -109,7 +109,9 @@ TEST(Symbols, EveryNameTheSourcesUseResolves)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         for (const QString& line : lines) {
-            const bool speaksOfSymbol = line.contains(QLatin1String("ymbol"));
+            // Object names ("symbol") are no symbol names.
+            const bool speaksOfSymbol = line.contains(QLatin1String("ymbol"))
+                && !line.contains(QLatin1String("ObjectName")) && !line.contains(QLatin1String("findChild"));
             for (auto it = literal.globalMatch(line); it.hasNext();) {
                 const QString name = it.next().captured(1);
                 const bool dotted = name.contains(QLatin1Char('.'));

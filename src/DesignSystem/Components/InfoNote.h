@@ -1,0 +1,15 @@
+#pragma once
+
+#include "DesignSystem/AdaptiveColor.h"
+#include "DesignSystem/OC.h"
+
+#include <QWidget>
+
+// A note: a symbol in its colour beside a caption that wraps onto as many
+// lines as it needs and never truncates.
+class InfoNote : public QWidget {
+    Q_OBJECT
+public:
+    explicit InfoNote(const QString& text, const QString& symbol = QStringLiteral("info.circle"),
+                      AdaptiveColor color = OC::Palette::electric, QWidget* parent = nullptr);
+};

@@ -1,0 +1,23 @@
+#include "DesignSystem/Components/SectionTitle.h"
+
+#include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/OC.h"
+
+#include <QHBoxLayout>
+
+SectionTitle::SectionTitle(const QString& title, const std::optional<QString>& detail, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SectionTitle"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* titleLabel = new TextLabel(title, OC::Font::title, OC::Palette::textPrimary);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    row->addWidget(titleLabel, 0, Qt::AlignBaseline);
+    row->addStretch(1);
+    if (detail) {
+        auto* detailLabel = new TextLabel(*detail, OC::Font::caption, OC::Palette::textSecondary);
+        detailLabel->setObjectName(QStringLiteral("detail"));
+        row->addWidget(detailLabel, 0, Qt::AlignBaseline);
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+// A section's title, with an optional caption at the trailing edge.
+class SectionTitle : public QWidget {
+    Q_OBJECT
+public:
+    explicit SectionTitle(const QString& title, const std::optional<QString>& detail = std::nullopt,
+                          QWidget* parent = nullptr);
+};

@@ -1,0 +1,328 @@
+#include "DesignSystem/Components/BatteryIndicator.h"
+#include "DesignSystem/Components/Card.h"
+#include "DesignSystem/Components/Chip.h"
+#include "DesignSystem/Components/DeviceArtwork.h"
+#include "DesignSystem/Components/DeviceIcon.h"
+#include "DesignSystem/Components/EmptyStateView.h"
+#include "DesignSystem/Components/InfoNote.h"
+#include "DesignSystem/Components/LevelBar.h"
+#include "DesignSystem/Components/MetricTile.h"
+#include "DesignSystem/Components/NumberText.h"
+#include "DesignSystem/Components/PageHeader.h"
+#include "DesignSystem/Components/PageScroll.h"
+#include "DesignSystem/Components/PillPicker.h"
+#include "DesignSystem/Components/SectionTitle.h"
+#include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/StatTile.h"
+#include "DesignSystem/Components/StatusPill.h"
+#include "DesignSystem/Components/SymbolView.h"
+#include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/OC.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct BatteryCase {
+    std::optional<double> level;
+    ChargingState state;
+    const char* symbol;
+    AdaptiveColor color;
+};
+
+class BatteryRules : public ::testing::TestWithParam<BatteryCase> {};
+
+TEST_P(BatteryRules, PickSymbolAndColour)
+{
+    const BatteryCase& c = GetParam();
+    EXPECT_EQ(BatteryIndicator::symbolName(c.level, c.state), QLatin1String(c.symbol));
+    EXPECT_EQ(BatteryIndicator::symbolColor(c.level, c.state), c.color);
+}
+
+constexpr auto D = ChargingState::discharging;
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatteryRules,
+    ::testing::Values(BatteryCase{12.9, D, "battery.0percent", OC::Palette::red},
+                      BatteryCase{13, D, "battery.25percent", OC::Palette::red},
+                      BatteryCase{19.9, D, "battery.25percent", OC::Palette::red},
+                      BatteryCase{20, D, "battery.25percent", OC::Palette::orange},
+                      BatteryCase{37.9, D, "battery.25percent", OC::Palette::orange},
+                      BatteryCase{38, D, "battery.50percent", OC::Palette::orange},
+                      BatteryCase{39.9, D, "battery.50percent", OC::Palette::orange},
+                      BatteryCase{40, D, "battery.50percent", OC::Palette::green},
+                      BatteryCase{62.9, D, "battery.50percent", OC::Palette::green},
+                      BatteryCase{63, D, "battery.75percent", OC::Palette::green},
+                      BatteryCase{87.9, D, "battery.75percent", OC::Palette::green},
+                      BatteryCase{88, D, "battery.100percent", OC::Palette::green},
+                      BatteryCase{100, D, "battery.100percent", OC::Palette::green},
+                      BatteryCase{5, ChargingState::charging, "battery.100percent.bolt", OC::Palette::green},
+                      BatteryCase{5, ChargingState::full, "battery.0percent", OC::Palette::green},
+                      BatteryCase{std::nullopt, ChargingState::charging, "battery.100percent.bolt", OC::Palette::gray},
+                      BatteryCase{std::nullopt, D, "battery.0percent", OC::Palette::gray},
+                      BatteryCase{std::nullopt, ChargingState::full, "battery.0percent", OC::Palette::gray}));
+
+TEST(BatteryIndicator, ShowsTheLevelInTheLocaleOrNoDisponible)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    EXPECT_EQ(BatteryIndicator::text(85), QStringLiteral("85 %"));
+    EXPECT_EQ(BatteryIndicator::text(84.6), QStringLiteral("85 %"));
+    EXPECT_EQ(BatteryIndicator::text(std::nullopt), QStringLiteral("No disponible"));
+
+    BatteryIndicator indicator(std::nullopt, ChargingState::charging);
+    const auto* text = indicator.findChild<NumberText*>(QStringLiteral("text"));
+    const auto* symbol = indicator.findChild<SymbolView*>(QStringLiteral("symbol"));
+    ASSERT_TRUE(text && symbol);
+    EXPECT_EQ(text->text(), QStringLiteral("No disponible"));
+    EXPECT_EQ(symbol->symbolName(), QStringLiteral("battery.100percent.bolt"));
+    EXPECT_EQ(symbol->color(), OC::Palette::gray);
+    EXPECT_EQ(indicator.accessibleName(), QStringLiteral("No disponible"));
+    indicator.setLevel(12, ChargingState::discharging);
+    EXPECT_EQ(text->text(), QStringLiteral("12 %"));
+    EXPECT_EQ(symbol->color(), OC::Palette::red);
+    QLocale::setDefault(previous);
+}
+
+struct BarCase {
+    std::optional<double> fraction;
+    qreal width;
+    qreal height;
+    std::optional<qreal> fill;
+};
+
+class LevelBarFill : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(LevelBarFill, IsTheClampedFractionButNeverNarrowerThanTall)
+{
+    const BarCase& c = GetParam();
+    EXPECT_EQ(LevelBar::fillWidth(c.fraction, c.width, c.height), c.fill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelBarFill,
+                         ::testing::Values(BarCase{0.0, 200, 6, 6.0}, BarCase{1.7, 200, 6, 200.0},
+                                           BarCase{std::nullopt, 200, 6, std::nullopt}, BarCase{-0.5, 200, 6, 6.0},
+                                           BarCase{std::numeric_limits<double>::quiet_NaN(), 200, 6, 6.0},
+                                           BarCase{0.5, 200, 6, 100.0}, BarCase{0.02, 200, 6, 6.0},
+                                           BarCase{0.25, 100, 10, 25.0}));
+
+TEST(LevelBar, JumpsToANewFractionWhenAnimationsAreOff)
+{
+    OC::Motion::setAnimationsEnabled(false);
+    LevelBar bar(0.2, OC::Palette::green);
+    bar.resize(200, 6);
+    bar.show();
+    bar.setFraction(0.8);
+    EXPECT_FALSE(bar.isAnimating());
+    EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.8);
+    OC::Motion::setAnimationsEnabled(true);
+}
+
+TEST(LevelBar, AnimatesAChangeWithTheStandardMotionWhenAllowed)
+{
+    OC::Motion::setAnimationsEnabled(true);
+    LevelBar bar(0.2, OC::Palette::green);
+    bar.resize(200, 6);
+    bar.show();
+    bar.setFraction(0.8);
+    EXPECT_TRUE(bar.isAnimating());
+    EXPECT_LT(bar.shownFraction(), 0.8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isAnimating(); }, 2000));
+    EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.8);
+}
+
+struct BadgeCase {
+    DataSource source;
+    const char* label;
+    const char* symbol;
+};
+
+class SourceBadgeTexts : public ::testing::TestWithParam<BadgeCase> {};
+
+TEST_P(SourceBadgeTexts, NameTheProvenance)
+{
+    const BadgeCase& c = GetParam();
+    EXPECT_EQ(SourceBadge::symbolName(c.source), QLatin1String(c.symbol));
+    SourceBadge badge(c.source, QStringLiteral("IOKit · AppleSmartBattery"));
+    EXPECT_EQ(badge.text(), QString::fromUtf8(c.label));
+    EXPECT_EQ(badge.toolTip(), QString::fromUtf8(c.label) + QStringLiteral(": IOKit · AppleSmartBattery"));
+    EXPECT_EQ(badge.accessibleName(), QStringLiteral("Fuente: ") + QString::fromUtf8(c.label));
+    SourceBadge bare(c.source);
+    EXPECT_EQ(bare.toolTip(), QString::fromUtf8(c.label));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SourceBadgeTexts,
+                         ::testing::Values(BadgeCase{DataSource::measured, "Medido", "waveform.path.ecg"},
+                                           BadgeCase{DataSource::calculated, "Calculado", "function"},
+                                           BadgeCase{DataSource::estimated, "Estimado", "questionmark.diamond"},
+                                           BadgeCase{DataSource::manual, "Manual", "hand.point.up.left"},
+                                           BadgeCase{DataSource::unavailable, "No disponible", "minus.circle"}));
+
+TEST(SourceBadge, CompactFormShowsOnlyTheSymbol)
+{
+    SourceBadge full(DataSource::manual, QStringLiteral("Introducido"));
+    SourceBadge compact(DataSource::manual, QStringLiteral("Introducido"), true);
+    EXPECT_TRUE(compact.text().isEmpty());
+    EXPECT_EQ(compact.toolTip(), QStringLiteral("Manual: Introducido"));
+    EXPECT_EQ(SourceBadge::horizontalPadding(true), 4);
+    EXPECT_EQ(SourceBadge::horizontalPadding(false), 6);
+    EXPECT_LT(compact.sizeHint().width(), full.sizeHint().width());
+    EXPECT_EQ(compact.sizeHint().width(), 10 + 2 * 4);
+}
+
+TEST(MetricTile, ShowsNoDisponibleForAMissingValueWithItsBadge)
+{
+    const auto watts = [](double v) { return QString::number(v, 'f', 1) + QStringLiteral(" W"); };
+    MetricTile tile(QStringLiteral("Potencia de entrada"), SourcedValue::unavailable(QStringLiteral("Sin fuente")),
+                    watts, QStringLiteral("bolt.fill"));
+    EXPECT_EQ(tile.valueText(), QStringLiteral("No disponible"));
+    EXPECT_EQ(tile.toolTip(), QStringLiteral("Sin fuente"));
+    const auto* badge = tile.findChild<SourceBadge*>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("No disponible"));
+    EXPECT_EQ(SourceBadge::symbolName(badge->source()), QStringLiteral("minus.circle"));
+    const auto* title = tile.findChild<TextLabel*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Potencia de entrada"));
+
+    tile.setValue(SourcedValue::make(12.34, DataSource::measured, QStringLiteral("SMC")));
+    EXPECT_EQ(tile.valueText(), QStringLiteral("12.3 W"));
+    EXPECT_EQ(badge->text(), QStringLiteral("Medido"));
+    EXPECT_EQ(tile.toolTip(), QStringLiteral("SMC"));
+}
+
+TEST(StatTile, HasExactlyThreeChildrenWithoutFootnoteAndSource)
+{
+    StatTile plain(QStringLiteral("timer"), QStringLiteral("Tiempo de carga"), QStringLiteral("0 min"));
+    EXPECT_EQ(plain.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+    StatTile full(QStringLiteral("bolt.fill"), QStringLiteral("Energía total"), QStringLiteral("1,2 kWh"),
+                  QStringLiteral("Cobertura 80 %"), DataSource::calculated);
+    EXPECT_EQ(full.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 5);
+    const auto* footnote = full.findChild<TextLabel*>(QStringLiteral("footnote"));
+    ASSERT_NE(footnote, nullptr);
+    EXPECT_EQ(footnote->text(), QStringLiteral("Cobertura 80 %"));
+    const auto* value = full.findChild<NumberText*>(QStringLiteral("value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), QStringLiteral("1,2 kWh"));
+}
+
+TEST(InfoNote, ALongTextWrapsAndGrowsInsteadOfTruncating)
+{
+    const QString text = QStringLiteral("Usa los valores nominales de la etiqueta del cargador. Si la potencia total "
+                                        "es menor que la suma de puertos, el cargador reparte la potencia entre ellos.");
+    InfoNote note(text);
+    note.setFixedWidth(220);
+    note.show();
+    QApplication::processEvents();
+    const auto* label = note.findChild<TextLabel*>(QStringLiteral("text"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), text);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GT(label->height(), 2 * label->fontMetrics().height());
+    const auto* symbol = note.findChild<SymbolView*>(QStringLiteral("symbol"));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->symbolName(), QStringLiteral("info.circle"));
+    EXPECT_EQ(symbol->color(), OC::Palette::electric);
+}
+
+TEST(DeviceIcon, ShowsTheSymbolTileAndAsksForAModelOnlyOnce)
+{
+    const int before = DeviceArtwork::lookUps();
+    DeviceIcon first(QStringLiteral("laptopcomputer"), 32, QStringLiteral("Mac15,3"));
+    EXPECT_FALSE(first.showsArtwork());
+    EXPECT_EQ(first.size(), QSize(32, 32));
+    EXPECT_EQ(DeviceArtwork::lookUps(), before + 1);
+    DeviceIcon again(QStringLiteral("laptopcomputer"), 64, QStringLiteral("Mac15,3"));
+    EXPECT_EQ(DeviceArtwork::lookUps(), before + 1);
+    DeviceIcon noModel(QStringLiteral("iphone"), 28);
+    EXPECT_EQ(DeviceArtwork::lookUps(), before + 1);
+    EXPECT_EQ(noModel.symbolName(), QStringLiteral("iphone"));
+}
+
+TEST(PillPicker, PressingAPillSelectsItsOptionAndReportsIt)
+{
+    OC::Motion::setAnimationsEnabled(false);
+    PillPicker picker({QStringLiteral("24 h"), QStringLiteral("7 días"), QStringLiteral("30 días")}, 0);
+    picker.show();
+    QSignalSpy activated(&picker, &PillPicker::activated);
+    auto* second = picker.findChild<QAbstractButton*>(QStringLiteral("pill1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), QStringLiteral("7 días"));
+    QTest::mouseClick(second, Qt::LeftButton);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.first().first().toInt(), 1);
+    EXPECT_EQ(picker.currentIndex(), 1);
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_FALSE(picker.findChild<QAbstractButton*>(QStringLiteral("pill0"))->isChecked());
+    // The selected pill may be pressed again; it reports the same option.
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_EQ(activated.count(), 2);
+    EXPECT_EQ(picker.currentIndex(), 1);
+    OC::Motion::setAnimationsEnabled(true);
+}
+
+TEST(PillPicker, WithoutOptionsDrawsOnlyTheEmptyTrack)
+{
+    PillPicker picker({}, 0);
+    picker.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(picker.findChildren<QAbstractButton*>().isEmpty());
+    EXPECT_EQ(picker.sizeHint(), QSize(6, 6));
+}
+
+TEST(Containers, CarryTheirTextsInWidgetProperties)
+{
+    PageHeader header(QStringLiteral("Historial"), QStringLiteral("Registros guardados"));
+    EXPECT_EQ(header.findChild<TextLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Historial"));
+    EXPECT_EQ(header.findChild<TextLabel*>(QStringLiteral("subtitle"))->accessibleName(),
+              QStringLiteral("Registros guardados"));
+    SectionTitle withoutDetail(QStringLiteral("Fuentes de datos"));
+    EXPECT_EQ(withoutDetail.findChild<TextLabel*>(QStringLiteral("detail")), nullptr);
+    SectionTitle withDetail(QStringLiteral("Dispositivos"), QStringLiteral("3 conectados"));
+    EXPECT_EQ(withDetail.findChild<TextLabel*>(QStringLiteral("detail"))->text(), QStringLiteral("3 conectados"));
+    EmptyStateView empty(QStringLiteral("bell.slash"), QStringLiteral("Sin alertas"),
+                         QStringLiteral("Aquí aparecerán los eventos detectados."));
+    EXPECT_EQ(empty.findChild<TextLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Sin alertas"));
+    EXPECT_EQ(empty.findChild<SymbolView*>(QStringLiteral("symbol"))->color(), OC::Palette::gray);
+    StatusPill pill(QStringLiteral("Cargando"), OC::Palette::green);
+    EXPECT_EQ(pill.accessibleName(), QStringLiteral("Cargando"));
+    Chip chip(QStringLiteral("USB-C"), true);
+    EXPECT_EQ(chip.text(), QStringLiteral("USB-C"));
+    EXPECT_TRUE(chip.isHighlighted());
+}
+
+TEST(Containers, CardAndPageScrollUseTheirInsets)
+{
+    Card card(24);
+    EXPECT_EQ(card.contentLayout()->contentsMargins(), QMargins(24, 24, 24, 24));
+    PageScroll page;
+    EXPECT_EQ(page.contentLayout()->contentsMargins(), QMargins(32, 44, 32, 32));
+    EXPECT_EQ(page.contentLayout()->spacing(), 24);
+    auto* first = new Card;
+    auto* second = new Card;
+    page.addContent(first);
+    page.addContent(second);
+    EXPECT_EQ(page.contentLayout()->indexOf(first), 0);
+    EXPECT_EQ(page.contentLayout()->indexOf(second), 1);
+}
+
+TEST(TextLabel, RecoloursWhenTheAppearanceChanges)
+{
+    ActiveScheme::instance().set(ColorScheme::light);
+    TextLabel label(QStringLiteral("Ajustes"), OC::Font::body, OC::Palette::textPrimary);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), OC::Palette::textPrimary.resolve(ColorScheme::light));
+    ActiveScheme::instance().set(ColorScheme::dark);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), OC::Palette::textPrimary.resolve(ColorScheme::dark));
+    ActiveScheme::instance().set(ColorScheme::light);
+}
+
+} // namespace
