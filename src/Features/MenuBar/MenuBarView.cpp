@@ -9,6 +9,7 @@
 #include "DesignSystem/Components/BrandMark.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/TabularText.h"
@@ -87,29 +88,6 @@ protected:
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, width()));
     }
-};
-
-// A symbol in a frame of fixed width.
-class SymbolView final : public QWidget {
-public:
-    SymbolView(QString name, AdaptiveColor color, int size, int frameWidth, QWidget* parent)
-        : QWidget(parent), m_name(std::move(name)), m_color(color), m_size(size)
-    {
-        setFixedSize(frameWidth, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRectF box((width() - m_size) / 2.0, 0, m_size, m_size);
-        Symbols::paint(painter, box, m_name, m_color.color());
-    }
-
-private:
-    QString m_name;
-    AdaptiveColor m_color;
-    int m_size;
 };
 
 // The active charger's header: its dot, its name and a chevron; it leads to
@@ -413,7 +391,9 @@ void MenuBarView::fillDevices()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(new SymbolView(device.symbol, OC::Palette::electric, 15, 22, row));
+        auto* symbol = new SymbolView(device.symbol, 15, OC::Palette::electric, row);
+        symbol->setFrameWidth(22);
+        line->addWidget(symbol);
         auto* name = new ElidedLabel(device.name, OC::Font::body, OC::Palette::textPrimary, row);
         name->setObjectName(QStringLiteral("panelDeviceName"));
         line->addWidget(name, 1);
