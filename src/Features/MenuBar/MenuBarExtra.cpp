@@ -47,7 +47,11 @@ MenuBarExtra::MenuBarExtra(ViewEnvironment& env, QObject* parent)
     follow();
 }
 
-MenuBarExtra::~MenuBarExtra() = default;
+MenuBarExtra::~MenuBarExtra()
+{
+    // The menu goes before the icon that shows it.
+    m_trayIcon->setContextMenu(nullptr);
+}
 
 bool MenuBarExtra::isInserted() const
 {
