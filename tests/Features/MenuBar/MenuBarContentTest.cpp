@@ -287,3 +287,30 @@ TEST_F(MenuBarPanelContentTest, OneUnreadAlertUsesTheSameWording)
 }
 
 } // namespace
+
+namespace {
+
+// Two assignments of one port: the one stored first is the port's, as the
+// assignments come back in the order they were stored.
+TEST_F(MenuBarPanelContentTest, FirstStoredAssignmentOfAPortWins)
+{
+    auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Pared"), ChargerProfile::appleUSBC(140, 1).id,
+                                                   env.clock);
+    env.mainContext().insert(charger);
+    const auto first = env.addDevice(QStringLiteral("Primero"), QStringLiteral("usb.1"));
+    const auto second = env.addDevice(QStringLiteral("Segundo"), QStringLiteral("usb.2"));
+    for (const auto& device : {first, second}) {
+        auto port = std::make_shared<PortAssignmentRecord>(QStringLiteral("C1"));
+        port->setDeviceID(device->id());
+        port->setCharger(charger);
+        env.mainContext().insert(port);
+        env.mainContext().save();
+    }
+    addReading(QStringLiteral("usb.1"), 11.0);
+    addReading(QStringLiteral("usb.2"), 22.0);
+    const auto panel = build();
+    ASSERT_TRUE(panel.charger);
+    EXPECT_EQ(panel.charger->knownText, QStringLiteral("11 W"));
+}
+
+} // namespace
