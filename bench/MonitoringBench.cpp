@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "Core/AppSettings.h"
 #include "App/DefaultProviders.h"
 #include "Core/MonitoringService.h"
@@ -19,11 +20,7 @@ namespace {
 // The benchmark binary has no application object; ticks need an event loop.
 QCoreApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "ohmcrest_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+    return benchApplication();
 }
 
 // No desktop in a benchmark run: every answer is "denied", nothing is posted.

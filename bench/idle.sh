@@ -3,7 +3,11 @@
 # resident memory, read from /proc every 5 s over 60 s once start-up is over.
 # Goals: at most 0.2 % of one core and at most 80 MB resident.
 #
-#   bench/idle.sh [BUILD_DIR]      (default: build)
+#   bench/idle.sh [--window] [BUILD_DIR]      (default: build)
+#
+# --window: the main window open on the dashboard on a real (virtual) X
+# display, drawn and composited as on a desktop, instead of offscreen.
+# Goals then: at most 0.5 % of one core and at most 120 MB resident.
 #
 # The application runs as it does with its window closed and only the tray
 # icon left: monitoring at the default cadence (5 s), nothing drawn. It uses
@@ -18,6 +22,11 @@ if [[ -n "${OHMCREST_SYSFS_ROOT:-}" ]]; then
 fi
 cd "$(dirname "$0")/.."
 
+mode=tray
+if [[ "${1:-}" == "--window" ]]; then
+  mode=window
+  shift
+fi
 build_dir=${1:-build}
 app="$build_dir/src/ohmcrest"
 [[ -x "$app" ]] || { echo "build $app first (scripts/test or scripts/run)" >&2; exit 1; }
@@ -28,10 +37,15 @@ warmup=5
 
 work=$(mktemp -d)
 pid=""
+xvfb_pid=""
 cleanup() {
   if [[ -n "$pid" ]]; then
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+  fi
+  if [[ -n "$xvfb_pid" ]]; then
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -39,8 +53,28 @@ trap cleanup EXIT
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 
-HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
-  QT_QPA_PLATFORM=offscreen "$app" >"$work/app.log" 2>&1 &
+cpu_goal=0.2
+rss_goal=80
+platform=(QT_QPA_PLATFORM=offscreen)
+if [[ "$mode" == window ]]; then
+  cpu_goal=0.5
+  rss_goal=120
+  command -v Xvfb >/dev/null || { echo "--window needs Xvfb (package xvfb)" >&2; exit 1; }
+  display=""
+  for n in $(seq 90 120); do
+    [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] && continue
+    display=":$n"
+    break
+  done
+  [[ -n "$display" ]] || { echo "no free X display" >&2; exit 1; }
+  Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
+  platform=(QT_QPA_PLATFORM=xcb DISPLAY="$display")
+fi
+
+env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
+  "${platform[@]}" "$app" >"$work/app.log" 2>&1 &
 pid=$!
 
 ticks_per_second=$(getconf CLK_TCK)
@@ -68,8 +102,8 @@ end_time=$(date +%s.%N)
 end_ticks=$(cpu_ticks)
 
 awk -v d="$((end_ticks - start_ticks))" -v hz="$ticks_per_second" -v s="$start_time" -v e="$end_time" \
-  -v rss="$max_rss" 'BEGIN {
+  -v rss="$max_rss" -v cg="$cpu_goal" -v rg="$rss_goal" -v mode="$mode" 'BEGIN {
     cpu = 100 * d / hz / (e - s)
-    printf "idle CPU over %.0f s: %.3f %% of one core (goal <= 0.2 %%): %s\n", e - s, cpu, cpu <= 0.2 ? "met" : "NOT met"
-    printf "peak resident memory: %.1f MB (goal <= 80 MB): %s\n", rss / 1024, rss / 1024 <= 80 ? "met" : "NOT met"
+    printf "%s mode, idle CPU over %.0f s: %.3f %% of one core (goal <= %s %%): %s\n", mode, e - s, cpu, cg, cpu <= cg ? "met" : "NOT met"
+    printf "peak resident memory: %.1f MB (goal <= %s MB): %s\n", rss / 1024, rg, rss / 1024 <= rg ? "met" : "NOT met"
   }'

@@ -8,6 +8,7 @@
 #include "Data/LegacyMigration.h"
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContainer.h"
+#include "Data/StoreContext.h"
 #include "Domain/Models/ProviderError.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
@@ -20,7 +21,7 @@
 
 AppEnvironment::AppEnvironment(QObject* parent) : AppEnvironment(Seams{}, parent) {}
 
-AppEnvironment::AppEnvironment(Seams seams, QObject* parent) : QObject(parent)
+AppEnvironment::AppEnvironment(Seams seams, QObject* parent) : ViewEnvironment(parent)
 {
     m_defaults = seams.defaults ? seams.defaults : &PreferenceStore::standard();
     if (!seams.makeContainer)
@@ -55,12 +56,9 @@ QString AppEnvironment::runningBundleIdentifier()
     return overridden.isEmpty() ? QString::fromLatin1(BuildConfig::bundleIdentifier) : overridden;
 }
 
-void AppEnvironment::setSelection(SidebarItem selection)
+StoreContext& AppEnvironment::mainContext() const
 {
-    if (selection == m_selection)
-        return;
-    m_selection = selection;
-    emit selectionChanged();
+    return m_container->mainContext();
 }
 
 void AppEnvironment::importLegacyData(const Seams& seams)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/SidebarItem.h"
+#include "Features/Shell/ViewEnvironment.h"
 #include "Core/MonitoringService.h"
 #include "Platform/NotificationCenter.h"
 
@@ -24,9 +24,8 @@ class StoreContext;
 // store, the manual-entry provider and the monitoring service), starts
 // monitoring and keeps the main window's section. One per process, created
 // on the main thread and kept until the process ends.
-class AppEnvironment final : public QObject {
+class AppEnvironment final : public ViewEnvironment {
     Q_OBJECT
-    Q_PROPERTY(SidebarItem selection READ selection WRITE setSelection NOTIFY selectionChanged)
 
 public:
     // What start-up takes from the machine, each defaulted to the running
@@ -55,22 +54,17 @@ public:
     static QString runningBundleIdentifier();
 
     StoreContainer& container() const { return *m_container; }
-    AppSettings& settings() const { return *m_settings; }
+    AppSettings& settings() const override { return *m_settings; }
     NotificationService& notifications() const { return *m_notifications; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
-    MonitoringService& monitor() const { return *m_monitor; }
+    MonitoringService& monitor() const override { return *m_monitor; }
+    StoreContext& mainContext() const override;
     // The preferences the settings are kept in.
     PreferenceStore& defaults() const { return *m_defaults; }
 
-    SidebarItem selection() const { return m_selection; }
-    void setSelection(SidebarItem selection);
-
     // Absent when the on-disk store opened; otherwise why this session's
     // data will not be kept.
-    const std::optional<QString>& storeError() const { return m_storeError; }
-
-signals:
-    void selectionChanged();
+    const std::optional<QString>& storeError() const override { return m_storeError; }
 
 private:
     void importLegacyData(const Seams& seams);
@@ -85,6 +79,5 @@ private:
     std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
     std::unique_ptr<MonitoringService> m_monitor;
-    SidebarItem m_selection = SidebarItem::dashboard;
     std::optional<QString> m_storeError;
 };

@@ -1,16 +1,17 @@
 #include "App/MainWindow.h"
 
+#include "Features/Shell/RootView.h"
+
 #include <QShowEvent>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(ViewEnvironment& env, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(identifier);
     setWindowTitle(QStringLiteral("Ohmcrest"));
     setMinimumSize(minimumContentSize);
     resize(defaultSize);
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("content"));
-    setCentralWidget(content);
+    m_rootView = new RootView(env, this);
+    setCentralWidget(m_rootView);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

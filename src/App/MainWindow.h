@@ -2,8 +2,11 @@
 
 #include <QMainWindow>
 
-// The application's one main window ("main"). Its sections arrive with the
-// application shell; until then it is an empty frame.
+class RootView;
+class ViewEnvironment;
+
+// The application's one main window ("main"): the sidebar and the selected
+// section's screen, inside the desktop's own window decorations.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
@@ -12,7 +15,9 @@ public:
     static constexpr QSize minimumContentSize{980, 640};
     static constexpr QSize defaultSize{1240, 800};
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(ViewEnvironment& env, QWidget* parent = nullptr);
+
+    RootView& rootView() const { return *m_rootView; }
 
 signals:
     // Every time the window is shown, including again after it was closed.
@@ -20,4 +25,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    RootView* m_rootView = nullptr;
 };

@@ -2,11 +2,11 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppIcon.h"
-#include "App/Appearance.h"
 #include "App/MainWindow.h"
-#include "App/MenuBarExtra.h"
-#include "App/MenuBarPanel.h"
+#include "Features/MenuBar/MenuBarExtra.h"
+#include "Features/MenuBar/MenuBarView.h"
 #include "Core/AppSettings.h"
+#include "DesignSystem/Theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,8 +49,8 @@ void OhmcrestApp::launch()
         return;
     QGuiApplication::setWindowIcon(appIcon());
     AppSettings& settings = environment().settings();
-    applyAppearance(settings.appearance());
-    connect(&settings, &AppSettings::appearanceChanged, this, [&settings] { applyAppearance(settings.appearance()); });
+    auto* theme = new Theme(settings.appearance(), true, this);
+    connect(&settings, &AppSettings::appearanceChanged, theme, [theme, &settings] { theme->setMode(settings.appearance()); });
 
     buildMainWindow();
     buildMenuBarExtra();
@@ -91,7 +91,7 @@ void OhmcrestApp::buildCommands()
 
 void OhmcrestApp::buildMainWindow()
 {
-    m_mainWindow = std::make_unique<MainWindow>();
+    m_mainWindow = std::make_unique<MainWindow>(environment());
     connect(m_mainWindow.get(), &MainWindow::appeared, this,
             [this] { m_delegate->setActivationPolicy(ActivationPolicy::regular); });
 
@@ -106,10 +106,9 @@ void OhmcrestApp::buildMainWindow()
 
 void OhmcrestApp::buildMenuBarExtra()
 {
-    m_menuBarExtra = std::make_unique<MenuBarExtra>(environment().settings());
-    MenuBarPanel& panel = m_menuBarExtra->panel();
+    m_menuBarExtra = std::make_unique<MenuBarExtra>(environment());
     // The refresh command also answers while the panel has the keyboard.
-    panel.addAction(m_refreshAction);
-    connect(&panel, &MenuBarPanel::openRequested, this, &OhmcrestApp::open);
-    connect(&panel, &MenuBarPanel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    m_menuBarExtra->panel().addAction(m_refreshAction);
+    connect(m_menuBarExtra.get(), &MenuBarExtra::openRequested, this, &OhmcrestApp::open);
+    connect(m_menuBarExtra.get(), &MenuBarExtra::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

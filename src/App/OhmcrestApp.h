@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AppEnvironment.h"
-#include "App/SidebarItem.h"
+#include "Features/Shell/SidebarItem.h"
 
 #include <QObject>
 

@@ -3,8 +3,8 @@
 #include "App/AppDelegate.h"
 #include "App/AppTestSupport.h"
 #include "App/MainWindow.h"
-#include "App/MenuBarExtra.h"
-#include "App/MenuBarPanel.h"
+#include "Features/MenuBar/MenuBarExtra.h"
+#include "Features/MenuBar/MenuBarView.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
 
@@ -220,7 +220,7 @@ TEST_F(OhmcrestAppTest, PanelOpensTheMainWindowOnTheDashboard)
     ASSERT_EQ(app->delegate().activationPolicy(), ActivationPolicy::accessory);
 
     app->menuBarExtra().togglePanel();
-    MenuBarPanel& panel = app->menuBarExtra().panel();
+    MenuBarView& panel = app->menuBarExtra().panel();
     EXPECT_TRUE(panel.isVisible());
     panel.findChild<QPushButton*>(QStringLiteral("openButton"))->click();
 

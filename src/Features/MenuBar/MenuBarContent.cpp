@@ -1,0 +1,154 @@
+#include "Features/MenuBar/MenuBarContent.h"
+
+#include "Core/ActiveCharger.h"
+#include "Core/Format.h"
+#include "Data/AlertEventRecord.h"
+#include "Data/ChargerRecord.h"
+#include "Data/DeviceRecord.h"
+#include "Data/PortAssignmentRecord.h"
+#include "Domain/Models/NumberText.h"
+#include "Domain/Models/PortAssignment.h"
+#include "Domain/Services/ChargerLoadCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MenuBarContent {
+
+namespace {
+
+const QString noValue = QStringLiteral("—");
+
+std::optional<DeviceReading> readingOf(const DeviceRecord& device, const QHash<QString, DeviceReading>& readings)
+{
+    const auto found = readings.constFind(device.readingKey());
+    if (found == readings.cend())
+        return std::nullopt;
+    return *found;
+}
+
+ChargerBlock chargerBlock(const ActiveCharger& active, const PanelInputs& inputs)
+{
+    QList<PortAssignment> assignments;
+    for (const auto& port : active.charger->ports()) {
+        PortAssignment assignment{port->portID(), std::nullopt, std::nullopt, port->estimatedWatts()};
+        if (const auto& deviceID = port->deviceID()) {
+            const auto device = std::find_if(inputs.devices.cbegin(), inputs.devices.cend(),
+                                             [&](const auto& record) { return record->id() == *deviceID; });
+            if (device != inputs.devices.cend()) {
+                assignment.deviceName = (*device)->name();
+                assignment.deviceKey = (*device)->readingKey();
+            }
+        }
+        assignments.append(std::move(assignment));
+    }
+    const ChargerLoad load = ChargerLoadCalculator::load(active.profile, assignments, inputs.readings);
+
+    ChargerBlock block;
+    block.chargerID = active.charger->id();
+    block.name = active.charger->name();
+    block.occupied = load.occupiedPorts >= 1;
+    const SourcedValue known = load.knownTotal();
+    block.knownText = wattsText(known);
+    block.totalText = QStringLiteral("/ ") + NumberText::wholeNumber(active.profile.totalMaxWatts) + QStringLiteral(" W");
+    if (known.value) {
+        // A profile without a nominal total would give no sensible fraction.
+        const double fraction = *known.value / active.profile.totalMaxWatts;
+        if (std::isfinite(fraction))
+            block.fraction = fraction;
+    }
+    block.remaining = load.remaining();
+    block.remainingText = wattsText(block.remaining);
+    return block;
+}
+
+DeviceRow deviceRow(const DeviceRecord& device, const std::optional<DeviceReading>& reading)
+{
+    DeviceRow row;
+    row.deviceID = device.id();
+    row.symbol = device.displaySymbol();
+    row.name = device.name();
+    if (reading && reading->batteryLevel.value)
+        row.level = reading->batteryLevel.value;
+    else
+        row.level = device.manualBatteryLevel();
+    row.state = reading ? reading->chargingState : ChargingState::unknown;
+    row.hasPower = reading && reading->inputPower.value.has_value();
+    row.powerText = row.hasPower ? wattsText(reading->inputPower) : noValue;
+    return row;
+}
+
+} // namespace
+
+Label label(const std::optional<DeviceReading>& macReading)
+{
+    Label result;
+    const bool charging = macReading && macReading->chargingState == ChargingState::charging;
+    result.symbol = charging ? QStringLiteral("bolt.fill") : QStringLiteral("bolt");
+    if (macReading) {
+        const SourcedValue& input = macReading->inputPower;
+        if (input.value && *input.value > 0.5 && input.source == DataSource::measured)
+            result.wattsText = Format::number(*input.value, 0) + QStringLiteral(" W");
+    }
+    return result;
+}
+
+QString toolTip(const Label& label)
+{
+    return label.wattsText.value_or(QStringLiteral("Ohmcrest"));
+}
+
+QString wattsText(const SourcedValue& watts)
+{
+    if (!watts.value)
+        return QStringLiteral("No disponible");
+    const int decimals = std::fabs(*watts.value) < 10 ? 1 : 0;
+    return Format::number(*watts.value, decimals) + QStringLiteral(" W");
+}
+
+Tone tone(AlertKind kind)
+{
+    switch (kind) {
+    case AlertKind::fullyCharged:
+    case AlertKind::chargingStarted:
+    case AlertKind::chargingEnded:
+        return Tone::electric;
+    case AlertKind::lowBattery:
+    case AlertKind::disconnected:
+    case AlertKind::staleDevice:
+        return Tone::orange;
+    case AlertKind::highPower:
+    case AlertKind::highTemperature:
+        return Tone::red;
+    }
+    return Tone::orange;
+}
+
+Panel panel(const PanelInputs& inputs, const Clock& clock)
+{
+    Panel result;
+    result.lastUpdateText = Format::relative(inputs.lastUpdate, clock);
+
+    if (const auto active = ActiveCharger::choose(inputs.chargers, inputs.selectedChargerID))
+        result.charger = chargerBlock(*active, inputs);
+
+    for (const auto& device : inputs.devices) {
+        if (result.devices.size() == maximumDeviceRows)
+            break;
+        const auto reading = readingOf(*device, inputs.readings);
+        // A linked device without a live reading is left out; hand-entered ones always show.
+        if (!reading && device->sourceKey())
+            continue;
+        result.devices.append(deviceRow(*device, reading));
+    }
+
+    if (!inputs.unreadAlerts.isEmpty()) {
+        const AlertKind newest = inputs.unreadAlerts.first()->kind();
+        result.unread = AlertLine{QString::number(inputs.unreadAlerts.size()) + QStringLiteral(" alerta(s) sin leer · ")
+                                      + title(newest),
+                                  newest};
+    }
+    return result;
+}
+
+} // namespace MenuBarContent

@@ -1,0 +1,81 @@
+#include "Features/Shell/RootView.h"
+
+#include "DesignSystem/OC.h"
+#include "Features/Shell/SectionScreens.h"
+#include "Features/Shell/SidebarView.h"
+#include "Features/Shell/StoreErrorBanner.h"
+#include "Features/Shell/ViewEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The area right of the sidebar, on the page background.
+class DetailArea final : public QWidget {
+public:
+    explicit DetailArea(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("detailArea"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), OC::Palette::background.color()); }
+};
+
+} // namespace
+
+RootView::RootView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+{
+    setObjectName(QStringLiteral("rootView"));
+    auto* stack = new QHBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_sidebar = new SidebarView(env, this);
+    stack->addWidget(m_sidebar);
+    m_detail = new DetailArea(this);
+    stack->addWidget(m_detail, 1);
+
+    m_shown = env.selection();
+    m_screen = makeSectionScreen(m_shown, env, m_detail);
+    m_detail->layout()->addWidget(m_screen);
+    connect(&env, &ViewEnvironment::selectionChanged, this, &RootView::showSelection);
+
+    if (const auto& error = env.storeError()) {
+        m_banner = new StoreErrorBanner(*error, this);
+        m_banner->place(rect());
+    }
+}
+
+void RootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_banner)
+        m_banner->place(rect());
+}
+
+void RootView::showSelection()
+{
+    const SidebarItem selection = m_env.selection();
+    if (selection == m_shown && m_screen)
+        return;
+    // The old screen may be the one that changed the selection, so it is
+    // deleted once control has left it; until then it is hidden and out of
+    // the layout.
+    if (m_screen) {
+        m_detail->layout()->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_shown = selection;
+    m_screen = makeSectionScreen(selection, m_env, m_detail);
+    m_detail->layout()->addWidget(m_screen);
+    m_screen->show();
+    if (m_banner)
+        m_banner->raise();
+}

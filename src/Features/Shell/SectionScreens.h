@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Features/Shell/SidebarItem.h"
+
+class QWidget;
+class ViewEnvironment;
+
+// A new screen of the section, reading what it needs from `env`.
+QWidget* makeSectionScreen(SidebarItem item, ViewEnvironment& env, QWidget* parent);

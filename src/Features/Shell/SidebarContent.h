@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Core/ActiveCharger.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the sidebar shows beside its fixed rows, worked out without widgets.
+namespace SidebarContent {
+
+// The alerts row's badge: the plain count, uncapped; none without unread alerts.
+std::optional<QString> unreadBadgeText(qsizetype unread);
+
+// The card of the active charger at the foot of the sidebar.
+struct ChargerCard {
+    QString name;
+    // Green dot: some assignment names a device, even one since deleted.
+    bool hasDevice = false;
+    // "<watts> W · <ports> puertos", whatever the count.
+    QString caption;
+
+    bool operator==(const ChargerCard&) const = default;
+};
+
+QString chargerCaption(const ChargerProfile& profile);
+// None without an active charger; reads the charger's assignments.
+std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active);
+
+} // namespace SidebarContent

@@ -1,0 +1,139 @@
+#include "Features/Shell/SidebarView.h"
+
+#include "Core/ActiveCharger.h"
+#include "Core/AppSettings.h"
+#include "Data/AlertEventRecord.h"
+#include "Data/ChargerRecord.h"
+#include "DesignSystem/Components/BrandMark.h"
+#include "DesignSystem/OC.h"
+#include "Features/Shell/ChargerCardButton.h"
+#include "Features/Shell/SidebarContent.h"
+#include "Features/Shell/SidebarRow.h"
+#include "Features/Shell/ToneLabel.h"
+#include "Features/Shell/ViewEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The hairline between the main group and the footer rows.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), OC::Palette::stroke.color());
+    }
+};
+
+} // namespace
+
+SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(fixedWidth);
+    connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 52, 16, 24);
+    header->setSpacing(12);
+    header->addWidget(new BrandMark(34, this), 0, Qt::AlignVCenter);
+    auto* name = new ToneLabel(QStringLiteral("Ohmcrest"), uiFont(17, FontWeight::bold), OC::Palette::textPrimary, this);
+    name->setObjectName(QStringLiteral("sidebarProductName"));
+    header->addWidget(name, 1, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    auto* sections = new QVBoxLayout;
+    sections->setContentsMargins(12, 0, 12, 0);
+    sections->setSpacing(4);
+    for (SidebarItem item : allCases<SidebarItem>()) {
+        if (item == SidebarItem::settings) {
+            auto* divider = new Divider(this);
+            divider->setObjectName(QStringLiteral("sidebarDivider"));
+            auto* holder = new QVBoxLayout;
+            holder->setContentsMargins(8, 12, 8, 12);
+            holder->addWidget(divider);
+            sections->addLayout(holder);
+        }
+        auto* row = new SidebarRow(item, this);
+        connect(row, &SidebarRow::clicked, this, [this, item] { m_env.setSelection(item); });
+        sections->addWidget(row);
+        m_rows.append(row);
+    }
+    column->addLayout(sections);
+    column->addStretch(1);
+
+    m_card = new ChargerCardButton(this);
+    connect(m_card, &ChargerCardButton::clicked, this, [this] { m_env.setSelection(SidebarItem::chargers); });
+    auto* foot = new QVBoxLayout;
+    foot->setContentsMargins(12, 12, 12, 12);
+    foot->addWidget(m_card);
+    column->addLayout(foot);
+
+    StoreContext& context = env.mainContext();
+    m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
+    m_unread = new LiveQuery<AlertEventRecord>(context, {[](const AlertEventRecord& alert) { return !alert.isRead(); }, {}},
+                                               this);
+    connect(m_chargers, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
+    connect(m_unread, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshBadge);
+    // The dot follows the assignments, which are records of their own.
+    connect(&context, &StoreContext::changed, this, [this](RecordType type) {
+        if (type == RecordType::portAssignment)
+            refreshCard();
+    });
+    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, &SidebarView::refreshCard);
+    connect(&env, &ViewEnvironment::selectionChanged, this, &SidebarView::followSelection);
+
+    followSelection();
+    refreshBadge();
+    refreshCard();
+}
+
+SidebarRow* SidebarView::row(SidebarItem item) const
+{
+    for (SidebarRow* row : m_rows) {
+        if (row->item() == item)
+            return row;
+    }
+    return nullptr;
+}
+
+void SidebarView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), OC::Palette::sidebar.color());
+    // The only separation between the sidebar and the detail area.
+    painter.fillRect(QRect(fixedWidth - 1, 0, 1, height()), OC::Palette::stroke.color());
+}
+
+void SidebarView::followSelection()
+{
+    for (SidebarRow* row : m_rows)
+        row->setSelected(row->item() == m_env.selection());
+}
+
+void SidebarView::refreshBadge()
+{
+    row(SidebarItem::alerts)->setBadge(SidebarContent::unreadBadgeText(m_unread->results().size()));
+}
+
+void SidebarView::refreshCard()
+{
+    const auto card = SidebarContent::chargerCard(ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()));
+    m_card->setVisible(card.has_value());
+    if (card)
+        m_card->setCard(*card);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Data/LiveQuery.h"
+#include "Features/Shell/SidebarItem.h"
+
+#include <QList>
+#include <QWidget>
+
+class AlertEventRecord;
+class ChargerCardButton;
+class ChargerRecord;
+class SidebarRow;
+class ViewEnvironment;
+
+// The main window's sidebar: the brand, one row per section (the alerts row
+// with its unread count) and the active charger's card at the foot. It
+// writes only the environment's selection.
+class SidebarView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int fixedWidth = 232;
+
+    explicit SidebarView(ViewEnvironment& env, QWidget* parent = nullptr);
+
+    SidebarRow* row(SidebarItem item) const;
+    ChargerCardButton* chargerCard() const { return m_card; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void followSelection();
+    void refreshBadge();
+    void refreshCard();
+
+    ViewEnvironment& m_env;
+    LiveQuery<ChargerRecord>* m_chargers = nullptr;
+    LiveQuery<AlertEventRecord>* m_unread = nullptr;
+    QList<SidebarRow*> m_rows;
+    ChargerCardButton* m_card = nullptr;
+};

@@ -1,0 +1,208 @@
+#include "Features/About/AboutView.h"
+#include "Features/Alerts/AlertsView.h"
+#include "Features/Chargers/ChargersView.h"
+#include "Features/Dashboard/DashboardView.h"
+#include "Features/Devices/DevicesView.h"
+#include "Features/History/HistoryView.h"
+#include "Features/Settings/SettingsView.h"
+#include "Features/Shell/ChargerCardButton.h"
+#include "Features/Shell/RootView.h"
+#include "Features/Shell/SidebarRow.h"
+#include "Features/Shell/SidebarView.h"
+#include "Features/Shell/StoreErrorBanner.h"
+#include "Features/Statistics/StatisticsView.h"
+#include "Features/ViewTestSupport.h"
+#include "DesignSystem/OC.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ViewTest;
+
+namespace {
+
+class RootViewTest : public ::testing::Test {
+protected:
+    RootViewTest() { OC::Motion::setAnimationsEnabled(false); }
+
+    std::unique_ptr<RootView> makeRoot()
+    {
+        auto root = std::make_unique<RootView>(env);
+        root->resize(1240, 800);
+        root->show();
+        return root;
+    }
+
+    static bool showsText(const QWidget& widget, const QString& text)
+    {
+        const auto labels = widget.findChildren<QLabel*>();
+        return std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) { return label->text() == text; });
+    }
+
+    TestEnvironment env;
+};
+
+template <typename View>
+bool isA(QWidget* widget)
+{
+    return qobject_cast<View*>(widget) != nullptr;
+}
+
+TEST_F(RootViewTest, EverySectionGetsANewScreenAndTheOldOneIsDiscarded)
+{
+    const auto root = makeRoot();
+    EXPECT_TRUE(isA<DashboardView>(root->screen()));
+    const std::pair<SidebarItem, bool (*)(QWidget*)> sections[] = {
+        {SidebarItem::devices, &isA<DevicesView>},       {SidebarItem::chargers, &isA<ChargersView>},
+        {SidebarItem::history, &isA<HistoryView>},       {SidebarItem::statistics, &isA<StatisticsView>},
+        {SidebarItem::alerts, &isA<AlertsView>},         {SidebarItem::settings, &isA<SettingsView>},
+        {SidebarItem::about, &isA<AboutView>},           {SidebarItem::dashboard, &isA<DashboardView>},
+    };
+    for (const auto& [item, matches] : sections) {
+        QPointer<QWidget> old = root->screen();
+        root->sidebar().row(item)->click();
+        EXPECT_EQ(env.selection(), item);
+        ASSERT_NE(root->screen(), nullptr);
+        EXPECT_NE(root->screen(), old.data());
+        EXPECT_TRUE(matches(root->screen())) << storedForm(item).toStdString();
+        EXPECT_TRUE(showsText(*root->screen(), title(item))) << storedForm(item).toStdString();
+        // Exactly one screen lives in the detail area.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 2000)) << storedForm(item).toStdString();
+    }
+}
+
+TEST_F(RootViewTest, ClickingTheSelectedRowKeepsTheScreen)
+{
+    const auto root = makeRoot();
+    QPointer<QWidget> screen = root->screen();
+    QSignalSpy changed(&env, &ViewEnvironment::selectionChanged);
+    root->sidebar().row(SidebarItem::dashboard)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(root->screen(), screen.data());
+    EXPECT_FALSE(screen.isNull());
+}
+
+TEST_F(RootViewTest, SelectionFromElsewhereMovesTheSidebarAndTheScreen)
+{
+    const auto root = makeRoot();
+    env.setSelection(SidebarItem::statistics);
+    EXPECT_TRUE(isA<StatisticsView>(root->screen()));
+    for (SidebarItem item : allCases<SidebarItem>()) {
+        SidebarRow* row = root->sidebar().row(item);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->isSelected(), item == SidebarItem::statistics) << storedForm(item).toStdString();
+    }
+}
+
+TEST_F(RootViewTest, RowsReachAssistiveTechnologiesByTheirTitles)
+{
+    const auto root = makeRoot();
+    for (SidebarItem item : allCases<SidebarItem>()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(root->sidebar().row(item));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), title(item));
+        EXPECT_EQ(bool(accessible->state().checked), item == SidebarItem::dashboard);
+    }
+}
+
+TEST_F(RootViewTest, AlertsBadgeCountsUnreadEvents)
+{
+    const auto root = makeRoot();
+    QLabel* badge = root->sidebar().row(SidebarItem::alerts)->badge();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isHidden());
+    for (SidebarItem item : allCases<SidebarItem>()) {
+        if (item != SidebarItem::alerts) {
+            EXPECT_EQ(root->sidebar().row(item)->badge(), nullptr);
+        }
+    }
+
+    const auto first = env.addAlert(AlertKind::lowBattery);
+    env.addAlert(AlertKind::highPower, true);
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_EQ(badge->text(), QStringLiteral("1"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(badge)->text(QAccessible::Name), QStringLiteral("1"));
+
+    for (int i = 0; i < 1499; ++i)
+        env.mainContext().insert(std::make_shared<AlertEventRecord>(AlertTrigger{
+            AlertKind::staleDevice, QStringLiteral("k"), QStringLiteral("n"), QStringLiteral("m"), env.clock.now()}));
+    EXPECT_EQ(badge->text(), QStringLiteral("1500"));
+
+    env.mainContext().deleteAll<AlertEventRecord>();
+    EXPECT_TRUE(badge->isHidden());
+}
+
+TEST_F(RootViewTest, ChargerCardFollowsChargersAndTheSelectedOne)
+{
+    const auto root = makeRoot();
+    ChargerCardButton* card = root->sidebar().chargerCard();
+    EXPECT_TRUE(card->isHidden());
+
+    env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto apple = env.addCharger(QStringLiteral("Pared"), ChargerProfile::appleUSBC(140, 1).id);
+    ASSERT_FALSE(card->isHidden());
+    EXPECT_EQ(card->text(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(card->accessibleName(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(card->accessibleDescription(), QStringLiteral("200 W · 6 puertos"));
+    EXPECT_FALSE(card->card().hasDevice);
+
+    env.settings().setSelectedChargerID(DeviceKey::uuidText(apple->id()));
+    EXPECT_EQ(card->text(), QStringLiteral("Pared"));
+    EXPECT_EQ(card->accessibleDescription(), QStringLiteral("140 W · 1 puertos"));
+
+    apple->ports().first()->setDeviceID(QUuid::createUuid());
+    EXPECT_TRUE(card->card().hasDevice);
+
+    // An unresolvable profile of the selected charger hides the card.
+    apple->setProfileID(QStringLiteral("acme.9000"));
+    EXPECT_TRUE(card->isHidden());
+}
+
+TEST_F(RootViewTest, ChargerCardLeadsToTheChargersSection)
+{
+    env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto root = makeRoot();
+    root->sidebar().chargerCard()->click();
+    EXPECT_EQ(env.selection(), SidebarItem::chargers);
+    EXPECT_TRUE(isA<ChargersView>(root->screen()));
+}
+
+TEST_F(RootViewTest, NoBannerWhileTheStoreIsOpen)
+{
+    const auto root = makeRoot();
+    EXPECT_EQ(root->banner(), nullptr);
+    EXPECT_EQ(root->findChild<StoreErrorBanner*>(), nullptr);
+}
+
+TEST_F(RootViewTest, StoreErrorBannerSitsAtTheBottomCentreOverEveryScreen)
+{
+    env.error = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se guardarán. "
+                               "disco lleno");
+    const auto root = makeRoot();
+    StoreErrorBanner* banner = root->banner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->text(), *env.error);
+    EXPECT_TRUE(showsText(*banner, *env.error));
+    const QRect area = banner->geometry();
+    EXPECT_NEAR(area.center().x(), root->width() / 2, 1);
+    EXPECT_LE(area.bottom(), root->height() - 1);
+    EXPECT_GE(area.bottom(), root->height() - 40);
+
+    // It stays above the new screen after a switch, and has no way to close it.
+    root->sidebar().row(SidebarItem::history)->click();
+    EXPECT_EQ(root->children().last(), banner);
+    EXPECT_TRUE(banner->findChildren<QAbstractButton*>().isEmpty());
+
+    root->resize(1000, 700);
+    EXPECT_NEAR(banner->geometry().center().x(), 500, 1);
+    EXPECT_GE(banner->geometry().bottom(), 700 - 40);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "Features/Shell/SidebarContent.h"
+#include "Features/Shell/SidebarItem.h"
+#include "Features/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ViewTest;
+
+namespace {
+
+TEST(SidebarItem, CasesTitlesAndSymbolsInOrder)
+{
+    const struct {
+        SidebarItem item;
+        const char* raw;
+        const char* title;
+        const char* symbol;
+        bool footer;
+    } table[] = {
+        {SidebarItem::dashboard, "dashboard", "Dashboard", "house", false},
+        {SidebarItem::devices, "devices", "Dispositivos", "desktopcomputer", false},
+        {SidebarItem::chargers, "chargers", "Cargadores", "powerplug.portrait", false},
+        {SidebarItem::history, "history", "Historial", "chart.bar.xaxis", false},
+        {SidebarItem::statistics, "statistics", "Estadísticas", "chart.pie", false},
+        {SidebarItem::alerts, "alerts", "Alertas", "bell", false},
+        {SidebarItem::settings, "settings", "Ajustes", "gearshape", true},
+        {SidebarItem::about, "about", "Acerca de", "info.circle", true},
+    };
+    const auto cases = allCases<SidebarItem>();
+    ASSERT_EQ(cases.size(), std::size(table));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(cases[i], table[i].item);
+        EXPECT_EQ(storedForm(cases[i]), QString::fromLatin1(table[i].raw));
+        EXPECT_EQ(fromStoredForm<SidebarItem>(QString::fromLatin1(table[i].raw)), table[i].item);
+        EXPECT_EQ(title(cases[i]), QString::fromUtf8(table[i].title));
+        EXPECT_EQ(symbol(cases[i]), QString::fromLatin1(table[i].symbol));
+        EXPECT_EQ(isFooter(cases[i]), table[i].footer);
+    }
+}
+
+TEST(SidebarItem, OnlyExactCaseNamesReadBack)
+{
+    for (const char* text : {"Dashboard", "", "ALERTS", " about", "about "})
+        EXPECT_FALSE(fromStoredForm<SidebarItem>(QString::fromLatin1(text))) << text;
+}
+
+TEST(SidebarContent, BadgeShowsTheFullCountOrNothing)
+{
+    EXPECT_EQ(SidebarContent::unreadBadgeText(0), std::nullopt);
+    EXPECT_EQ(SidebarContent::unreadBadgeText(1), QStringLiteral("1"));
+    EXPECT_EQ(SidebarContent::unreadBadgeText(1500), QStringLiteral("1500"));
+}
+
+TEST(SidebarContent, CaptionTruncatesWattsAndAlwaysSaysPuertos)
+{
+    ChargerProfile oneport = ChargerProfile::appleUSBC(140, 1);
+    EXPECT_EQ(SidebarContent::chargerCaption(oneport), QStringLiteral("140 W · 1 puertos"));
+    GenericChargerSpec spec;
+    spec.totalMaxWatts = 65.9;
+    spec.ports = GenericChargerSpec::portsFrom({{PortType::usbC, 65.9}, {PortType::usbA, 12}});
+    EXPECT_EQ(SidebarContent::chargerCaption(ChargerProfile::generic(spec)), QStringLiteral("65 W · 2 puertos"));
+    EXPECT_EQ(SidebarContent::chargerCaption(ChargerProfile::ankerPrimeA2683()), QStringLiteral("200 W · 6 puertos"));
+}
+
+TEST(SidebarContent, CardDotLooksOnlyAtAssignedDeviceIDs)
+{
+    TestEnvironment env;
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto active = [&] { return ActiveCharger::choose({charger}, std::nullopt); };
+
+    auto card = SidebarContent::chargerCard(active());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->name, QStringLiteral("Escritorio"));
+    EXPECT_EQ(card->caption, QStringLiteral("200 W · 6 puertos"));
+    EXPECT_FALSE(card->hasDevice);
+
+    charger->ports()[3]->setEstimatedWatts(30);
+    EXPECT_FALSE(SidebarContent::chargerCard(active())->hasDevice);
+
+    // A device no longer registered still counts: the card does not look it up.
+    charger->ports()[4]->setDeviceID(QUuid::createUuid());
+    EXPECT_TRUE(SidebarContent::chargerCard(active())->hasDevice);
+
+    EXPECT_FALSE(SidebarContent::chargerCard(std::nullopt));
+}
+
+} // namespace
