@@ -9,6 +9,8 @@
 #
 # Exit 77 (skipped) when a tool it needs is missing.
 set -uo pipefail
+# shellcheck source=tests/e2e/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 
 if [[ "${1:-}" == "--session" ]]; then
   mode=session
@@ -20,44 +22,12 @@ else
   fixtures=$2
 fi
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
 # --- Inside the private display and session bus --------------------------
-
-# The store may be written while we read it; never create it by reading.
-query() {
-  [[ -f "$work/data/Ohmcrest/Ohmcrest.store" ]] || { echo 0; return; }
-  sqlite3 -readonly -cmd '.timeout 2000' "$work/data/Ohmcrest/Ohmcrest.store" "$1" 2>/dev/null || echo 0
-}
-
-# Polls `query` until it prints at least `minimum`, for at most `seconds`.
-wait_for_count() {
-  local sql=$1 minimum=$2 seconds=$3
-  local deadline=$((SECONDS + seconds))
-  while ((SECONDS < deadline)); do
-    local count
-    count=$(query "$sql")
-    [[ "$count" =~ ^[0-9]+$ ]] && ((count >= minimum)) && return 0
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
 
 run_session() {
   printf '[global]\n    history_length = 50\n' >"$work/dunstrc"
   dunst -conf "$work/dunstrc" >"$work/dunst.log" 2>&1 &
-  dunst_pid=$!
-  app_pid=""
-  cleanup_session() {
-    [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null
-    kill "$dunst_pid" 2>/dev/null
-    wait 2>/dev/null
-  }
-  trap cleanup_session EXIT
+  cleanup_pids+=("$!")
 
   local ready=0
   for _ in $(seq 100); do
@@ -70,37 +40,25 @@ run_session() {
   done
   ((ready)) || fail "dunst did not start: $(cat "$work/dunst.log")"
 
-  HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
-    OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM=offscreen "$app" >"$work/app.log" 2>&1 &
-  app_pid=$!
+  launch_app "$work/app.log"
+  local app_pid=$!
 
   local mac="deviceKey = 'mac.internal'"
-  wait_for_count "SELECT count(*) FROM SampleRecord WHERE $mac" 1 20 || fail "no first sample; log: $(cat "$work/app.log")"
+  wait_for_count "SELECT count(*) FROM SampleRecord WHERE $mac" 1 20 "$app_pid" || fail "no first sample; log: $(cat "$work/app.log")"
 
   # Discharging goes on: 21 % → 19 %.
   local battery="$work/sys/class/power_supply/BAT0"
   echo 912000 >"$battery/charge_now"
   echo 19 >"$battery/capacity"
 
-  wait_for_count "SELECT count(*) FROM AlertEventRecord WHERE kindRaw = 'lowBattery'" 1 10 \
+  wait_for_count "SELECT count(*) FROM AlertEventRecord WHERE kindRaw = 'lowBattery'" 1 10 "$app_pid" \
     || fail "no low-battery alert; log: $(cat "$work/app.log")"
   # The next stored sample comes 29.5 s after the first at the earliest.
-  wait_for_count "SELECT count(*) FROM SampleRecord WHERE $mac" 2 40 || fail "no second sample"
+  wait_for_count "SELECT count(*) FROM SampleRecord WHERE $mac" 2 40 "$app_pid" || fail "no second sample"
 
-  kill -TERM "$app_pid"
-  local rc=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-      wait "$app_pid"
-      rc=$?
-      break
-    fi
-    sleep 0.1
-  done
-  app_pid_done=$app_pid
-  app_pid=""
-  [[ -n "$rc" ]] || { kill -KILL "$app_pid_done" 2>/dev/null; fail "the application did not end after SIGTERM"; }
-  echo "$rc" >"$work/app.rc"
+  stop_app "$app_pid"
+  [[ "$status" != running ]] || fail "the application did not end after SIGTERM"
+  echo "$status" >"$work/app.rc"
 
   # Shown notifications reach the history once closed.
   for _ in $(seq 50); do
@@ -118,19 +76,13 @@ fi
 
 # --- Outside: prepare, run the session, check the results ----------------
 
-for tool in xvfb-run dbus-run-session dbus-send dunst dunstctl sqlite3 timeout; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
-done
-app="$build_dir/src/ohmcrest"
-[[ -x "$app" ]] || fail "$app was not built"
+require_tools xvfb-run dbus-run-session dbus-send dunst dunstctl sqlite3 timeout
+find_app "$build_dir"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/config/Ohmcrest" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-
+new_scratch
+work=$scratch
 # A laptop on battery at 21 %: the adapter is out, the battery discharges.
-cp -r "$fixtures/sysfs/laptop-charge" "$work/sys"
+prepare_home "$work" "$fixtures/sysfs/laptop-charge"
 rm -rf "$work/sys/class/power_supply/hid-"*
 battery="$work/sys/class/power_supply/BAT0"
 echo 0 >"$work/sys/class/power_supply/AC/online"
@@ -139,16 +91,7 @@ echo 21 >"$battery/capacity"
 echo 1008000 >"$battery/charge_now"
 rm -f "$battery/time_to_full_now"
 
-cat >"$work/config/Ohmcrest/org.ohmcrest.Ohmcrest.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-	<key>refreshInterval</key>
-	<real>2</real>
-</dict>
-</plist>
-PLIST
+write_fast_refresh "$work"
 
 # `timeout` ends its whole process group (display, bus, dunst, application)
 # should anything hang.

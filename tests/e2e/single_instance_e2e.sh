@@ -10,11 +10,8 @@
 #
 # Exit 77 (skipped) when a tool it needs is missing.
 set -uo pipefail
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/e2e/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 
 if [[ "${1:-}" == "--session" ]]; then
   mode=session
@@ -28,53 +25,12 @@ fi
 
 name=org.ohmcrest.Ohmcrest
 
-# Runs the application on the scratch home, in the background; its pid in $!.
-launch() {
-  local log=$1
-  HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
-    OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM=offscreen "$app" >"$log" 2>&1 &
-}
-
-query() {
-  [[ -f "$work/data/Ohmcrest/Ohmcrest.store" ]] || { echo 0; return; }
-  sqlite3 -readonly -cmd '.timeout 2000' "$work/data/Ohmcrest/Ohmcrest.store" "$1" 2>/dev/null || echo 0
-}
-
-wait_for_count() {
-  local sql=$1 minimum=$2 seconds=$3
-  local deadline=$((SECONDS + seconds))
-  while ((SECONDS < deadline)); do
-    local count
-    count=$(query "$sql")
-    [[ "$count" =~ ^[0-9]+$ ]] && ((count >= minimum)) && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-# Waits up to `seconds` for a child to end; sets `status` to its exit
-# status, or to "running".
-wait_exit() {
-  local pid=$1 seconds=$2
-  local deadline=$((SECONDS + seconds))
-  status=running
-  while ((SECONDS < deadline)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
-
 # Two launches at once, a third later; leaves the survivor's pid in $survivor.
 run_three_launches() {
-  launch "$work/first.log"
+  launch_app "$work/first.log"
   local first=$!
-  launch "$work/second.log"
+  launch_app "$work/second.log"
   local second=$!
-  pids+=("$first" "$second")
 
   # One of the two steps aside at once, with status 0.
   local deadline=$((SECONDS + 15)) gone=""
@@ -94,9 +50,8 @@ run_three_launches() {
   wait_for_count "SELECT count(*) FROM SampleRecord WHERE deviceKey = 'mac.internal'" 1 20 \
     || fail "no first sample"
 
-  launch "$work/third.log"
+  launch_app "$work/third.log"
   local third=$!
-  pids+=("$third")
   wait_exit "$third" 10
   [[ "$status" == 0 ]] || fail "a later launch ended with '$status'"
   kill -0 "$survivor" 2>/dev/null || fail "the running monitor ended"
@@ -104,17 +59,14 @@ run_three_launches() {
 }
 
 stop_survivor() {
-  kill -TERM "$survivor"
-  wait_exit "$survivor" 10
+  stop_app "$survivor"
   [[ "$status" == 0 ]] || fail "the monitor ended with '$status' after SIGTERM"
 }
 
 run_session() {
-  pids=()
-  trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done' EXIT
   dbus-monitor --session "interface='org.freedesktop.Application'" "type='method_return'" "type='error'" \
     >"$work/bus.log" 2>&1 &
-  pids+=("$!")
+  cleanup_pids+=("$!")
   sleep 0.5  # the monitor is listening before anything calls
 
   run_three_launches
@@ -145,30 +97,16 @@ fi
 
 # --- Outside: prepare, run the launches, check the store ------------------
 
-for tool in xvfb-run dbus-run-session dbus-send dbus-monitor sqlite3 timeout; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
-done
-app="$build_dir/src/ohmcrest"
-[[ -x "$app" ]] || fail "$app was not built"
+require_tools xvfb-run dbus-run-session dbus-send dbus-monitor sqlite3 timeout
+find_app "$build_dir"
 
-top=$(mktemp -d)
-trap 'rm -rf "$top"' EXIT
+new_scratch
+top=$scratch
 
 prepare() {
   work=$1
-  mkdir -p "$work/home" "$work/config/Ohmcrest" "$work/data" "$work/runtime"
-  chmod 700 "$work/runtime"
-  cp -r "$fixtures/sysfs/laptop-charge" "$work/sys"
-  cat >"$work/config/Ohmcrest/$name.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-	<key>refreshInterval</key>
-	<real>2</real>
-</dict>
-</plist>
-PLIST
+  prepare_home "$work" "$fixtures/sysfs/laptop-charge"
+  write_fast_refresh "$work"
 }
 
 check_store() {
@@ -193,8 +131,6 @@ check_store
 # Without any session bus: the lock beside the store.
 prepare "$top/lock"
 work="$top/lock"
-pids=()
-trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$top"' EXIT
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$top/no-bus"
 run_three_launches
 [[ -f "$work/data/Ohmcrest/Ohmcrest.lock" ]] || fail "no lock beside the store"
