@@ -7,15 +7,16 @@
 #include "Data/DeviceRecord.h"
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/BrandMark.h"
+#include "DesignSystem/Components/Divider.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/SymbolView.h"
+#include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/TabularText.h"
 #include "Features/MenuBar/PanelButton.h"
-#include "Features/Shell/StatusDotPainter.h"
-#include "Features/Shell/ToneLabel.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QAbstractButton>
@@ -34,23 +35,11 @@ namespace {
 
 constexpr int defaultSpacing = 8;
 
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), OC::Palette::stroke.color()); }
-};
-
 // A number that changes in place: every digit takes the same width.
-class DigitsLabel final : public ToneLabel {
+class DigitsLabel final : public TextLabel {
 public:
     DigitsLabel(const QString& text, const QFont& font, AdaptiveColor color, QWidget* parent)
-        : ToneLabel(text, font, color, parent)
+        : TextLabel(text, font, color, parent)
     {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -65,7 +54,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setPen(color().color());
+        painter.setPen(textColor().color());
         const qreal textWidth = TabularText::width(text(), font());
         const QFontMetricsF metrics(font());
         const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
@@ -74,16 +63,16 @@ protected:
 };
 
 // A text that gives way to its neighbours, ending in an ellipsis.
-class ElidedLabel final : public ToneLabel {
+class ElidedLabel final : public TextLabel {
 public:
-    using ToneLabel::ToneLabel;
-    QSize minimumSizeHint() const override { return {0, ToneLabel::minimumSizeHint().height()}; }
+    using TextLabel::TextLabel;
+    QSize minimumSizeHint() const override { return {0, TextLabel::minimumSizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setPen(color().color());
+        painter.setPen(textColor().color());
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, width()));
@@ -94,9 +83,13 @@ protected:
 // the chargers section.
 class ChargerHeader final : public QAbstractButton {
 public:
-    ChargerHeader(const QString& name, bool occupied, QWidget* parent) : QAbstractButton(parent), m_occupied(occupied)
+    ChargerHeader(const QString& name, bool occupied, QWidget* parent)
+        : QAbstractButton(parent), m_occupied(occupied),
+          m_dot(new StatusDot(occupied ? OC::Palette::green : OC::Palette::gray, this))
     {
         setObjectName(QStringLiteral("panelChargerHeader"));
+        // Clicks on the dot belong to the header.
+        m_dot->setAttribute(Qt::WA_TransparentForMouseEvents);
         setText(name);
         setAccessibleName(name);
         setFont(OC::Font::headline.font());
@@ -117,13 +110,11 @@ protected:
         QPainterPath surface;
         surface.addRoundedRect(box, 8, 8);
         painter.fillPath(surface, OC::Palette::navyRaised.color());
-        const qreal inner = 8;
-        const AdaptiveColor dot = m_occupied ? OC::Palette::green : OC::Palette::gray;
-        paintStatusDot(painter, QPointF(inner + 4, box.center().y()), dot.color());
+        const qreal inner = headerInset;
         const qreal chevron = 12;
         const QRectF chevronRect(box.right() - inner - chevron, box.center().y() - chevron / 2, chevron, chevron);
         Symbols::paint(painter, chevronRect, u"chevron.right", OC::Palette::textSecondary.color());
-        const qreal textLeft = inner + 8 + defaultSpacing;
+        const qreal textLeft = inner + headerDotSize + defaultSpacing;
         const int available = std::max(0, int(chevronRect.left() - defaultSpacing - textLeft));
         painter.setFont(font());
         painter.setPen(OC::Palette::textPrimary.color());
@@ -131,8 +122,18 @@ protected:
                          fontMetrics().elidedText(text(), Qt::ElideRight, available));
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        m_dot->move(headerInset + (headerDotSize - m_dot->width()) / 2, (height() - m_dot->height()) / 2);
+    }
+
 private:
+    static constexpr int headerInset = 8;
+    static constexpr int headerDotSize = 8;
+
     bool m_occupied;
+    StatusDot* m_dot;
 };
 
 void clear(QWidget* container)
@@ -180,11 +181,11 @@ MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new BrandMark(24, this));
-    auto* name = new ToneLabel(QStringLiteral("Ohmcrest"), OC::Font::headline, OC::Palette::textPrimary, this);
+    auto* name = new TextLabel(QStringLiteral("Ohmcrest"), OC::Font::headline, OC::Palette::textPrimary, this);
     name->setObjectName(QStringLiteral("panelProductName"));
     header->addWidget(name);
     header->addStretch(1);
-    m_lastUpdate = new ToneLabel(QString(), OC::Font::caption, OC::Palette::textSecondary, this);
+    m_lastUpdate = new TextLabel(QString(), OC::Font::caption, OC::Palette::textSecondary, this);
     m_lastUpdate->setObjectName(QStringLiteral("panelLastUpdate"));
     header->addWidget(m_lastUpdate);
     layout->addLayout(header);
@@ -342,14 +343,14 @@ void MenuBarView::fillCharger()
     details->setSpacing(6);
     auto* known = new QHBoxLayout;
     known->setSpacing(defaultSpacing);
-    auto* knownTitle = new ToneLabel(QStringLiteral("Potencia conocida"), OC::Font::body, OC::Palette::textPrimary,
+    auto* knownTitle = new TextLabel(QStringLiteral("Potencia conocida"), OC::Font::body, OC::Palette::textPrimary,
                                      m_chargerBlock);
     known->addWidget(knownTitle);
     known->addStretch(1);
     auto* knownValue = new DigitsLabel(block.knownText, OC::Font::body, OC::Palette::textPrimary, m_chargerBlock);
     knownValue->setObjectName(QStringLiteral("panelKnownPower"));
     known->addWidget(knownValue);
-    auto* total = new ToneLabel(block.totalText, OC::Font::body, OC::Palette::textSecondary, m_chargerBlock);
+    auto* total = new TextLabel(block.totalText, OC::Font::body, OC::Palette::textSecondary, m_chargerBlock);
     total->setObjectName(QStringLiteral("panelTotalPower"));
     known->addWidget(total);
     details->addLayout(known);
@@ -360,7 +361,7 @@ void MenuBarView::fillCharger()
 
     auto* available = new QHBoxLayout;
     available->setSpacing(defaultSpacing);
-    available->addWidget(new ToneLabel(QStringLiteral("Potencia disponible"), OC::Font::caption,
+    available->addWidget(new TextLabel(QStringLiteral("Potencia disponible"), OC::Font::caption,
                                        OC::Palette::textSecondary, m_chargerBlock));
     available->addStretch(1);
     auto* remaining = new DigitsLabel(block.remainingText, OC::Font::caption, OC::Palette::textPrimary, m_chargerBlock);
@@ -378,7 +379,7 @@ void MenuBarView::fillDevices()
     clear(m_deviceList);
     auto* layout = static_cast<QVBoxLayout*>(m_deviceList->layout());
     if (m_content.devices.isEmpty()) {
-        auto* empty = new ToneLabel(QStringLiteral("Sin dispositivos registrados"), OC::Font::caption,
+        auto* empty = new TextLabel(QStringLiteral("Sin dispositivos registrados"), OC::Font::caption,
                                     OC::Palette::textSecondary, m_deviceList);
         empty->setObjectName(QStringLiteral("panelNoDevices"));
         layout->addWidget(empty);

@@ -11,7 +11,7 @@ class ChargerRecord;
 class DeviceRecord;
 class QPushButton;
 class QVBoxLayout;
-class ToneLabel;
+class TextLabel;
 class ViewEnvironment;
 
 // The panel the tray icon opens: when monitoring last ran, the active
@@ -60,7 +60,7 @@ private:
     bool m_built = false;
     bool m_rebuildPending = false;
 
-    ToneLabel* m_lastUpdate = nullptr;
+    TextLabel* m_lastUpdate = nullptr;
     QWidget* m_chargerBlock = nullptr;
     QWidget* m_deviceList = nullptr;
     QWidget* m_unreadBlock = nullptr;

@@ -1,7 +1,7 @@
 #include "Features/Shell/ChargerCardButton.h"
 
+#include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
-#include "Features/Shell/StatusDotPainter.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,9 +14,12 @@ constexpr int dotSize = 8;
 constexpr int lineSpacing = 2;
 } // namespace
 
-ChargerCardButton::ChargerCardButton(QWidget* parent) : QAbstractButton(parent)
+ChargerCardButton::ChargerCardButton(QWidget* parent)
+    : QAbstractButton(parent), m_dot(new StatusDot(OC::Palette::gray, this))
 {
     setObjectName(QStringLiteral("activeChargerCard"));
+    // Clicks on the dot belong to the card.
+    m_dot->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -28,6 +31,7 @@ void ChargerCardButton::setCard(const SidebarContent::ChargerCard& card)
     if (card == m_card)
         return;
     m_card = card;
+    m_dot->setColor(card.hasDevice ? OC::Palette::green : OC::Palette::gray);
     setText(card.name);
     setAccessibleName(card.name);
     setAccessibleDescription(card.caption);
@@ -50,6 +54,13 @@ QSize ChargerCardButton::minimumSizeHint() const
     return {padding * 2 + dotSize + spacing, sizeHint().height()};
 }
 
+void ChargerCardButton::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The dot sits at the leading edge, centred on the text block.
+    m_dot->move(padding + (dotSize - m_dot->width()) / 2, (height() - m_dot->height()) / 2);
+}
+
 void ChargerCardButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -63,9 +74,6 @@ void ChargerCardButton::paintEvent(QPaintEvent*)
     const QFont captionFont = OC::Font::caption.font();
     const QFontMetrics headline(headlineFont);
     const QFontMetrics caption(captionFont);
-
-    const AdaptiveColor dotColor = m_card.hasDevice ? OC::Palette::green : OC::Palette::gray;
-    paintStatusDot(painter, QPointF(padding + dotSize / 2.0, box.center().y()), dotColor.color());
 
     const qreal textLeft = padding + dotSize + spacing;
     const int textWidth = std::max(0, int(box.width() - textLeft - padding));

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+class StatusDot;
+
 // The active charger's card at the foot of the sidebar: a status dot, the
 // charger's name and its watts and port count. Clicking leads to the
 // chargers section.
@@ -21,7 +23,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     SidebarContent::ChargerCard m_card;
+    StatusDot* m_dot;
 };

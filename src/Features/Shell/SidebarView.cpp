@@ -5,37 +5,17 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "DesignSystem/Components/BrandMark.h"
+#include "DesignSystem/Components/Divider.h"
+#include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/Shell/ChargerCardButton.h"
 #include "Features/Shell/SidebarContent.h"
 #include "Features/Shell/SidebarRow.h"
-#include "Features/Shell/ToneLabel.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-// The hairline between the main group and the footer rows.
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), OC::Palette::stroke.color());
-    }
-};
-
-} // namespace
 
 SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {
@@ -51,7 +31,7 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     header->setContentsMargins(16, 52, 16, 24);
     header->setSpacing(12);
     header->addWidget(new BrandMark(34, this), 0, Qt::AlignVCenter);
-    auto* name = new ToneLabel(QStringLiteral("Ohmcrest"), uiFont(17, FontWeight::bold), OC::Palette::textPrimary, this);
+    auto* name = new TextLabel(QStringLiteral("Ohmcrest"), uiFont(17, FontWeight::bold), OC::Palette::textPrimary, this);
     name->setObjectName(QStringLiteral("sidebarProductName"));
     header->addWidget(name, 1, Qt::AlignVCenter);
     column->addLayout(header);

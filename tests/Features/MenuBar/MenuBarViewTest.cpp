@@ -1,3 +1,4 @@
+#include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
 #include "Features/MenuBar/MenuBarExtra.h"
 #include "Features/MenuBar/MenuBarView.h"
@@ -75,6 +76,9 @@ TEST_F(MenuBarViewTest, ShowsChargerDevicesAndUnreadFromTheMonitor)
     auto* header = child<QAbstractButton>(panel, "panelChargerHeader");
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->text(), QStringLiteral("Escritorio"));
+    // A device sits on one of its ports.
+    ASSERT_NE(header->findChild<StatusDot*>(), nullptr);
+    EXPECT_EQ(header->findChild<StatusDot*>()->color(), OC::Palette::green);
     EXPECT_EQ(child<QLabel>(panel, "panelKnownPower")->text(), QStringLiteral("18 W"));
     EXPECT_EQ(child<QLabel>(panel, "panelTotalPower")->text(), QStringLiteral("/ 200 W"));
     EXPECT_EQ(child<QLabel>(panel, "panelRemainingPower")->text(), QStringLiteral("182 W"));

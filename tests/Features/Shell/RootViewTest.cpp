@@ -12,6 +12,7 @@
 #include "Features/Shell/StoreErrorBanner.h"
 #include "Features/Statistics/StatisticsView.h"
 #include "Features/ViewTestSupport.h"
+#include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
 
 #include <QAccessible>
@@ -151,6 +152,9 @@ TEST_F(RootViewTest, ChargerCardFollowsChargersAndTheSelectedOne)
     EXPECT_EQ(card->accessibleName(), QStringLiteral("Escritorio"));
     EXPECT_EQ(card->accessibleDescription(), QStringLiteral("200 W · 6 puertos"));
     EXPECT_FALSE(card->card().hasDevice);
+    const StatusDot* dot = card->findChild<StatusDot*>();
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->color(), OC::Palette::gray);
 
     env.settings().setSelectedChargerID(DeviceKey::uuidText(apple->id()));
     EXPECT_EQ(card->text(), QStringLiteral("Pared"));
@@ -158,6 +162,7 @@ TEST_F(RootViewTest, ChargerCardFollowsChargersAndTheSelectedOne)
 
     apple->ports().first()->setDeviceID(QUuid::createUuid());
     EXPECT_TRUE(card->card().hasDevice);
+    EXPECT_EQ(dot->color(), OC::Palette::green);
 
     // An unresolvable profile of the selected charger hides the card.
     apple->setProfileID(QStringLiteral("acme.9000"));
