@@ -19,8 +19,10 @@ TEST(StoreCrash, KillDuringSaveKeepsEveryCommittedSample)
                  {store, QString::number(batches), QString::number(batchSize), QString::number(largeBatch)});
     ASSERT_TRUE(writer.waitForStarted());
     QByteArray output;
+    // Filling the large batch is slow under sanitizers on a busy machine;
+    // the wait only guards against a writer that never gets there.
     while (!output.contains("saving\n")) {
-        ASSERT_TRUE(writer.waitForReadyRead(60'000)) << output.toStdString();
+        ASSERT_TRUE(writer.waitForReadyRead(300'000)) << output.toStdString();
         output += writer.readAllStandardOutput();
     }
     QThread::msleep(150);  // well inside the save of the large batch
