@@ -53,6 +53,6 @@ void BM_UsbScan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 30);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_UsbScan)->Unit(benchmark::kMicrosecond);

@@ -82,4 +82,4 @@ void BM_Sessions(benchmark::State& state)
 }
 BENCHMARK(BM_Sessions)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

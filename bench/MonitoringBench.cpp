@@ -1,6 +1,6 @@
+#include "App/DefaultProviders.h"
 #include "BenchApplication.h"
 #include "Core/AppSettings.h"
-#include "App/DefaultProviders.h"
 #include "Core/MonitoringService.h"
 #include "Data/StoreContainer.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
@@ -18,10 +18,7 @@
 namespace {
 
 // The benchmark binary has no application object; ticks need an event loop.
-QCoreApplication& application()
-{
-    return benchApplication();
-}
+QCoreApplication& application() { return benchApplication(); }
 
 // No desktop in a benchmark run: every answer is "denied", nothing is posted.
 class SilentCenter final : public NotificationCenter {
@@ -70,13 +67,13 @@ void BM_Tick(benchmark::State& state)
     const double cpuSeconds = processCpuSeconds() - cpuBefore;
 
     state.SetItemsProcessed(state.iterations());
-    state.counters["process_cpu_ms_per_tick"] =
-        benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["process_cpu_ms_per_tick"] = benchmark::Counter(cpuSeconds * 1000.0,
+                                                                   benchmark::Counter::kAvgIterations);
     state.counters["readings"] = static_cast<double>(service.readings().size());
 }
 BENCHMARK(BM_Tick)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 namespace {
 
 // The providers' own share of a tick: the same reads, one after another on
@@ -93,9 +90,9 @@ void BM_ProviderReads(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["process_cpu_ms_per_tick"] =
-        benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["process_cpu_ms_per_tick"] = benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0,
+                                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProviderReads)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -13,8 +13,8 @@
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -213,11 +213,13 @@ class BareFetch {
 public:
     explicit BareFetch(const QString& path)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK)
             throw std::runtime_error("cannot open the store");
         sqlite3_exec(m_db, "PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
         const std::string sql = "SELECT " + SampleColumns::columnList()
-            + " FROM SampleRecord WHERE timestamp >= ? AND timestamp <= ? AND deviceKey = ? ORDER BY timestamp, sequence";
+                                + " FROM SampleRecord WHERE timestamp >= ? AND timestamp <= ? AND deviceKey = ? ORDER "
+                                  "BY timestamp, sequence";
         if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_statement, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
     }
@@ -351,4 +353,4 @@ void BM_Purge30Days(benchmark::State& state)
 }
 BENCHMARK(BM_Purge30Days)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+}  // namespace

@@ -12,7 +12,8 @@ namespace {
 
 QByteArray entityFile(qsizetype size)
 {
-    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>t</key><string>";
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>t</key><string>";
     const QByteArray tail = "</string></dict></plist>\n";
     const QByteArray pattern = "&amp;&#x41;&lt;";
     return head + pattern.repeated((size - head.size() - tail.size()) / pattern.size()) + tail;
@@ -35,4 +36,4 @@ BENCHMARK(BM_PropertyListEntities)
     ->Arg(PropertyList::maxFileSize)
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

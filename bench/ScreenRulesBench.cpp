@@ -54,10 +54,11 @@ void BM_ChargerHeroSummary(benchmark::State& state)
         devices.append(device);
     }
     for (int p = 0; p < profile.ports.size(); ++p)
-        charger.ports.append(PortSlot{profile.ports[p].id, devices[p]->id(), p % 2 ? std::optional(3.0) : std::nullopt});
+        charger.ports.append(
+            PortSlot{profile.ports[p].id, devices[p]->id(), p % 2 ? std::optional(3.0) : std::nullopt});
     for (auto _ : state)
         benchmark::DoNotOptimize(ChargerHeroSummary::make(charger, profile, devices, readings));
 }
 BENCHMARK(BM_ChargerHeroSummary)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

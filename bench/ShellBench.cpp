@@ -65,8 +65,10 @@ public:
 class BenchEnvironment final : public ViewEnvironment {
 public:
     BenchEnvironment()
-        : prefs(dir.filePath(QStringLiteral("prefs.plist"))), appSettings(prefs),
-          container(StoreContainer::openInMemory()), notifications(std::make_unique<SilentCenter>()),
+        : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
+          appSettings(prefs),
+          container(StoreContainer::openInMemory()),
+          notifications(std::make_unique<SilentCenter>()),
           service(container->mainContext(), appSettings, notifications,
                   MonitoringService::Providers{std::make_shared<DeviceSource>()},
                   std::make_shared<ManualDeviceProvider>())
@@ -79,7 +81,8 @@ public:
             context.insert(device);
             devices.append(device);
         }
-        auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+        auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"),
+                                                       ChargerProfile::ankerPrimeA2683().id);
         context.insert(charger);
         charger->syncPorts(*charger->profile(), context);
         const auto ports = charger->ports();
@@ -145,4 +148,4 @@ void BM_SectionSwitch(benchmark::State& state)
 }
 BENCHMARK(BM_SectionSwitch)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

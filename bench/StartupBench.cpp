@@ -13,8 +13,8 @@
 #include "Data/StoreContainer.h"
 #include "Platform/PreferenceStore.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -78,10 +78,11 @@ private:
         // Indexes are cheaper built once over sorted data than kept up row by row.
         db.exec("DROP INDEX SampleRecord_timestamp");
         SQLite::Transaction transaction(db);
-        SQLite::Statement insert(db, "INSERT INTO SampleRecord (timestamp, deviceKey, deviceName, inputPower, "
-                                     "inputPowerSourceRaw, batteryPower, batteryPowerSourceRaw, batteryLevel, "
-                                     "batteryLevelSourceRaw, voltage, current, temperature, chargingStateRaw, sequence) "
-                                     "VALUES (?, ?, ?, ?, 'measured', ?, 'calculated', ?, 'measured', ?, ?, ?, ?, 0)");
+        SQLite::Statement insert(db,
+                                 "INSERT INTO SampleRecord (timestamp, deviceKey, deviceName, inputPower, "
+                                 "inputPowerSourceRaw, batteryPower, batteryPowerSourceRaw, batteryLevel, "
+                                 "batteryLevelSourceRaw, voltage, current, temperature, chargingStateRaw, sequence) "
+                                 "VALUES (?, ?, ?, ?, 'measured', ?, 'calculated', ?, 'measured', ?, ?, ?, ?, 0)");
         const qint64 end = QDateTime::currentMSecsSinceEpoch();
         const qint64 first = end - (samplesPerDevice - 1) * stepMs;
         std::string keys[deviceCount];
@@ -148,4 +149,4 @@ void BM_StartupToFirstTick(benchmark::State& state)
 }
 BENCHMARK(BM_StartupToFirstTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-} // namespace
+}  // namespace

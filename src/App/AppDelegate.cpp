@@ -9,8 +9,7 @@
 
 AppDelegate::AppDelegate(SettingsAccess settings, std::function<bool()> trayAvailable, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_trayAvailable(std::move(trayAvailable))
-{
-}
+{}
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -52,10 +51,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-bool AppDelegate::menuBarIconEnabled() const
-{
-    return m_settings().showMenuBarIcon();
-}
+bool AppDelegate::menuBarIconEnabled() const { return m_settings().showMenuBarIcon(); }
 
 void AppDelegate::windowWillClose(QWidget* window)
 {

@@ -3,7 +3,6 @@
 #include "App/DefaultProviders.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
-#include "Platform/Log.h"
 #include "Core/WhenFinished.h"
 #include "Data/LegacyMigration.h"
 #include "Data/PersistenceSchema.h"
@@ -13,9 +12,9 @@
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Infrastructure/System/NotificationService.h"
+#include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PreferenceStore.h"
-
 
 #include <exception>
 
@@ -56,10 +55,7 @@ QString AppEnvironment::runningBundleIdentifier()
     return overridden.isEmpty() ? QString::fromLatin1(BuildConfig::bundleIdentifier) : overridden;
 }
 
-StoreContext& AppEnvironment::mainContext() const
-{
-    return m_container->mainContext();
-}
+StoreContext& AppEnvironment::mainContext() const { return m_container->mainContext(); }
 
 void AppEnvironment::importLegacyData(const Seams& seams)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Shell/ViewEnvironment.h"
 #include "Core/MonitoringService.h"
+#include "Features/Shell/ViewEnvironment.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QObject>

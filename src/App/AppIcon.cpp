@@ -30,7 +30,7 @@ QPixmap boltPixmap(int size)
     return pixmap;
 }
 
-} // namespace
+}  // namespace
 
 QIcon appIcon()
 {

@@ -3,10 +3,10 @@
 #include "App/AppDelegate.h"
 #include "App/AppIcon.h"
 #include "App/MainWindow.h"
-#include "Features/MenuBar/MenuBarExtra.h"
-#include "Features/MenuBar/MenuBarView.h"
 #include "Core/AppSettings.h"
 #include "DesignSystem/Theme.h"
+#include "Features/MenuBar/MenuBarExtra.h"
+#include "Features/MenuBar/MenuBarView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,11 +18,10 @@ OhmcrestApp::OhmcrestApp(QObject* parent) : OhmcrestApp(Options{}, parent) {}
 
 OhmcrestApp::OhmcrestApp(Options options, QObject* parent) : QObject(parent)
 {
-    m_trayAvailable = options.trayAvailable ? options.trayAvailable : [] {
-        return QSystemTrayIcon::isSystemTrayAvailable();
-    };
-    m_delegate = new AppDelegate([this]() -> const AppSettings& { return environment().settings(); },
-                                 m_trayAvailable, this);
+    m_trayAvailable = options.trayAvailable ? options.trayAvailable
+                                            : [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    m_delegate = new AppDelegate([this]() -> const AppSettings& { return environment().settings(); }, m_trayAvailable,
+                                 this);
     m_pendingOptions = std::move(options);
     buildCommands();
 }
@@ -50,7 +49,8 @@ void OhmcrestApp::launch()
     QGuiApplication::setWindowIcon(appIcon());
     AppSettings& settings = environment().settings();
     auto* theme = new Theme(settings.appearance(), true, this);
-    connect(&settings, &AppSettings::appearanceChanged, theme, [theme, &settings] { theme->setMode(settings.appearance()); });
+    connect(&settings, &AppSettings::appearanceChanged, theme,
+            [theme, &settings] { theme->setMode(settings.appearance()); });
 
     buildMainWindow();
     buildMenuBarExtra();

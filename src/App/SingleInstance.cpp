@@ -54,12 +54,11 @@ bool isValidBusName(const QString& name)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 SingleInstance::SingleInstance(QString busName, QString lockPath, QObject* parent)
     : QObject(parent), m_busName(std::move(busName)), m_lockPath(std::move(lockPath))
-{
-}
+{}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -94,8 +93,8 @@ SingleInstance::BusOutcome SingleInstance::claimBusName(const QDBusConnection& b
         return BusOutcome::owned;
     }
 
-    QDBusMessage activate =
-        QDBusMessage::createMethodCall(m_busName, objectPath(m_busName), activationInterface, QStringLiteral("Activate"));
+    QDBusMessage activate = QDBusMessage::createMethodCall(m_busName, objectPath(m_busName), activationInterface,
+                                                           QStringLiteral("Activate"));
     activate << QVariantMap();
     const QDBusMessage reply = QDBusConnection(bus).call(activate, QDBus::Block, activationTimeoutMSecs);
     if (reply.type() == QDBusMessage::ErrorMessage)

@@ -10,11 +10,10 @@
 #include "Infrastructure/System/NotificationService.h"
 #include "Platform/Log.h"
 
-AlertDispatcher::AlertDispatcher(StoreContext& context, const AppSettings& settings,
-                                 NotificationService& notifications, QObject* parent)
+AlertDispatcher::AlertDispatcher(StoreContext& context, const AppSettings& settings, NotificationService& notifications,
+                                 QObject* parent)
     : QObject(parent), m_context(context), m_settings(settings), m_notifications(notifications)
-{
-}
+{}
 
 QFuture<void> AlertDispatcher::dispatch(Timestamp now, const QHash<QString, DeviceReading>& readings,
                                         const DeviceList& devices)
@@ -53,9 +52,8 @@ void AlertDispatcher::raise(const std::shared_ptr<const QList<AlertTrigger>>& tr
         Log::alerts().info(u"Alerta %{public}s · %{private}s", {storedForm(trigger.kind), trigger.deviceName});
         if (m_settings.notificationsEnabled()) {
             // Other ticks may run their steps while the desktop answers.
-            whenFinished(m_notifications.post(trigger), this, [this, triggers, index, done](const QFuture<void>&) {
-                raise(triggers, index + 1, done);
-            });
+            whenFinished(m_notifications.post(trigger), this,
+                         [this, triggers, index, done](const QFuture<void>&) { raise(triggers, index + 1, done); });
             return;
         }
     }

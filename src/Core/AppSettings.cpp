@@ -7,7 +7,7 @@ namespace {
 
 constexpr double cooldownSeconds = 300;
 
-} // namespace
+}  // namespace
 
 AppSettings::AppSettings(PreferenceStore& defaults, QObject* parent)
     : QObject(parent),
@@ -27,18 +27,11 @@ AppSettings::AppSettings(PreferenceStore& defaults, QObject* parent)
       m_highPowerThreshold(Settings::highPowerThreshold.read(defaults)),
       m_highTemperatureThreshold(Settings::highTemperatureThreshold.read(defaults)),
       m_staleHours(Settings::staleHours.read(defaults))
-{
-}
+{}
 
-bool AppSettings::preferencesUnreadable() const
-{
-    return m_defaults.fileWasUnreadable();
-}
+bool AppSettings::preferencesUnreadable() const { return m_defaults.fileWasUnreadable(); }
 
-QList<double> AppSettings::refreshOptions()
-{
-    return {2, 5, 10, 30, 60};
-}
+QList<double> AppSettings::refreshOptions() { return {2, 5, 10, 30, 60}; }
 
 template <typename T>
 void AppSettings::assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)())
@@ -117,7 +110,8 @@ void AppSettings::setHighPowerThreshold(double value)
 
 void AppSettings::setHighTemperatureThreshold(double value)
 {
-    assign(m_highTemperatureThreshold, value, Settings::highTemperatureThreshold, &AppSettings::highTemperatureThresholdChanged);
+    assign(m_highTemperatureThreshold, value, Settings::highTemperatureThreshold,
+           &AppSettings::highTemperatureThresholdChanged);
 }
 
 void AppSettings::setStaleHours(double value)

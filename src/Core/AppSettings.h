@@ -26,16 +26,23 @@ class AppSettings : public QObject {
     Q_PROPERTY(double refreshInterval READ refreshInterval WRITE setRefreshInterval NOTIFY refreshIntervalChanged)
     Q_PROPERTY(AppearanceMode appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(EnergyUnit energyUnit READ energyUnit WRITE setEnergyUnit NOTIFY energyUnitChanged)
-    Q_PROPERTY(TemperatureUnit temperatureUnit READ temperatureUnit WRITE setTemperatureUnit NOTIFY temperatureUnitChanged)
-    Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled NOTIFY notificationsEnabledChanged)
+    Q_PROPERTY(
+        TemperatureUnit temperatureUnit READ temperatureUnit WRITE setTemperatureUnit NOTIFY temperatureUnitChanged)
+    Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled NOTIFY
+                   notificationsEnabledChanged)
     Q_PROPERTY(int retentionDays READ retentionDays WRITE setRetentionDays NOTIFY retentionDaysChanged)
-    Q_PROPERTY(QSet<QString> disabledProviders READ disabledProviders WRITE setDisabledProviders NOTIFY disabledProvidersChanged)
-    Q_PROPERTY(std::optional<QString> selectedChargerID READ selectedChargerID WRITE setSelectedChargerID NOTIFY selectedChargerIDChanged)
+    Q_PROPERTY(QSet<QString> disabledProviders READ disabledProviders WRITE setDisabledProviders NOTIFY
+                   disabledProvidersChanged)
+    Q_PROPERTY(std::optional<QString> selectedChargerID READ selectedChargerID WRITE setSelectedChargerID NOTIFY
+                   selectedChargerIDChanged)
     Q_PROPERTY(bool hasCompletedSetup READ hasCompletedSetup WRITE setHasCompletedSetup NOTIFY hasCompletedSetupChanged)
     Q_PROPERTY(QSet<AlertKind> enabledAlerts READ enabledAlerts WRITE setEnabledAlerts NOTIFY enabledAlertsChanged)
-    Q_PROPERTY(double lowBatteryThreshold READ lowBatteryThreshold WRITE setLowBatteryThreshold NOTIFY lowBatteryThresholdChanged)
-    Q_PROPERTY(double highPowerThreshold READ highPowerThreshold WRITE setHighPowerThreshold NOTIFY highPowerThresholdChanged)
-    Q_PROPERTY(double highTemperatureThreshold READ highTemperatureThreshold WRITE setHighTemperatureThreshold NOTIFY highTemperatureThresholdChanged)
+    Q_PROPERTY(double lowBatteryThreshold READ lowBatteryThreshold WRITE setLowBatteryThreshold NOTIFY
+                   lowBatteryThresholdChanged)
+    Q_PROPERTY(
+        double highPowerThreshold READ highPowerThreshold WRITE setHighPowerThreshold NOTIFY highPowerThresholdChanged)
+    Q_PROPERTY(double highTemperatureThreshold READ highTemperatureThreshold WRITE setHighTemperatureThreshold NOTIFY
+                   highTemperatureThresholdChanged)
     Q_PROPERTY(double staleHours READ staleHours WRITE setStaleHours NOTIFY staleHoursChanged)
 
 public:
@@ -58,7 +65,7 @@ public:
     TemperatureUnit temperatureUnit() const { return m_temperatureUnit; }
     bool notificationsEnabled() const { return m_notificationsEnabled; }
     int retentionDays() const { return m_retentionDays; }
-    QSet<QString> disabledProviders() const { return m_disabledProviders; }  // provider ids
+    QSet<QString> disabledProviders() const { return m_disabledProviders; }           // provider ids
     std::optional<QString> selectedChargerID() const { return m_selectedChargerID; }  // upper-case UUID text
     bool hasCompletedSetup() const { return m_hasCompletedSetup; }
     QSet<AlertKind> enabledAlerts() const { return m_enabledAlerts; }

@@ -29,7 +29,7 @@ QString twoUnits(qint64 total, qint64 smallPerLarge, const char* largeUnit, cons
     return parts.join(QLatin1Char(' '));
 }
 
-} // namespace
+}  // namespace
 
 QString durationText(double seconds)
 {
@@ -50,7 +50,4 @@ QString durationText(double seconds)
     return hours ? twoUnits(*hours, 24, "d", "h") : QStringLiteral("No disponible");
 }
 
-QString durationTextOfMinutes(int minutes)
-{
-    return durationText(static_cast<double>(minutes) * 60.0);
-}
+QString durationTextOfMinutes(int minutes) { return durationText(static_cast<double>(minutes) * 60.0); }

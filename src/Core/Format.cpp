@@ -38,7 +38,7 @@ QString relativeText(double secondsAgo)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 QString number(double value, int decimals)
 {
@@ -50,15 +50,9 @@ QString number(double value, int decimals)
     return QLocale().toString(value, 'f', decimals);
 }
 
-QString watts(double value)
-{
-    return number(value, std::fabs(value) < 10.0 ? 1 : 0) + QStringLiteral(" W");
-}
+QString watts(double value) { return number(value, std::fabs(value) < 10.0 ? 1 : 0) + QStringLiteral(" W"); }
 
-QString watts(std::optional<double> value)
-{
-    return value ? watts(*value) : QStringLiteral("No disponible");
-}
+QString watts(std::optional<double> value) { return value ? watts(*value) : QStringLiteral("No disponible"); }
 
 QString relative(std::optional<Timestamp> date, const Clock& clock)
 {
@@ -91,4 +85,4 @@ QString energy(std::optional<double> wattHours, EnergyUnit unit)
     return number(value, value < 10.0 ? 2 : 1) + QStringLiteral(" Wh");
 }
 
-} // namespace Format
+}  // namespace Format

@@ -22,4 +22,4 @@ QString relative(std::optional<Timestamp> date, const Clock& clock = Clock::syst
 QString temperature(std::optional<double> celsius, TemperatureUnit unit);
 QString energy(std::optional<double> wattHours, EnergyUnit unit);
 
-} // namespace Format
+}  // namespace Format

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double secondsPerDay = 86400;
 
-} // namespace
+}  // namespace
 
 bool HistoryRetention::isPurgeDue(Timestamp now) const
 {

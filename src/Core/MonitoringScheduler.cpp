@@ -15,8 +15,7 @@
 MonitoringScheduler::MonitoringScheduler(ProviderPolling& polling, const AppSettings& settings, TimerFactory& timers,
                                          std::function<QFuture<void>()> tick, QObject* parent)
     : QObject(parent), m_polling(polling), m_settings(settings), m_timers(timers), m_tick(std::move(tick))
-{
-}
+{}
 
 MonitoringScheduler::~MonitoringScheduler() = default;
 

@@ -55,25 +55,16 @@ MonitoringService::~MonitoringService()
     m_polling.reset();
 }
 
-const QList<PowerSample>& MonitoringService::recentSamples() const
-{
-    return m_recorder->recentSamples();
-}
+const QList<PowerSample>& MonitoringService::recentSamples() const { return m_recorder->recentSamples(); }
 
-const MonitoringService::Providers& MonitoringService::providers() const
-{
-    return m_polling->providers();
-}
+const MonitoringService::Providers& MonitoringService::providers() const { return m_polling->providers(); }
 
 void MonitoringService::setPowerSupplyEvents(std::shared_ptr<PowerSupplyEvents> events)
 {
     m_scheduler->setPowerSupplyEvents(std::move(events));
 }
 
-void MonitoringService::setStorePersists(bool persists)
-{
-    m_registration->setStorePersists(persists);
-}
+void MonitoringService::setStorePersists(bool persists) { m_registration->setStorePersists(persists); }
 
 void MonitoringService::start()
 {
@@ -88,10 +79,7 @@ void MonitoringService::start()
     Log::monitoring().info(u"Monitorización iniciada");
 }
 
-QFuture<void> MonitoringService::refreshNow()
-{
-    return m_scheduler->refreshNow();
-}
+QFuture<void> MonitoringService::refreshNow() { return m_scheduler->refreshNow(); }
 
 // MARK: One tick
 
@@ -205,7 +193,8 @@ void MonitoringService::recordManualLevel(DeviceRecord& record, std::optional<do
 {
     m_recorder->recordManualLevel(record, level);
     // The refresh runs after the caller is done, so the new level shows at once.
-    QMetaObject::invokeMethod(this, [this] { refreshNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refreshNow(); }, Qt::QueuedConnection);
 }
 
 std::optional<DeviceReading> MonitoringService::macReading() const

@@ -31,10 +31,9 @@ private:
     QTimer m_timer;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<Timer> QtTimerFactory::makeTimer(const QString& name, Precision precision,
-                                                 std::function<void()> action)
+std::unique_ptr<Timer> QtTimerFactory::makeTimer(const QString& name, Precision precision, std::function<void()> action)
 {
     return std::make_unique<QtTimer>(name, precision, std::move(action));
 }

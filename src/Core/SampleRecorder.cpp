@@ -42,12 +42,11 @@ bool isWorthRecording(const PowerSample& sample)
     return sample.inputPower || sample.batteryLevel || sample.batteryPower;
 }
 
-} // namespace
+}  // namespace
 
 SampleRecorder::SampleRecorder(StoreContext& context, const Clock& clock, QObject* parent)
     : QObject(parent), m_context(context), m_clock(clock)
-{
-}
+{}
 
 void SampleRecorder::loadRecent()
 {

@@ -21,8 +21,7 @@ public:
 
     Setting(QString key, T defaultValue, ReadingRule readingRule, StoredForm storedForm)
         : m_key(std::move(key)), m_default(std::move(defaultValue)), m_read(readingRule), m_stored(storedForm)
-    {
-    }
+    {}
 
     const QString& key() const { return m_key; }
     const T& defaultValue() const { return m_default; }

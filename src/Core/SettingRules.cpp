@@ -13,8 +13,7 @@ std::optional<bool> boolean(const PreferenceStore& store, const QString& key)
     if (!value)
         return std::nullopt;
     switch (value->typeId()) {
-    case QMetaType::Bool:
-        return value->toBool();
+    case QMetaType::Bool: return value->toBool();
     case QMetaType::LongLong: {
         const qint64 number = value->toLongLong();
         return number == 0 || number == 1 ? std::optional<bool>(number == 1) : std::nullopt;
@@ -23,15 +22,11 @@ std::optional<bool> boolean(const PreferenceStore& store, const QString& key)
         const double number = value->toDouble();
         return number == 0 || number == 1 ? std::optional<bool>(number == 1) : std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
-std::optional<bool> plainBoolean(const PreferenceStore& store, const QString& key)
-{
-    return store.boolValue(key);
-}
+std::optional<bool> plainBoolean(const PreferenceStore& store, const QString& key) { return store.boolValue(key); }
 
 std::optional<double> real(const PreferenceStore& store, const QString& key)
 {
@@ -117,20 +112,11 @@ std::optional<QSet<AlertKind>> alertKinds(const PreferenceStore& store, const QS
     return kinds;
 }
 
-std::optional<QVariant> storedBoolean(const bool& value)
-{
-    return QVariant(value);
-}
+std::optional<QVariant> storedBoolean(const bool& value) { return QVariant(value); }
 
-std::optional<QVariant> storedReal(const double& value)
-{
-    return QVariant(value);
-}
+std::optional<QVariant> storedReal(const double& value) { return QVariant(value); }
 
-std::optional<QVariant> storedInteger(const int& value)
-{
-    return QVariant(qint64(value));
-}
+std::optional<QVariant> storedInteger(const int& value) { return QVariant(qint64(value)); }
 
 std::optional<QVariant> storedOptionalText(const std::optional<QString>& value)
 {
@@ -156,4 +142,4 @@ std::optional<QVariant> storedAlertKinds(const QSet<AlertKind>& value)
     return QVariant(list);
 }
 
-} // namespace SettingRules
+}  // namespace SettingRules

@@ -58,4 +58,4 @@ std::optional<QVariant> storedEnumeration(const E& value)
     return QVariant(storedForm(value));
 }
 
-} // namespace SettingRules
+}  // namespace SettingRules

@@ -17,8 +17,8 @@ const Setting<TemperatureUnit> temperatureUnit{QStringLiteral("temperatureUnit")
 const Setting<bool> notificationsEnabled{QStringLiteral("notificationsEnabled"), true, boolean, storedBoolean};
 const Setting<int> retentionDays{QStringLiteral("retentionDays"), 90, integer, storedInteger};
 const Setting<QSet<QString>> disabledProviders{QStringLiteral("disabledProviders"), {}, textSet, storedTextSet};
-const Setting<std::optional<QString>> selectedChargerID{QStringLiteral("selectedChargerID"), std::nullopt,
-                                                        optionalText, storedOptionalText};
+const Setting<std::optional<QString>> selectedChargerID{QStringLiteral("selectedChargerID"), std::nullopt, optionalText,
+                                                        storedOptionalText};
 const Setting<bool> hasCompletedSetup{QStringLiteral("hasCompletedSetup"), false, plainBoolean, storedBoolean};
 const Setting<QSet<AlertKind>> enabledAlerts{
     QStringLiteral("enabledAlerts"),
@@ -30,4 +30,4 @@ const Setting<double> highPowerThreshold{QStringLiteral("highPowerThreshold"), 9
 const Setting<double> highTemperatureThreshold{QStringLiteral("highTemperatureThreshold"), 40, real, storedReal};
 const Setting<double> staleHours{QStringLiteral("staleHours"), 24, real, storedReal};
 
-} // namespace Settings
+}  // namespace Settings

@@ -16,19 +16,19 @@
 namespace Settings {
 
 extern const Setting<bool> showMenuBarIcon;
-extern const Setting<double> refreshInterval;                // seconds
+extern const Setting<double> refreshInterval;  // seconds
 extern const Setting<AppearanceMode> appearance;
 extern const Setting<EnergyUnit> energyUnit;
 extern const Setting<TemperatureUnit> temperatureUnit;
 extern const Setting<bool> notificationsEnabled;
-extern const Setting<int> retentionDays;                     // days
-extern const Setting<QSet<QString>> disabledProviders;       // provider ids
+extern const Setting<int> retentionDays;                         // days
+extern const Setting<QSet<QString>> disabledProviders;           // provider ids
 extern const Setting<std::optional<QString>> selectedChargerID;  // upper-case UUID text; absent removes the key
 extern const Setting<bool> hasCompletedSetup;
 extern const Setting<QSet<AlertKind>> enabledAlerts;
-extern const Setting<double> lowBatteryThreshold;            // percent
-extern const Setting<double> highPowerThreshold;             // W
-extern const Setting<double> highTemperatureThreshold;       // °C
-extern const Setting<double> staleHours;                     // hours
+extern const Setting<double> lowBatteryThreshold;       // percent
+extern const Setting<double> highPowerThreshold;        // W
+extern const Setting<double> highTemperatureThreshold;  // °C
+extern const Setting<double> staleHours;                // hours
 
-} // namespace Settings
+}  // namespace Settings

@@ -23,8 +23,7 @@ public:
     // All three must outlive the registration.
     ThisComputerRegistration(StoreContext& context, AppSettings& settings, const Clock& clock)
         : m_context(context), m_settings(settings), m_clock(clock)
-    {
-    }
+    {}
 
     // Whether the store is kept beyond this session (on disk); true unless told.
     void setStorePersists(bool persists) { m_storePersists = persists; }

@@ -9,12 +9,9 @@ namespace TypedInput {
 
 namespace {
 
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+bool isSpaceOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-} // namespace
+}  // namespace
 
 QString trimmed(QStringView text)
 {
@@ -27,10 +24,7 @@ QString trimmed(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-bool isBlank(QStringView text)
-{
-    return trimmed(text).isEmpty();
-}
+bool isBlank(QStringView text) { return trimmed(text).isEmpty(); }
 
 std::optional<double> parseDecimal(QStringView text)
 {
@@ -80,4 +74,4 @@ QString editable(double value)
     return text;
 }
 
-} // namespace TypedInput
+}  // namespace TypedInput

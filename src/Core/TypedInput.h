@@ -31,4 +31,4 @@ std::optional<double> number(QStringView text);
 // field saves what was stored (7.5 gives "7,5" in Spanish, 1500 gives "1500").
 QString editable(double value);
 
-} // namespace TypedInput
+}  // namespace TypedInput

@@ -22,7 +22,7 @@ class StoreContext;
 struct ChargerRecordValues {
     QUuid id;
     QString name;
-    QString profileID;  // a catalog id, or "generic"
+    QString profileID;                          // a catalog id, or "generic"
     std::optional<QByteArray> genericSpecData;  // JSON of the generic charger's ports and totals
     Timestamp createdAt;
 

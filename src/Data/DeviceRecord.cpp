@@ -26,10 +26,7 @@ DeviceCategory DeviceRecord::category() const
     return fromStoredForm<DeviceCategory>(m_values.categoryRaw).value_or(DeviceCategory::other);
 }
 
-void DeviceRecord::setCategory(DeviceCategory category)
-{
-    setCategoryRaw(storedForm(category));
-}
+void DeviceRecord::setCategory(DeviceCategory category) { setCategoryRaw(storedForm(category)); }
 
 QString DeviceRecord::displaySymbol() const
 {

@@ -23,7 +23,7 @@ using Predicate = typename PredicateFor<R>::type;
 // the order they were stored, then the unsaved ones in insertion order.
 template <typename R>
 struct FetchDescriptor {
-    Predicate<R> predicate;  // none: every record
+    Predicate<R> predicate;                          // none: every record
     std::function<bool(const R&, const R&)> sortBy;  // a strict weak order; the sort is stable
 };
 

@@ -1,9 +1,9 @@
 #include "Data/HistoryRepository.h"
 
-#include "Platform/Log.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
+#include "Platform/Log.h"
 
 QList<PowerSample> HistoryRepository::samples(const TimeRange& range, const std::optional<QString>& deviceKey) const
 {

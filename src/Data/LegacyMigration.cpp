@@ -3,8 +3,8 @@
 #include "BuildConfig.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreError.h"
-#include "Platform/Log.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/Log.h"
 #include "Platform/PreferenceStore.h"
 
 #include <QFile>
@@ -26,16 +26,13 @@ namespace {
 
 const QString doneKey = QStringLiteral("legacyMigrationDone");
 
-QString legacyIdentifier()
-{
-    return QString::fromLatin1(BuildConfig::legacyBundleIdentifier);
-}
+QString legacyIdentifier() { return QString::fromLatin1(BuildConfig::legacyBundleIdentifier); }
 
 // Keys the system and its frameworks keep in every application's preferences.
 bool isSkippedKey(const QString& key)
 {
-    for (const QLatin1String prefix : {QLatin1String("NS"), QLatin1String("Apple"), QLatin1String("com.apple."),
-                                       QLatin1String("OC")}) {
+    for (const QLatin1String prefix :
+         {QLatin1String("NS"), QLatin1String("Apple"), QLatin1String("com.apple."), QLatin1String("OC")}) {
         if (key.startsWith(prefix))
             return true;
     }
@@ -98,14 +95,16 @@ QString copyFile(const QString& source, const QString& destination)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 QString LegacyMigration::legacyDataLocation()
 {
-    return HomeDirectory::path() + QStringLiteral("/Library/Containers/") + legacyIdentifier() + QStringLiteral("/Data");
+    return HomeDirectory::path() + QStringLiteral("/Library/Containers/") + legacyIdentifier()
+           + QStringLiteral("/Data");
 }
 
-LegacyMigration::Result LegacyMigration::run(const QString& legacyData, const QString& storeURL, PreferenceStore& defaults)
+LegacyMigration::Result LegacyMigration::run(const QString& legacyData, const QString& storeURL,
+                                             PreferenceStore& defaults)
 {
     if (defaults.boolValue(doneKey))
         return {};
@@ -183,7 +182,8 @@ bool LegacyMigration::migrateStore(const QString& legacyData, const QString& sto
 
 qint64 LegacyMigration::migratePreferences(const QString& legacyData, PreferenceStore& defaults)
 {
-    const QString path = legacyData + QStringLiteral("/Library/Preferences/") + legacyIdentifier() + QStringLiteral(".plist");
+    const QString path = legacyData + QStringLiteral("/Library/Preferences/") + legacyIdentifier()
+                         + QStringLiteral(".plist");
     const auto earlier = PreferenceStore::readPropertyList(path);
     if (!earlier)
         return 0;

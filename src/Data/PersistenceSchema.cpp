@@ -34,7 +34,8 @@ QList<ColumnDefinition> sampleColumns()
 const QList<TableDefinition>& tables()
 {
     static const QList<TableDefinition> definitions{
-        {RecordType::device, "DeviceRecord",
+        {RecordType::device,
+         "DeviceRecord",
          {{"id", "TEXT NOT NULL UNIQUE"},
           {"name", "TEXT NOT NULL"},
           {"manufacturer", "TEXT NOT NULL"},
@@ -51,13 +52,15 @@ const QList<TableDefinition>& tables()
           {"portsDescription", "TEXT NOT NULL"},
           {"createdAt", "INTEGER NOT NULL"},
           {"lastSeenAt", "INTEGER"}}},
-        {RecordType::charger, "ChargerRecord",
+        {RecordType::charger,
+         "ChargerRecord",
          {{"id", "TEXT NOT NULL UNIQUE"},
           {"name", "TEXT NOT NULL"},
           {"profileID", "TEXT NOT NULL"},
           {"genericSpecData", "BLOB"},
           {"createdAt", "INTEGER NOT NULL"}}},
-        {RecordType::portAssignment, "PortAssignmentRecord",
+        {RecordType::portAssignment,
+         "PortAssignmentRecord",
          {{"portID", "TEXT NOT NULL"},
           {"deviceID", "TEXT"},
           {"estimatedWatts", "REAL"},
@@ -68,7 +71,8 @@ const QList<TableDefinition>& tables()
          // contiguous run. `sequence` only separates samples of one device
          // stamped at the same millisecond.
          ", PRIMARY KEY (deviceKey, timestamp, sequence)) WITHOUT ROWID"},
-        {RecordType::alertEvent, "AlertEventRecord",
+        {RecordType::alertEvent,
+         "AlertEventRecord",
          {{"timestamp", "INTEGER NOT NULL"},
           {"kindRaw", "TEXT NOT NULL"},
           {"deviceKey", "TEXT NOT NULL"},
@@ -79,24 +83,15 @@ const QList<TableDefinition>& tables()
     return definitions;
 }
 
-const TableDefinition& table(RecordType type)
-{
-    return tables()[static_cast<qsizetype>(type)];
-}
+const TableDefinition& table(RecordType type) { return tables()[static_cast<qsizetype>(type)]; }
 
-} // namespace
+}  // namespace
 
 namespace PersistenceSchema {
 
-QString versionText()
-{
-    return QStringLiteral("%1.%2.%3").arg(versionMajor).arg(versionMinor).arg(versionPatch);
-}
+QString versionText() { return QStringLiteral("%1.%2.%3").arg(versionMajor).arg(versionMinor).arg(versionPatch); }
 
-QString configurationName()
-{
-    return QStringLiteral("Ohmcrest");
-}
+QString configurationName() { return QStringLiteral("Ohmcrest"); }
 
 const QList<RecordType>& models()
 {
@@ -105,10 +100,7 @@ const QList<RecordType>& models()
     return types;
 }
 
-QString tableName(RecordType type)
-{
-    return QString::fromLatin1(table(type).name);
-}
+QString tableName(RecordType type) { return QString::fromLatin1(table(type).name); }
 
 QStringList columnNames(RecordType type)
 {
@@ -125,13 +117,15 @@ QStringList creationStatements()
         const auto& definition = table(type);
         QStringList columns;
         for (const auto& column : definition.columns)
-            columns.append(QStringLiteral("%1 %2").arg(QLatin1StringView(column.name), QLatin1StringView(column.declaration)));
+            columns.append(
+                QStringLiteral("%1 %2").arg(QLatin1StringView(column.name), QLatin1StringView(column.declaration)));
         const QString tail = *definition.tail ? QString::fromLatin1(definition.tail) : QStringLiteral(")");
         statements.append(QStringLiteral("CREATE TABLE %1 (%2%3")
                               .arg(QLatin1StringView(definition.name), columns.join(QStringLiteral(", ")), tail));
     }
     statements.append(QStringLiteral("CREATE INDEX SampleRecord_timestamp ON SampleRecord (timestamp)"));
-    statements.append(QStringLiteral("CREATE TABLE StoreMetadata (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"));
+    statements.append(
+        QStringLiteral("CREATE TABLE StoreMetadata (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"));
     statements.append(QStringLiteral("INSERT INTO StoreMetadata (key, value) VALUES ('schemaVersion', '%1'), "
                                      "('configuration', '%2')")
                           .arg(versionText(), configurationName()));
@@ -153,4 +147,4 @@ std::unique_ptr<StoreContainer> makeContainer(bool inMemory)
     return StoreContainer::open(storeURL());
 }
 
-} // namespace PersistenceSchema
+}  // namespace PersistenceSchema

@@ -19,7 +19,7 @@ namespace PersistenceSchema {
 inline constexpr int versionMajor = 1;
 inline constexpr int versionMinor = 0;
 inline constexpr int versionPatch = 0;
-QString versionText();  // "1.0.0"
+QString versionText();        // "1.0.0"
 QString configurationName();  // "Ohmcrest"
 
 // The five record types, in schema order.
@@ -39,4 +39,4 @@ QString storeURL();
 // store. Throws StoreError with a text the caller can show.
 std::unique_ptr<StoreContainer> makeContainer(bool inMemory);
 
-} // namespace PersistenceSchema
+}  // namespace PersistenceSchema

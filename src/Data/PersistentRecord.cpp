@@ -8,7 +8,4 @@ void PersistentRecord::didChange()
         m_context->recordDidChange(*this);
 }
 
-StoreContext* PersistentRecord::context() const
-{
-    return m_context.data();
-}
+StoreContext* PersistentRecord::context() const { return m_context.data(); }

@@ -13,4 +13,4 @@ std::string columnList()
     return list;
 }
 
-} // namespace SampleColumns
+}  // namespace SampleColumns

@@ -75,12 +75,9 @@ static_assert(inColumnOrder(), "the list holds each column at its own position")
 
 // The 0-based position of a column in the table and in statements built
 // from columnList(); SQLite binds from 1, so binding adds one.
-constexpr int indexOf(Column column)
-{
-    return static_cast<int>(column);
-}
+constexpr int indexOf(Column column) { return static_cast<int>(column); }
 
 // "timestamp, deviceKey, …, sequence"
 std::string columnList();
 
-} // namespace SampleColumns
+}  // namespace SampleColumns

@@ -34,7 +34,7 @@ struct SamplePredicate {
     bool matches(Timestamp timestamp, const QString& key) const
     {
         return (!notBefore || timestamp >= *notBefore) && (!notAfter || timestamp <= *notAfter)
-            && (!before || timestamp < *before) && (!deviceKey || key == *deviceKey);
+               && (!before || timestamp < *before) && (!deviceKey || key == *deviceKey);
     }
 
     bool operator==(const SamplePredicate&) const = default;

@@ -33,7 +33,7 @@ const QString& sharedForm(E value)
     return none;
 }
 
-} // namespace
+}  // namespace
 
 SampleRecord::SampleRecord(const PowerSample& sample)
 {

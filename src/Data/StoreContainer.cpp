@@ -115,7 +115,7 @@ void checkSchema(SQLite::Database& db)
 bool isEmptyDatabase(SQLite::Database& db)
 {
     return db.execAndGet("SELECT count(*) FROM sqlite_schema").getInt() == 0
-        && db.execAndGet("PRAGMA user_version").getInt() == 0;
+           && db.execAndGet("PRAGMA user_version").getInt() == 0;
 }
 
 // Runs SQLite's quick check for at most `budget`. Only damage it finds
@@ -150,8 +150,8 @@ void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
     if (step == SQLITE_INTERRUPT)
         return;
     const QString verdict = step == SQLITE_ROW
-        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))
-        : QString::fromUtf8(sqlite3_errmsg(handle));
+                                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))
+                                : QString::fromUtf8(sqlite3_errmsg(handle));
     if (verdict != QLatin1String("ok"))
         throw StoreError(QStringLiteral("El archivo del almacén está dañado (%1).").arg(verdict));
 }
@@ -228,12 +228,11 @@ void prepare(SQLite::Database& db, bool inMemory)
         db.exec("PRAGMA mmap_size = 268435456");
 }
 
-} // namespace
+}  // namespace
 
 StoreContainer::StoreContainer(QString filePath, std::unique_ptr<StoreContext> context)
     : m_filePath(std::move(filePath)), m_context(std::move(context))
-{
-}
+{}
 
 StoreContainer::~StoreContainer() = default;
 
@@ -280,7 +279,8 @@ std::unique_ptr<StoreContainer> StoreContainer::openInMemory()
         auto db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE
                                                                      | SQLite::OPEN_NOMUTEX);
         prepare(*db, true);
-        return std::unique_ptr<StoreContainer>(new StoreContainer(QString(), std::make_unique<StoreContext>(std::move(db))));
+        return std::unique_ptr<StoreContainer>(
+            new StoreContainer(QString(), std::make_unique<StoreContext>(std::move(db))));
     } catch (const SQLite::Exception& error) {
         throw StoreError(QString::fromUtf8(error.what()));
     }

@@ -10,8 +10,8 @@
 #include "Data/StoreError.h"
 #include "Domain/Models/DeviceKey.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <QStringEncoder>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
 #include <array>
@@ -35,22 +35,13 @@ struct Overloaded : Visitors... {
 
 using SampleColumns::Column;
 
-std::size_t indexOf(RecordType type)
-{
-    return static_cast<std::size_t>(type);
-}
+std::size_t indexOf(RecordType type) { return static_cast<std::size_t>(type); }
 
-StoreError storeError(const std::exception& error)
-{
-    return StoreError(QString::fromUtf8(error.what()));
-}
+StoreError storeError(const std::exception& error) { return StoreError(QString::fromUtf8(error.what())); }
 
 // ---- statements, built only from the schema's own names -------------------
 
-std::string tableOf(RecordType type)
-{
-    return PersistenceSchema::tableName(type).toStdString();
-}
+std::string tableOf(RecordType type) { return PersistenceSchema::tableName(type).toStdString(); }
 
 std::string columnList(RecordType type)
 {
@@ -64,7 +55,7 @@ std::string insertSql(RecordType type)
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks.append(QStringLiteral("?"));
     return "INSERT INTO " + tableOf(type) + " (" + columnList(type) + ") VALUES ("
-        + marks.join(QStringLiteral(", ")).toStdString() + ")";
+           + marks.join(QStringLiteral(", ")).toStdString() + ")";
 }
 
 std::string updateSql(RecordType type)
@@ -73,14 +64,14 @@ std::string updateSql(RecordType type)
     for (const QString& column : PersistenceSchema::columnNames(type))
         assignments.append(column + QStringLiteral(" = ?"));
     return "UPDATE " + tableOf(type) + " SET " + assignments.join(QStringLiteral(", ")).toStdString()
-        + " WHERE rowid = ?";
+           + " WHERE rowid = ?";
 }
 
 // Column 0 is the row id; samples have none and read 0 there.
 std::string selectSql(RecordType type)
 {
     return std::string(type == RecordType::sample ? "SELECT 0, " : "SELECT rowid, ") + columnList(type) + " FROM "
-        + tableOf(type);
+           + tableOf(type);
 }
 
 // A sample predicate as a condition with its values, bound by position.
@@ -358,8 +349,7 @@ std::shared_ptr<PersistentRecord> makeRecord(StoreAccess access, RecordType type
     switch (type) {
     case RecordType::device: return std::make_shared<DeviceRecord>(access, readDevice(reader));
     case RecordType::charger: return std::make_shared<ChargerRecord>(access, readCharger(reader));
-    case RecordType::portAssignment:
-        return std::make_shared<PortAssignmentRecord>(access, readPortAssignment(reader));
+    case RecordType::portAssignment: return std::make_shared<PortAssignmentRecord>(access, readPortAssignment(reader));
     case RecordType::sample: return std::make_shared<SampleRecord>(access, readSample(reader));
     case RecordType::alertEvent: return std::make_shared<AlertEventRecord>(access, readAlertEvent(reader));
     }
@@ -486,8 +476,7 @@ qint64 insertSample(SQLite::Database& database, SampleInsert& add, const SampleR
     if (code != SQLITE_CONSTRAINT_PRIMARYKEY && code != SQLITE_CONSTRAINT_UNIQUE)
         throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
     // Another sample of the device at the same millisecond: take the next sequence.
-    SQLite::Statement last(database,
-                           "SELECT max(sequence) FROM SampleRecord WHERE deviceKey = ? AND timestamp = ?");
+    SQLite::Statement last(database, "SELECT max(sequence) FROM SampleRecord WHERE deviceKey = ? AND timestamp = ?");
     last.bind(1, sample.deviceKey().toStdString());
     last.bind(2, static_cast<int64_t>(toMSecs(sample.timestamp())));
     last.executeStep();
@@ -529,10 +518,7 @@ void reserveLarge(QList<PowerSample>& list, qsizetype count)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint: failure changes nothing
 }
 
-bool byTimestamp(const PowerSample& a, const PowerSample& b)
-{
-    return a.timestamp < b.timestamp;
-}
+bool byTimestamp(const PowerSample& a, const PowerSample& b) { return a.timestamp < b.timestamp; }
 
 // Merges runs that are each in time order into one list in time order.
 QList<PowerSample> mergeRuns(std::vector<QList<PowerSample>> runs)
@@ -560,7 +546,7 @@ QList<PowerSample> mergeRuns(std::vector<QList<PowerSample>> runs)
     return merged;
 }
 
-} // namespace
+}  // namespace
 
 // ---- pending work ------------------------------------------------------------
 
@@ -582,7 +568,7 @@ struct SampleRowKeyHash {
     }
 };
 
-} // namespace
+}  // namespace
 
 struct StoreContext::Pending {
     // One object per stored row while it lives: by row id, and for samples by key.
@@ -607,7 +593,7 @@ struct StoreContext::Pending {
     bool hasSampleChanges() const
     {
         return !inserted[indexOf(RecordType::sample)].empty() || !deletedSamples.empty()
-            || !sampleDeleteFilters.empty();
+               || !sampleDeleteFilters.empty();
     }
 
     bool sampleDeleted(const QString& key, Timestamp timestamp, qint64 sequence) const
@@ -640,8 +626,7 @@ struct StoreContext::Pending {
 
 StoreContext::StoreContext(std::unique_ptr<SQLite::Database> database, QObject* parent)
     : QObject(parent), m_database(std::move(database)), m_pending(std::make_unique<Pending>())
-{
-}
+{}
 
 StoreContext::~StoreContext() = default;
 
@@ -789,7 +774,8 @@ QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const Fetc
                 record->m_stored = true;
                 slot = record;
             }
-            if (!record->m_deleted && !pending.sampleDeleted(record->deviceKey(), record->timestamp(), record->m_sequence))
+            if (!record->m_deleted
+                && !pending.sampleDeleted(record->deviceKey(), record->timestamp(), record->m_sequence))
                 stored.append(std::move(record));
         }
     } catch (const SQLite::Exception& error) {
@@ -857,13 +843,14 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
             sqlite3_value* name = at(Column::deviceName);
             sample.deviceName = names.get(sqlite3_value_text(name), sqlite3_value_bytes(name));
             sample.inputPower = optionalDouble(at(Column::inputPower));
-            sample.inputPowerSource = SampleRecord::sourceOf(sample.inputPower, rawText(at(Column::inputPowerSourceRaw)));
+            sample.inputPowerSource = SampleRecord::sourceOf(sample.inputPower,
+                                                             rawText(at(Column::inputPowerSourceRaw)));
             sample.batteryPower = optionalDouble(at(Column::batteryPower));
-            sample.batteryPowerSource
-                = SampleRecord::sourceOf(sample.batteryPower, rawText(at(Column::batteryPowerSourceRaw)));
+            sample.batteryPowerSource = SampleRecord::sourceOf(sample.batteryPower,
+                                                               rawText(at(Column::batteryPowerSourceRaw)));
             sample.batteryLevel = optionalDouble(at(Column::batteryLevel));
-            sample.batteryLevelSource
-                = SampleRecord::sourceOf(sample.batteryLevel, rawText(at(Column::batteryLevelSourceRaw)));
+            sample.batteryLevelSource = SampleRecord::sourceOf(sample.batteryLevel,
+                                                               rawText(at(Column::batteryLevelSourceRaw)));
             sample.voltage = optionalDouble(at(Column::voltage));
             sample.current = optionalDouble(at(Column::current));
             sample.temperature = optionalDouble(at(Column::temperature));
@@ -969,7 +956,8 @@ void StoreContext::save()
                 if (type == RecordType::sample) {
                     SampleInsert add(m_database->getHandle());
                     for (const auto& record : pending.inserted[indexOf(type)])
-                        written.emplace_back(record, insertSample(*m_database, add, static_cast<const SampleRecord&>(*record)));
+                        written.emplace_back(record,
+                                             insertSample(*m_database, add, static_cast<const SampleRecord&>(*record)));
                     continue;
                 }
                 SQLite::Statement add(*m_database, insertSql(type));
@@ -1036,4 +1024,3 @@ void StoreContext::save()
     // Most saved samples are dropped by their callers right away.
     pending.sweep(RecordType::sample);
 }
-

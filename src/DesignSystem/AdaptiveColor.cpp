@@ -7,8 +7,8 @@ QColor colorFromRgb(quint32 rgb, double alpha)
 {
     const double opacity = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
     return QColor::fromRgbF(static_cast<float>(((rgb >> 16) & 0xFF) / 255.0),
-                            static_cast<float>(((rgb >> 8) & 0xFF) / 255.0),
-                            static_cast<float>((rgb & 0xFF) / 255.0), static_cast<float>(opacity));
+                            static_cast<float>(((rgb >> 8) & 0xFF) / 255.0), static_cast<float>((rgb & 0xFF) / 255.0),
+                            static_cast<float>(opacity));
 }
 
 QColor AdaptiveColor::resolve(ColorScheme scheme) const

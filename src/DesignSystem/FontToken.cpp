@@ -12,10 +12,7 @@ QFont::Weight qtWeight(FontWeight weight)
     return QFont::Normal;
 }
 
-QString uiFontFamily()
-{
-    return QStringLiteral("Inter");
-}
+QString uiFontFamily() { return QStringLiteral("Inter"); }
 
 QFont uiFont(int pixelSize, FontWeight weight)
 {
@@ -27,7 +24,4 @@ QFont uiFont(int pixelSize, FontWeight weight)
     return font;
 }
 
-QFont FontToken::font() const
-{
-    return uiFont(pixelSize, weight);
-}
+QFont FontToken::font() const { return uiFont(pixelSize, weight); }

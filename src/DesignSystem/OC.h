@@ -47,7 +47,7 @@ inline constexpr GradientToken brandGradient{
 
 // Per-device colours of the charts, index 0 first.
 inline constexpr std::array<AdaptiveColor, 6> series{electric, green, violet, orange, cyan, pink};
-} // namespace Palette
+}  // namespace Palette
 
 namespace Font {
 inline constexpr FontToken largeTitle{26, FontWeight::bold, false};
@@ -57,7 +57,7 @@ inline constexpr FontToken body{13, FontWeight::regular, false};
 inline constexpr FontToken caption{11, FontWeight::regular, false};
 inline constexpr FontToken metric{28, FontWeight::semibold, true};
 inline constexpr FontToken metricSmall{17, FontWeight::semibold, true};
-} // namespace Font
+}  // namespace Font
 
 namespace Motion {
 struct Animation {
@@ -70,6 +70,6 @@ inline constexpr Animation standard{250, QEasingCurve::InOutQuad};
 // that every change lands at once.
 bool animationsEnabled();
 void setAnimationsEnabled(bool enabled);
-} // namespace Motion
+}  // namespace Motion
 
-} // namespace OC
+}  // namespace OC

@@ -43,4 +43,4 @@ void paint(QPainter& painter, const QRectF& rect, QStringView name, const QColor
 QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
 QIcon icon(const QString& name, const QColor& color, int size);
 
-} // namespace Symbols
+}  // namespace Symbols

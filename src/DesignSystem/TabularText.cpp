@@ -7,10 +7,7 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Calls `run(start, length, isDigit)` for each maximal run of digits or of
 // other characters.
@@ -28,7 +25,7 @@ void forEachRun(const QString& text, Run run)
     }
 }
 
-} // namespace
+}  // namespace
 
 qreal TabularText::digitAdvance(const QFont& font)
 {

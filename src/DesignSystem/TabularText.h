@@ -17,4 +17,4 @@ qreal width(const QString& text, const QFont& font);
 // Draws `text` with its baseline starting at `origin`.
 void draw(QPainter& painter, const QPointF& origin, const QString& text, const QFont& font);
 
-} // namespace TabularText
+}  // namespace TabularText

@@ -46,10 +46,9 @@ QColor over(const QColor& top, const QColor& bottom)
                             top.blueF() * a + bottom.blueF() * (1 - a));
 }
 
-} // namespace
+}  // namespace
 
-Theme::Theme(AppearanceMode mode, bool followPortalChanges, QObject* parent)
-    : QObject(parent), m_mode(mode)
+Theme::Theme(AppearanceMode mode, bool followPortalChanges, QObject* parent) : QObject(parent), m_mode(mode)
 {
     platformPalette();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {

@@ -38,12 +38,11 @@ const QByteArray& identifierKey()
     return key;
 }
 
-} // namespace
+}  // namespace
 
 DBusNotificationCenter::DBusNotificationCenter(QDBusConnection connection, QString service)
     : m_connection(std::move(connection)), m_service(std::move(service))
-{
-}
+{}
 
 void DBusNotificationCenter::call(const QString& method, const QVariantList& arguments, Reply done)
 {
@@ -87,10 +86,11 @@ void DBusNotificationCenter::add(const NotificationRequest& request, AddAnswer d
     call(QStringLiteral("GetCapabilities"), {},
          [this, request, done = std::move(done)](const QDBusMessage& capabilities) mutable {
              const bool markup = !errorOf(capabilities) && !capabilities.arguments().isEmpty()
-                 && capabilities.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+                                 && capabilities.arguments().constFirst().toStringList().contains(
+                                     QStringLiteral("body-markup"));
              const QString body = markup ? request.body.toHtmlEscaped() : request.body;
-             const QVariantList arguments{applicationName, uint(0), QString(), request.title, body, QStringList(),
-                                          hints(request), int(-1)};
+             const QVariantList arguments{applicationName, uint(0),        QString(), request.title, body,
+                                          QStringList(),   hints(request), int(-1)};
              call(QStringLiteral("Notify"), arguments,
                   [done = std::move(done)](const QDBusMessage& reply) { done(errorOf(reply)); });
          });

@@ -25,4 +25,4 @@ QString path()
     return QDir::rootPath();
 }
 
-} // namespace HomeDirectory
+}  // namespace HomeDirectory

@@ -6,4 +6,4 @@
 // of the running user, else the root folder.
 namespace HomeDirectory {
 QString path();
-} // namespace HomeDirectory
+}  // namespace HomeDirectory

@@ -40,4 +40,4 @@ const LogChannel& app()
     return channel;
 }
 
-} // namespace Log
+}  // namespace Log

@@ -10,4 +10,4 @@ const LogChannel& providers();
 const LogChannel& persistence();
 const LogChannel& alerts();
 const LogChannel& app();
-} // namespace Log
+}  // namespace Log

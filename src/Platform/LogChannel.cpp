@@ -1,7 +1,7 @@
 #include "Platform/LogChannel.h"
 
-#include <systemd/sd-journal.h>
 #include <syslog.h>
+#include <systemd/sd-journal.h>
 
 #include <QLocale>
 #include <QMutex>
@@ -41,15 +41,25 @@ enum class Privacy { unspecified, isPublic, isPrivate };
 QString argumentText(const QVariant& argument, QChar conversion, int precision)
 {
     switch (conversion.unicode()) {
-    case 'd': case 'i': case 'u': case 'c':
-        return QString::number(argument.toLongLong());
-    case 'x': case 'X': {
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'c': return QString::number(argument.toLongLong());
+    case 'x':
+    case 'X': {
         const QString hex = QString::number(argument.toULongLong(), 16);
         return conversion == QLatin1Char('X') ? hex.toUpper() : hex;
     }
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
         return QString::number(argument.toDouble(), char(conversion.unicode()),
-                               precision >= 0 ? precision : (conversion.toLower() == QLatin1Char('g') ? QLocale::FloatingPointShortest : 6));
+                               precision >= 0
+                                   ? precision
+                                   : (conversion.toLower() == QLatin1Char('g') ? QLocale::FloatingPointShortest : 6));
     default:
         if (argument.typeId() == QMetaType::Double || argument.typeId() == QMetaType::Float)
             return QString::number(argument.toDouble(), 'g', QLocale::FloatingPointShortest);
@@ -57,12 +67,9 @@ QString argumentText(const QVariant& argument, QChar conversion, int precision)
     }
 }
 
-bool isTextConversion(QChar conversion)
-{
-    return conversion == QLatin1Char('s') || conversion == QLatin1Char('@');
-}
+bool isTextConversion(QChar conversion) { return conversion == QLatin1Char('s') || conversion == QLatin1Char('@'); }
 
-} // namespace
+}  // namespace
 
 LogChannel::LogChannel(QString subsystem, QString category)
     : m_subsystem(std::move(subsystem)),
@@ -73,8 +80,7 @@ LogChannel::LogChannel(QString subsystem, QString category)
       m_loggingCategory(m_categoryName.constData(), QtInfoMsg),
       m_subsystemUtf8(m_subsystem.toUtf8()),
       m_categoryUtf8(m_category.toUtf8())
-{
-}
+{}
 
 QString LogChannel::compose(QStringView format, std::initializer_list<QVariant> arguments)
 {
@@ -150,12 +156,9 @@ void LogChannel::write(LogLevel level, QStringView format, std::initializer_list
             observer(*this, level, message);
     }
     const QByteArray text = message.toUtf8();
-    sd_journal_send("MESSAGE=%s", text.constData(),
-                    "PRIORITY=%d", journalPriority(level),
-                    "SYSLOG_IDENTIFIER=ohmcrest",
-                    "OHMCREST_SUBSYSTEM=%s", m_subsystemUtf8.constData(),
-                    "OHMCREST_CATEGORY=%s", m_categoryUtf8.constData(),
-                    nullptr);
+    sd_journal_send("MESSAGE=%s", text.constData(), "PRIORITY=%d", journalPriority(level), "SYSLOG_IDENTIFIER=ohmcrest",
+                    "OHMCREST_SUBSYSTEM=%s", m_subsystemUtf8.constData(), "OHMCREST_CATEGORY=%s",
+                    m_categoryUtf8.constData(), nullptr);
 }
 
 void LogChannel::setObserver(Observer newObserver)

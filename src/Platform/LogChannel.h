@@ -27,11 +27,26 @@ public:
     const QLoggingCategory& loggingCategory() const { return m_loggingCategory; }
 
     void write(LogLevel level, QStringView format, std::initializer_list<QVariant> arguments = {}) const;
-    void debug(QStringView format, std::initializer_list<QVariant> arguments = {}) const { write(LogLevel::debug, format, arguments); }
-    void info(QStringView format, std::initializer_list<QVariant> arguments = {}) const { write(LogLevel::info, format, arguments); }
-    void notice(QStringView format, std::initializer_list<QVariant> arguments = {}) const { write(LogLevel::notice, format, arguments); }
-    void error(QStringView format, std::initializer_list<QVariant> arguments = {}) const { write(LogLevel::error, format, arguments); }
-    void fault(QStringView format, std::initializer_list<QVariant> arguments = {}) const { write(LogLevel::fault, format, arguments); }
+    void debug(QStringView format, std::initializer_list<QVariant> arguments = {}) const
+    {
+        write(LogLevel::debug, format, arguments);
+    }
+    void info(QStringView format, std::initializer_list<QVariant> arguments = {}) const
+    {
+        write(LogLevel::info, format, arguments);
+    }
+    void notice(QStringView format, std::initializer_list<QVariant> arguments = {}) const
+    {
+        write(LogLevel::notice, format, arguments);
+    }
+    void error(QStringView format, std::initializer_list<QVariant> arguments = {}) const
+    {
+        write(LogLevel::error, format, arguments);
+    }
+    void fault(QStringView format, std::initializer_list<QVariant> arguments = {}) const
+    {
+        write(LogLevel::fault, format, arguments);
+    }
 
     // The message as it is written, private arguments redacted.
     static QString compose(QStringView format, std::initializer_list<QVariant> arguments);

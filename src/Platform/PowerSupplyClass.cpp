@@ -16,30 +16,53 @@ using Attribute = PowerSupplyAttribute;
 namespace {
 
 constexpr std::array<const char*, powerSupplyAttributeCount> fileNames{
-    "present",           "online",           "status",           "health",          "capacity",
-    "manufacturer",      "model_name",       "voltage_now",      "voltage_min_design", "voltage_max",
-    "current_now",       "current_avg",      "current_max",      "power_now",       "charge_full",
-    "charge_now",        "charge_full_design", "energy_full",    "energy_now",      "energy_full_design",
-    "temp",              "cycle_count",      "time_to_full_avg", "time_to_full_now", "time_to_empty_avg",
+    "present",
+    "online",
+    "status",
+    "health",
+    "capacity",
+    "manufacturer",
+    "model_name",
+    "voltage_now",
+    "voltage_min_design",
+    "voltage_max",
+    "current_now",
+    "current_avg",
+    "current_max",
+    "power_now",
+    "charge_full",
+    "charge_now",
+    "charge_full_design",
+    "energy_full",
+    "energy_now",
+    "energy_full_design",
+    "temp",
+    "cycle_count",
+    "time_to_full_avg",
+    "time_to_full_now",
+    "time_to_empty_avg",
     "time_to_empty_now",
 };
 
 // What each kind of node is read for. Only these files are opened: some
 // drivers ask the battery's controller over a slow bus for every read.
 constexpr std::initializer_list<Attribute> systemBatteryAttributes{
-    Attribute::present,          Attribute::status,         Attribute::health,         Attribute::capacity,
-    Attribute::voltageNow,       Attribute::voltageMinDesign, Attribute::currentNow,   Attribute::currentAvg,
-    Attribute::powerNow,         Attribute::chargeFull,     Attribute::chargeNow,      Attribute::chargeFullDesign,
-    Attribute::energyFull,       Attribute::energyNow,      Attribute::energyFullDesign, Attribute::temp,
-    Attribute::cycleCount,       Attribute::timeToFullAvg,  Attribute::timeToFullNow,  Attribute::timeToEmptyAvg,
+    Attribute::present,        Attribute::status,           Attribute::health,           Attribute::capacity,
+    Attribute::voltageNow,     Attribute::voltageMinDesign, Attribute::currentNow,       Attribute::currentAvg,
+    Attribute::powerNow,       Attribute::chargeFull,       Attribute::chargeNow,        Attribute::chargeFullDesign,
+    Attribute::energyFull,     Attribute::energyNow,        Attribute::energyFullDesign, Attribute::temp,
+    Attribute::cycleCount,     Attribute::timeToFullAvg,    Attribute::timeToFullNow,    Attribute::timeToEmptyAvg,
     Attribute::timeToEmptyNow,
 };
 constexpr std::initializer_list<Attribute> externalSupplyAttributes{
-    Attribute::present, Attribute::online, Attribute::voltageMax, Attribute::currentMax, Attribute::modelName,
-    Attribute::manufacturer,
+    Attribute::present,    Attribute::online,    Attribute::voltageMax,
+    Attribute::currentMax, Attribute::modelName, Attribute::manufacturer,
 };
 constexpr std::initializer_list<Attribute> accessoryBatteryAttributes{
-    Attribute::present, Attribute::capacity, Attribute::status, Attribute::manufacturer,
+    Attribute::present,
+    Attribute::capacity,
+    Attribute::status,
+    Attribute::manufacturer,
 };
 constexpr std::initializer_list<Attribute> otherAttributes{Attribute::present};
 
@@ -74,8 +97,7 @@ class Directory {
 public:
     explicit Directory(const QString& path)
         : m_fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
+    {}
     ~Directory()
     {
         if (m_fd >= 0)
@@ -112,7 +134,7 @@ std::optional<PowerSupplyNode> readNode(const QString& name, const QString& path
     return node;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QByteArray> PowerSupplyNode::attribute(PowerSupplyAttribute which) const
 {
@@ -236,4 +258,4 @@ std::optional<bool> externalPowerConnected(const QList<PowerSupplyNode>& nodes)
     return std::nullopt;
 }
 
-} // namespace PowerSupplyClass
+}  // namespace PowerSupplyClass

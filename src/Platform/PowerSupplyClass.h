@@ -99,4 +99,4 @@ std::optional<PowerSupplyNode> systemBattery(const QList<PowerSupplyNode>& nodes
 // "Full", "Not charging" true; "Discharging" false); otherwise absent.
 std::optional<bool> externalPowerConnected(const QList<PowerSupplyNode>& nodes);
 
-} // namespace PowerSupplyClass
+}  // namespace PowerSupplyClass

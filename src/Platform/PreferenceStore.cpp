@@ -10,16 +10,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-PreferenceStore::PreferenceStore(QString filePath)
-    : m_filePath(std::move(filePath))
+PreferenceStore::PreferenceStore(QString filePath) : m_filePath(std::move(filePath))
 {
     if (auto values = readPropertyList(m_filePath)) {
         m_values = std::move(*values);
     } else if (QFileInfo::exists(m_filePath)) {
         m_fileWasUnreadable = true;
         m_unreadableFileInPlace = true;
-        Log::persistence().error(u"No se pudieron leer las preferencias de %{private}s; se usan los valores por omisión",
-                                 {m_filePath});
+        Log::persistence().error(
+            u"No se pudieron leer las preferencias de %{private}s; se usan los valores por omisión", {m_filePath});
     }
 }
 
@@ -57,20 +56,15 @@ bool PreferenceStore::boolValue(const QString& key) const
     if (it == m_values.cend())
         return false;
     switch (it->typeId()) {
-    case QMetaType::Bool:
-        return it->toBool();
-    case QMetaType::LongLong:
-        return it->toLongLong() != 0;
-    case QMetaType::Double:
-        return it->toDouble() != 0;
+    case QMetaType::Bool: return it->toBool();
+    case QMetaType::LongLong: return it->toLongLong() != 0;
+    case QMetaType::Double: return it->toDouble() != 0;
     case QMetaType::QString: {
         const QString text = it->toString();
         return text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0
-               || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-               || text == QLatin1String("1");
+               || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -38,8 +38,7 @@ public:
     CNumericLocale()
         : m_locale(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))),
           m_previous(m_locale ? uselocale(m_locale) : locale_t(nullptr))
-    {
-    }
+    {}
     ~CNumericLocale()
     {
         if (m_locale) {
@@ -77,13 +76,9 @@ class BinaryShape {
 public:
     explicit BinaryShape(QByteArrayView bytes)
         : m_data(reinterpret_cast<const uchar*>(bytes.data())), m_size(quint64(bytes.size()))
-    {
-    }
+    {}
 
-    bool acceptable()
-    {
-        return readTrailer() && walk();
-    }
+    bool acceptable() { return readTrailer() && walk(); }
 
 private:
     static constexpr quint64 headerSize = 8;
@@ -102,10 +97,9 @@ private:
         m_topObject = readBigEndian(trailer + 16, 8);
         m_tableOffset = readBigEndian(trailer + 24, 8);
         const quint64 tableLimit = m_size - trailerSize;
-        return isSupportedWidth(m_offsetWidth) && isSupportedWidth(m_referenceWidth)
-               && m_objectCount > 0 && m_objectCount <= maxExpandedValues && m_topObject < m_objectCount
-               && m_tableOffset > headerSize && m_tableOffset <= tableLimit
-               && (tableLimit - m_tableOffset) / quint64(m_offsetWidth) >= m_objectCount;
+        return isSupportedWidth(m_offsetWidth) && isSupportedWidth(m_referenceWidth) && m_objectCount > 0
+               && m_objectCount <= maxExpandedValues && m_topObject < m_objectCount && m_tableOffset > headerSize
+               && m_tableOffset <= tableLimit && (tableLimit - m_tableOffset) / quint64(m_offsetWidth) >= m_objectCount;
     }
 
     // The objects a container refers to (keys and values for a dictionary);
@@ -141,7 +135,8 @@ private:
         const quint64 total = count * perEntry;
         found.reserve(total);
         for (quint64 i = 0; i < total; ++i) {
-            const quint64 reference = readBigEndian(m_data + position + i * quint64(m_referenceWidth), m_referenceWidth);
+            const quint64 reference = readBigEndian(m_data + position + i * quint64(m_referenceWidth),
+                                                    m_referenceWidth);
             if (reference >= m_objectCount)
                 return false;
             found.push_back(reference);
@@ -227,10 +222,7 @@ private:
     quint64 m_tableOffset = 0;
 };
 
-qsizetype containerTags(QByteArrayView bytes)
-{
-    return bytes.count("<array") + bytes.count("<dict");
-}
+qsizetype containerTags(QByteArrayView bytes) { return bytes.count("<array") + bytes.count("<dict"); }
 
 // Copies XML markup and text so that no text run holds more than one entity.
 // libplist decodes a run's entities in place and moves the rest of the run
@@ -380,12 +372,9 @@ public:
             plist_get_date_val(node, &seconds, &microseconds);
             return QVariant(referenceDate().addSecs(seconds));
         }
-        case PLIST_ARRAY:
-            return readArray(node, nesting);
-        case PLIST_DICT:
-            return readDictionary(node, nesting);
-        default:
-            return std::nullopt;
+        case PLIST_ARRAY: return readArray(node, nesting);
+        case PLIST_DICT: return readDictionary(node, nesting);
+        default: return std::nullopt;
         }
     }
 
@@ -456,10 +445,7 @@ public:
     }
 };
 
-bool isStorableText(const QString& text)
-{
-    return !text.contains(QChar(0));
-}
+bool isStorableText(const QString& text) { return !text.contains(QChar(0)); }
 
 Plist toNode(const QVariant& value, int nesting);
 
@@ -497,14 +483,12 @@ Plist dictionaryNode(const Map& entries, int nesting)
 Plist toNode(const QVariant& value, int nesting)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return Plist(plist_new_bool(value.toBool() ? 1 : 0));
+    case QMetaType::Bool: return Plist(plist_new_bool(value.toBool() ? 1 : 0));
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::LongLong:
-    case QMetaType::SChar:
-        return Plist(plist_new_uint(uint64_t(value.toLongLong())));
+    case QMetaType::SChar: return Plist(plist_new_uint(uint64_t(value.toLongLong())));
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
@@ -516,8 +500,7 @@ Plist toNode(const QVariant& value, int nesting)
         return Plist(plist_new_uint(uint64_t(number)));
     }
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Plist(plist_new_real(value.toDouble()));
+    case QMetaType::Float: return Plist(plist_new_real(value.toDouble()));
     case QMetaType::QString: {
         const QString text = value.toString();
         if (!isStorableText(text))
@@ -544,18 +527,14 @@ Plist toNode(const QVariant& value, int nesting)
             items.append(text);
         return arrayNode(items, nesting);
     }
-    case QMetaType::QVariantList:
-        return arrayNode(value.toList(), nesting);
-    case QMetaType::QVariantMap:
-        return dictionaryNode(value.toMap(), nesting);
-    case QMetaType::QVariantHash:
-        return dictionaryNode(value.toHash(), nesting);
-    default:
-        return nullptr;
+    case QMetaType::QVariantList: return arrayNode(value.toList(), nesting);
+    case QMetaType::QVariantMap: return dictionaryNode(value.toMap(), nesting);
+    case QMetaType::QVariantHash: return dictionaryNode(value.toHash(), nesting);
+    default: return nullptr;
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QVariantMap> readDictionary(const QByteArray& bytes)
 {
@@ -618,4 +597,4 @@ std::optional<QByteArray> xmlDocument(const QVariantMap& values)
     return QByteArray(xml.get(), qsizetype(length));
 }
 
-} // namespace PropertyList
+}  // namespace PropertyList

@@ -45,4 +45,4 @@ std::optional<QVariant> normalized(const QVariant& value);
 // one has no property-list form.
 std::optional<QByteArray> xmlDocument(const QVariantMap& values);
 
-} // namespace PropertyList
+}  // namespace PropertyList

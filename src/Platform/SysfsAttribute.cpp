@@ -46,7 +46,7 @@ private:
     int m_fd;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<QByteArray> readTrimmed(const QString& filePath)
 {
@@ -137,4 +137,4 @@ std::optional<qint64> hexadecimal(const QString& nodePath, QStringView name, qin
     return parseInteger(*bytes, 0, maximum, 16);
 }
 
-} // namespace SysfsAttribute
+}  // namespace SysfsAttribute

@@ -28,12 +28,11 @@ std::optional<QString> text(const QString& nodePath, QStringView name);
 // "1e3", "+4" or out-of-range values are absent.
 std::optional<qint64> integer(const QString& nodePath, QStringView name, qint64 minimum, qint64 maximum);
 // A whole decimal number in [0, maximum]; negative values are absent.
-std::optional<qint64> unsignedInteger(const QString& nodePath, QStringView name,
-                                      qint64 maximum = defaultMaximum);
+std::optional<qint64> unsignedInteger(const QString& nodePath, QStringView name, qint64 maximum = defaultMaximum);
 // A hexadecimal number without prefix ("05ac") in [0, maximum].
 std::optional<qint64> hexadecimal(const QString& nodePath, QStringView name, qint64 maximum = defaultMaximum);
 
 // The parsing behind integer() and hexadecimal(), on already trimmed text.
 std::optional<qint64> parseInteger(QByteArrayView text, qint64 minimum, qint64 maximum, int base = 10);
 
-} // namespace SysfsAttribute
+}  // namespace SysfsAttribute

@@ -20,10 +20,7 @@ bool isDirectory(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-QString parentPath(const PowerSupplyNode& node)
-{
-    return node.path + QStringLiteral("/device");
-}
+QString parentPath(const PowerSupplyNode& node) { return node.path + QStringLiteral("/device"); }
 
 HidParent parent(const PowerSupplyNode& node)
 {
@@ -31,10 +28,7 @@ HidParent parent(const PowerSupplyNode& node)
     return uevent ? parseUevent(*uevent) : HidParent{};
 }
 
-bool onBluetooth(const HidParent& parent)
-{
-    return parent.identity && parent.identity->bus == bluetoothBus;
-}
+bool onBluetooth(const HidParent& parent) { return parent.identity && parent.identity->bus == bluetoothBus; }
 
 std::optional<QString> nonEmpty(QByteArrayView value)
 {
@@ -59,7 +53,7 @@ QList<std::optional<PropertyTable>> services(const QString& sysfsRoot, bool blue
     return result;
 }
 
-} // namespace
+}  // namespace
 
 HidParent parseUevent(QByteArrayView text)
 {
@@ -135,8 +129,7 @@ std::optional<Usage> primaryUsage(QByteArrayView descriptor)
         case 0xC0:  // End Collection
             usage = none;
             break;
-        default:
-            break;
+        default: break;
         }
         at += 1 + size;
     }
@@ -145,8 +138,7 @@ std::optional<Usage> primaryUsage(QByteArrayView descriptor)
 
 std::optional<QString> addressFromNodeName(QStringView nodeName)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^hid-((?:[0-9A-Fa-f]{2}[:-]){5}[0-9A-Fa-f]{2})-battery$"));
+    static const QRegularExpression pattern(QStringLiteral("^hid-((?:[0-9A-Fa-f]{2}[:-]){5}[0-9A-Fa-f]{2})-battery$"));
     const auto match = pattern.match(nodeName.toString());
     if (!match.hasMatch())
         return std::nullopt;
@@ -196,14 +188,8 @@ std::optional<PropertyTable> table(const PowerSupplyNode& node, const HidParent&
     return table;
 }
 
-QList<std::optional<PropertyTable>> bluetoothServices(const QString& sysfsRoot)
-{
-    return services(sysfsRoot, true);
-}
+QList<std::optional<PropertyTable>> bluetoothServices(const QString& sysfsRoot) { return services(sysfsRoot, true); }
 
-QList<std::optional<PropertyTable>> otherServices(const QString& sysfsRoot)
-{
-    return services(sysfsRoot, false);
-}
+QList<std::optional<PropertyTable>> otherServices(const QString& sysfsRoot) { return services(sysfsRoot, false); }
 
-} // namespace SysfsHidBatteries
+}  // namespace SysfsHidBatteries

@@ -61,4 +61,4 @@ std::optional<QString> addressFromNodeName(QStringView nodeName);
 // node vanished.
 std::optional<PropertyTable> table(const PowerSupplyNode& node, const HidParent& hid);
 
-} // namespace SysfsHidBatteries
+}  // namespace SysfsHidBatteries

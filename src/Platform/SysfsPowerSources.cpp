@@ -11,19 +11,13 @@ using Attribute = PowerSupplyAttribute;
 constexpr qint64 maximumMicrovolts = 100'000'000;  // 100 V, beyond any USB PD contract
 constexpr qint64 maximumMicroamps = 100'000'000;   // 100 A
 
-bool isUsbSupply(const PowerSupplyNode& node)
-{
-    return node.type && node.type->startsWith(QStringLiteral("USB"));
-}
+bool isUsbSupply(const PowerSupplyNode& node) { return node.type && node.type->startsWith(QStringLiteral("USB")); }
 
-} // namespace
+}  // namespace
 
 SysfsPowerSources::SysfsPowerSources(QString sysfsRoot) : m_root(std::move(sysfsRoot)) {}
 
-PowerSourceSnapshot SysfsPowerSources::snapshot() const
-{
-    return snapshot(PowerSupplyClass::nodes(m_root));
-}
+PowerSourceSnapshot SysfsPowerSources::snapshot() const { return snapshot(PowerSupplyClass::nodes(m_root)); }
 
 PowerSourceSnapshot SysfsPowerSources::snapshot(const QList<PowerSupplyNode>& nodes)
 {

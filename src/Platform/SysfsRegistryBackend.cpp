@@ -22,7 +22,7 @@ constexpr std::array<std::pair<QStringView, ServiceReader>, 4> serviceReaders{{
     {u"IOHIDDevice", &SysfsHidBatteries::otherServices},
 }};
 
-} // namespace
+}  // namespace
 
 SysfsRegistryBackend::SysfsRegistryBackend() : m_root(defaultRoot()) {}
 

@@ -12,20 +12,17 @@ namespace {
 using Attribute = PowerSupplyAttribute;
 
 // Plausibility bounds in the kernel's units; anything beyond is not a reading.
-constexpr qint64 maxMicrovolts = 100'000'000;        // 100 V
-constexpr qint64 maxMicroamps = 100'000'000;         // 100 A
-constexpr qint64 maxMicrowatts = 1'000'000'000;      // 1 kW
-constexpr qint64 maxMicroampHours = 1'000'000'000;   // 1000 Ah
-constexpr qint64 maxMicrowattHours = 10'000'000'000; // 10 kWh
+constexpr qint64 maxMicrovolts = 100'000'000;         // 100 V
+constexpr qint64 maxMicroamps = 100'000'000;          // 100 A
+constexpr qint64 maxMicrowatts = 1'000'000'000;       // 1 kW
+constexpr qint64 maxMicroampHours = 1'000'000'000;    // 1000 Ah
+constexpr qint64 maxMicrowattHours = 10'000'000'000;  // 10 kWh
 constexpr qint64 minDeciCelsius = -1000;
 constexpr qint64 maxDeciCelsius = 2000;
 constexpr qint64 maxCycles = 1'000'000;
 constexpr qint64 maxSeconds = 100'000'000;
 
-qint64 thousandths(qint64 micro)
-{
-    return static_cast<qint64>(std::llround(static_cast<double>(micro) / 1000.0));
-}
+qint64 thousandths(qint64 micro) { return static_cast<qint64>(std::llround(static_cast<double>(micro) / 1000.0)); }
 
 // Many kernels report current and power as magnitudes; the status says
 // which way the charge flows.
@@ -87,7 +84,7 @@ void insertIf(PropertyTable& table, const QString& key, const std::optional<qint
         table.insert(key, *value);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<PropertyTable> table(const PowerSupplyNode& battery, const QList<PowerSupplyNode>& nodes)
 {
@@ -139,7 +136,8 @@ std::optional<PropertyTable> table(const PowerSupplyNode& battery, const QList<P
     if (const auto cycles = reader.number(Attribute::cycleCount, 1, maxCycles))
         table.insert(QStringLiteral("CycleCount"), *cycles);
 
-    insertIf(table, QStringLiteral("AvgTimeToFull"), reader.minutes(Attribute::timeToFullAvg, Attribute::timeToFullNow));
+    insertIf(table, QStringLiteral("AvgTimeToFull"),
+             reader.minutes(Attribute::timeToFullAvg, Attribute::timeToFullNow));
     insertIf(table, QStringLiteral("AvgTimeToEmpty"),
              reader.minutes(Attribute::timeToEmptyAvg, Attribute::timeToEmptyNow));
 
@@ -161,4 +159,4 @@ QList<std::optional<PropertyTable>> services(const QString& sysfsRoot)
     return services(PowerSupplyClass::nodes(sysfsRoot));
 }
 
-} // namespace SysfsSmartBattery
+}  // namespace SysfsSmartBattery

@@ -31,4 +31,4 @@ QList<std::optional<PropertyTable>> services(const QString& sysfsRoot);
 // vanished.
 std::optional<PropertyTable> table(const PowerSupplyNode& battery, const QList<PowerSupplyNode>& nodes);
 
-} // namespace SysfsSmartBattery
+}  // namespace SysfsSmartBattery

@@ -72,7 +72,7 @@ std::optional<PropertyTable> table(const QString& nodePath, const Position& wher
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Position> position(QStringView deviceName)
 {
@@ -138,4 +138,4 @@ QList<std::optional<PropertyTable>> services(const QString& sysfsRoot)
     return result;
 }
 
-} // namespace SysfsUsbDevices
+}  // namespace SysfsUsbDevices

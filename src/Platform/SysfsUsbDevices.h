@@ -36,4 +36,4 @@ std::optional<Position> position(QStringView deviceName);
 // a nibble or the path is deeper than six levels.
 std::optional<qint64> locationID(const Position& position);
 
-} // namespace SysfsUsbDevices
+}  // namespace SysfsUsbDevices

@@ -34,12 +34,11 @@ bool switchedOff(const QByteArray& text)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 XdgAutostartEntry::XdgAutostartEntry(QString configHome, QString executable)
     : m_configHome(std::move(configHome)), m_executable(std::move(executable))
-{
-}
+{}
 
 QString XdgAutostartEntry::standardConfigHome()
 {
@@ -49,15 +48,12 @@ QString XdgAutostartEntry::standardConfigHome()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
-QString XdgAutostartEntry::settingsLocation() const
-{
-    return m_configHome + QStringLiteral("/autostart");
-}
+QString XdgAutostartEntry::settingsLocation() const { return m_configHome + QStringLiteral("/autostart"); }
 
 QString XdgAutostartEntry::filePath() const
 {
     return settingsLocation() + QLatin1Char('/') + QString::fromLatin1(BuildConfig::bundleIdentifier)
-        + QStringLiteral(".desktop");
+           + QStringLiteral(".desktop");
 }
 
 LoginItemStatus XdgAutostartEntry::status() const

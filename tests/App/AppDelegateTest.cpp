@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<AppDelegate> delegate;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AppDelegateTest, QuittingOnTheLastWindowFollowsTheSettingTheTrayIconFollows)
 {
@@ -50,14 +50,10 @@ TEST_F(AppDelegateTest, QuittingOnTheLastWindowFollowsTheSettingTheTrayIconFollo
         bool iconOn;
     };
     const std::vector<Case> cases = {
-        {"absent", QVariant(), true},
-        {"true", true, true},
-        {"false", false, false},
-        {"integer 0", qint64(0), false},
-        {"integer 1", qint64(1), true},
-        {"real 0.0", 0.0, false},
-        {"integer 2", qint64(2), true},
-        {"text NO", QStringLiteral("NO"), true},
+        {"absent", QVariant(), true},   {"true", true, true},
+        {"false", false, false},        {"integer 0", qint64(0), false},
+        {"integer 1", qint64(1), true}, {"real 0.0", 0.0, false},
+        {"integer 2", qint64(2), true}, {"text NO", QStringLiteral("NO"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

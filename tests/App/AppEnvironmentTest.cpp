@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString storeErrorPrefix =
-    QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se guardarán. ");
+const QString storeErrorPrefix = QStringLiteral(
+    "No se pudo abrir la base de datos local; los datos de esta sesión no se guardarán. ");
 
 class AppEnvironmentTest : public ::testing::Test {
 protected:
@@ -33,14 +33,17 @@ protected:
     }
     QString legacyData() const
     {
-        return home.home() + QStringLiteral("/Library/Containers/")
-               + QLatin1String(BuildConfig::legacyBundleIdentifier) + QStringLiteral("/Data");
+        return home.home() + QStringLiteral("/Library/Containers/") + QLatin1String(BuildConfig::legacyBundleIdentifier)
+               + QStringLiteral("/Data");
     }
-    QString earlierStore() const { return legacyData() + QStringLiteral("/Library/Application Support/Ohmcrest.store"); }
+    QString earlierStore() const
+    {
+        return legacyData() + QStringLiteral("/Library/Application Support/Ohmcrest.store");
+    }
     QString earlierPreferences() const
     {
-        return legacyData() + QStringLiteral("/Library/Preferences/") + QLatin1String(BuildConfig::legacyBundleIdentifier)
-               + QStringLiteral(".plist");
+        return legacyData() + QStringLiteral("/Library/Preferences/")
+               + QLatin1String(BuildConfig::legacyBundleIdentifier) + QStringLiteral(".plist");
     }
 
     // The earlier identity's store with one device, and its preferences.
@@ -48,9 +51,9 @@ protected:
     {
         {
             auto earlier = StoreContainer::open(earlierStore());
-            earlier->mainContext().insert(std::make_shared<DeviceRecord>(
-                QStringLiteral("iPad de Ana"), QStringLiteral("Apple"), QStringLiteral("iPad"), DeviceCategory::tablet,
-                std::nullopt));
+            earlier->mainContext().insert(
+                std::make_shared<DeviceRecord>(QStringLiteral("iPad de Ana"), QStringLiteral("Apple"),
+                                               QStringLiteral("iPad"), DeviceCategory::tablet, std::nullopt));
             earlier->mainContext().save();
         }
         PreferenceStore earlierDefaults(earlierPreferences());
@@ -211,9 +214,9 @@ TEST_F(AppEnvironmentTest, OnlyRefreshesNotificationStatusWhenNotAsking)
         bool notificationsEnabled;
         NotificationAuthorization status;
     };
-    for (const Case& c : {Case{false, NotificationAuthorization::notDetermined},
-                          Case{true, NotificationAuthorization::denied},
-                          Case{true, NotificationAuthorization::authorized}}) {
+    for (const Case& c :
+         {Case{false, NotificationAuthorization::notDetermined}, Case{true, NotificationAuthorization::denied},
+          Case{true, NotificationAuthorization::authorized}}) {
         SCOPED_TRACE(storedForm(c.status).toStdString() + (c.notificationsEnabled ? " on" : " off"));
         defaults.setValue(QStringLiteral("notificationsEnabled"), c.notificationsEnabled);
         calls = std::make_shared<FakeNotificationCenter::Calls>();
@@ -243,4 +246,4 @@ TEST_F(AppEnvironmentTest, SelectionSignalsOnlyOnChange)
     EXPECT_EQ(env->selection(), SidebarItem::history);
 }
 
-} // namespace
+}  // namespace

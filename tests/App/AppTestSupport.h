@@ -10,8 +10,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -99,8 +99,8 @@ inline AppEnvironment::Seams scratchSeams(PreferenceStore& defaults, const Scrat
 {
     AppEnvironment::Seams seams;
     seams.defaults = &defaults;
-    seams.legacyData = home.home() + QStringLiteral("/Library/Containers/") + QLatin1String(BuildConfig::legacyBundleIdentifier)
-                       + QStringLiteral("/Data");
+    seams.legacyData = home.home() + QStringLiteral("/Library/Containers/")
+                       + QLatin1String(BuildConfig::legacyBundleIdentifier) + QStringLiteral("/Data");
     seams.notificationCenter = std::make_unique<FakeNotificationCenter>(calls);
     seams.providers = MonitoringService::Providers{provider};
     return seams;

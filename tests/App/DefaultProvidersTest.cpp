@@ -31,4 +31,4 @@ TEST(DefaultProviders, ReadTheHardwareUnderTheGivenRoot)
     EXPECT_EQ(readings.first().deviceKey, QStringLiteral("mac.internal"));
 }
 
-} // namespace
+}  // namespace

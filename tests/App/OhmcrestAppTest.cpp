@@ -3,10 +3,10 @@
 #include "App/AppDelegate.h"
 #include "App/AppTestSupport.h"
 #include "App/MainWindow.h"
-#include "Features/MenuBar/MenuBarExtra.h"
-#include "Features/MenuBar/MenuBarView.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
+#include "Features/MenuBar/MenuBarExtra.h"
+#include "Features/MenuBar/MenuBarView.h"
 
 #include <gtest/gtest.h>
 
@@ -248,11 +248,12 @@ TEST_F(OhmcrestAppTest, AppearanceFollowsTheSetting)
     settings.setAppearance(AppearanceMode::dark);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
     // Widgets take the new palette from the event loop.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return app->mainWindow().palette().color(QPalette::Window).lightness() < 80; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return app->mainWindow().palette().color(QPalette::Window).lightness() < 80; }, 5000));
     settings.setAppearance(AppearanceMode::light);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 180);
     settings.setAppearance(AppearanceMode::system);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), systemWindow);
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -69,4 +69,4 @@ TEST(SingleInstancePath, FollowsTheBusName)
     EXPECT_EQ(SingleInstance::objectPath(QStringLiteral("org.ohm-crest.App")), QStringLiteral("/org/ohm_crest/App"));
 }
 
-} // namespace
+}  // namespace

@@ -40,4 +40,4 @@ TEST(TerminationSignals, PutsThePreviousHandlersBack)
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-} // namespace
+}  // namespace

@@ -69,8 +69,7 @@ protected:
     bool setupCompleted() const { return defaults.boolValue(QStringLiteral("hasCompletedSetup")); }
 
     ScratchHome home;
-    PreferenceStore defaults{
-        PreferenceStore::standardPath(QString::fromLatin1(BuildConfig::bundleIdentifier))};
+    PreferenceStore defaults{PreferenceStore::standardPath(QString::fromLatin1(BuildConfig::bundleIdentifier))};
     std::shared_ptr<FakeNotificationCenter::Calls> calls = std::make_shared<FakeNotificationCenter::Calls>();
 };
 
@@ -93,4 +92,4 @@ TEST_F(ThisComputerRegistrationTest, ASessionOnTheTemporaryStoreLeavesSetupToThe
     EXPECT_TRUE(setupCompleted());
 }
 
-} // namespace
+}  // namespace

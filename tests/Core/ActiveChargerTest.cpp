@@ -22,15 +22,9 @@ struct ActiveCase {
     int expected;  // index of the active charger, -1 for none
 };
 
-QString anker()
-{
-    return ChargerProfile::ankerPrimeA2683().id;
-}
+QString anker() { return ChargerProfile::ankerPrimeA2683().id; }
 
-QString apple()
-{
-    return ChargerProfile::appleAdapters().first().id;
-}
+QString apple() { return ChargerProfile::appleAdapters().first().id; }
 
 const QByteArray validGeneric =
     R"({"totalMaxWatts":65.9,"ports":[{"id":"C1","type":"usbC","maxWatts":65.9}],"form":"wall"})";
@@ -68,16 +62,14 @@ TEST_P(ActiveChargerTest, ChoosesAsTheSidebarAndPanelShowIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActiveChargerTest,
     ::testing::Values(
-        ActiveCase{"NoChargers", {}, -1, -1},
-        ActiveCase{"NoSettingGivesTheOldest", {{anker()}, {apple()}}, -1, 0},
+        ActiveCase{"NoChargers", {}, -1, -1}, ActiveCase{"NoSettingGivesTheOldest", {{anker()}, {apple()}}, -1, 0},
         ActiveCase{"StaleSettingGivesTheOldest", {{anker()}, {apple()}}, -2, 0},
         ActiveCase{"SelectedWins", {{anker()}, {apple()}, {anker()}}, 2, 2},
         ActiveCase{"MatchIsOnUpperCaseText", {{anker()}, {apple()}}, -3, 0},
         ActiveCase{"UnknownCatalogIdOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("nope")}}, 1, -1},
-        ActiveCase{"UnreadableGenericOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("generic"), "{"}}, 1,
-                   -1},
+        ActiveCase{"UnreadableGenericOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("generic"), "{"}}, 1, -1},
         ActiveCase{"UnresolvableOldestWithoutSettingGivesNone", {{QStringLiteral("nope")}, {anker()}}, -1, -1},
         ActiveCase{"GenericCharger", {{QStringLiteral("generic"), validGeneric}}, -1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -30,7 +30,7 @@ protected:
     PreferenceStore store{path()};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AppSettingsTest, AnEmptyStoreGivesTheDefaultsAndIsNotWritten)
 {
@@ -71,7 +71,9 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
     const auto appearance = [](const AppSettings& s) { return QVariant(storedForm(s.appearance())); };
     const auto energy = [](const AppSettings& s) { return QVariant(storedForm(s.energyUnit())); };
     const auto temperature = [](const AppSettings& s) { return QVariant(storedForm(s.temperatureUnit())); };
-    const auto charger = [](const AppSettings& s) { return QVariant(s.selectedChargerID().value_or(QStringLiteral("<absent>"))); };
+    const auto charger = [](const AppSettings& s) {
+        return QVariant(s.selectedChargerID().value_or(QStringLiteral("<absent>")));
+    };
 
     const std::vector<Case> cases = {
         // Boolean: a Boolean, or a number that is exactly 0 or 1.
@@ -119,8 +121,8 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
         const QString key = QString::fromLatin1(c.key);
         store.remove(key);
         const auto settings = settingsWith(key, c.stored);
-        EXPECT_EQ(c.read(*settings), c.expected) << c.key << " = " << c.stored.toString().toStdString()
-                                                 << " (" << c.stored.typeName() << ")";
+        EXPECT_EQ(c.read(*settings), c.expected)
+            << c.key << " = " << c.stored.toString().toStdString() << " (" << c.stored.typeName() << ")";
         store.remove(key);
     }
 }
@@ -137,7 +139,8 @@ TEST_F(AppSettingsTest, TheTwoSetsAreReadFromArraysOfTexts)
     EXPECT_EQ(settingsWith(alerts, Texts{QStringLiteral("LowBattery")})->enabledAlerts(), QSet<AlertKind>{});
 
     const QString providers = QStringLiteral("disabledProviders");
-    EXPECT_EQ(settingsWith(providers, Texts{QStringLiteral("usb.devices"), QStringLiteral("no.such"), QStringLiteral("usb.devices")})
+    EXPECT_EQ(settingsWith(providers, Texts{QStringLiteral("usb.devices"), QStringLiteral("no.such"),
+                                            QStringLiteral("usb.devices")})
                   ->disabledProviders(),
               (QSet<QString>{QStringLiteral("usb.devices"), QStringLiteral("no.such")}));
     EXPECT_TRUE(settingsWith(providers, Texts{QStringLiteral("manual"), true})->disabledProviders().isEmpty());
@@ -181,7 +184,8 @@ TEST_F(AppSettingsTest, EveryPropertyIsWrittenThroughAndReadBackByANewInstance)
     EXPECT_EQ(again.temperatureUnit(), TemperatureUnit::fahrenheit);
     EXPECT_FALSE(again.notificationsEnabled());
     EXPECT_EQ(again.retentionDays(), 365);
-    EXPECT_EQ(again.disabledProviders(), (QSet<QString>{QStringLiteral("usb.devices"), QStringLiteral("bluetooth.hid")}));
+    EXPECT_EQ(again.disabledProviders(),
+              (QSet<QString>{QStringLiteral("usb.devices"), QStringLiteral("bluetooth.hid")}));
     EXPECT_EQ(again.selectedChargerID(), QStringLiteral("ABC"));
     EXPECT_TRUE(again.hasCompletedSetup());
     EXPECT_EQ(again.enabledAlerts(), (QSet<AlertKind>{AlertKind::staleDevice, AlertKind::chargingStarted}));
@@ -218,7 +222,8 @@ TEST_F(AppSettingsTest, AssignmentAlwaysWritesButSignalsOnlyAChange)
     EXPECT_EQ(store.object(QStringLiteral("hasCompletedSetup")), QVariant(false));
 
     // Sets compare element-wise, whatever order they were built in.
-    settings.setEnabledAlerts({AlertKind::highPower, AlertKind::disconnected, AlertKind::lowBattery, AlertKind::fullyCharged});
+    settings.setEnabledAlerts(
+        {AlertKind::highPower, AlertKind::disconnected, AlertKind::lowBattery, AlertKind::fullyCharged});
     EXPECT_EQ(alerts.count(), 0);
     EXPECT_TRUE(store.contains(QStringLiteral("enabledAlerts")));
     settings.setDisabledProviders({});

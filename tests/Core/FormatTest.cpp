@@ -21,7 +21,7 @@ private:
 const QLocale spanish(QLocale::Spanish, QLocale::Spain);
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-} // namespace
+}  // namespace
 
 TEST(FormatNumber, FollowsTheLocaleInForceAtEachCall)
 {
@@ -79,12 +79,9 @@ TEST(FormatEnergy, ThresholdsAndUnits)
         const char* expected;
     };
     const Case cases[] = {
-        {9.999, EnergyUnit::wattHours, "10.00 Wh"},
-        {10.0, EnergyUnit::wattHours, "10.0 Wh"},
-        {999.99, EnergyUnit::automatic, "1,000.0 Wh"},
-        {1000.0, EnergyUnit::automatic, "1.00 kWh"},
-        {1000.0, EnergyUnit::wattHours, "1,000.0 Wh"},
-        {250.0, EnergyUnit::kilowattHours, "0.250 kWh"},
+        {9.999, EnergyUnit::wattHours, "10.00 Wh"},    {10.0, EnergyUnit::wattHours, "10.0 Wh"},
+        {999.99, EnergyUnit::automatic, "1,000.0 Wh"}, {1000.0, EnergyUnit::automatic, "1.00 kWh"},
+        {1000.0, EnergyUnit::wattHours, "1,000.0 Wh"}, {250.0, EnergyUnit::kilowattHours, "0.250 kWh"},
         {-3.5, EnergyUnit::automatic, "-3.50 Wh"},
     };
     for (const auto& c : cases)

@@ -465,4 +465,4 @@ TEST_F(MonitoringDutiesTest, UnregisteredDetectionsAreUnlinkedNonManualReadingsB
     EXPECT_EQ(names, (QStringList{"usb.A", macKey, "bt.K", "usb.B"}));
 }
 
-} // namespace
+}  // namespace

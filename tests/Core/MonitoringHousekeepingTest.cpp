@@ -43,7 +43,7 @@ protected:
     {
         return std::count_if(log.lines.begin(), log.lines.end(), [](const LogLine& line) {
             return line.category.endsWith(QLatin1String("persistence"))
-                && line.message.startsWith(QLatin1String("Error al guardar: "));
+                   && line.message.startsWith(QLatin1String("Error al guardar: "));
         });
     }
 };
@@ -93,8 +93,8 @@ TEST_F(MonitoringHousekeepingTest, ASessionOnTheTemporaryStoreLeavesTheNextOneTo
     mac->setReadings({reading("mac.battery", macKey, "Portátil", 30.0, 80.0)});
     {
         auto temporary = StoreContainer::openInMemory();
-        MonitoringService monitor(temporary->mainContext(), settings, notifications,
-                                  MonitoringService::Providers{mac}, manual, clock, timers);
+        MonitoringService monitor(temporary->mainContext(), settings, notifications, MonitoringService::Providers{mac},
+                                  manual, clock, timers);
         monitor.setStorePersists(false);
         ASSERT_TRUE(finishes(monitor.tick()));
         EXPECT_EQ(macRecordCount(temporary->mainContext()), 1);
@@ -193,9 +193,7 @@ TEST_F(MonitoringHousekeepingTest, TheLoopPurgesAtItsFirstPassThenOnlyAfterMoreT
     settings.setRetentionDays(90);
     const QString old = QStringLiteral("usb.old");
     storeSample(context, addSeconds(clock.now(), -91 * 86400.0), old);
-    const auto passDone = [&] {
-        return QTest::qWaitFor([&] { return service->lastUpdate() == clock.now(); }, 5000);
-    };
+    const auto passDone = [&] { return QTest::qWaitFor([&] { return service->lastUpdate() == clock.now(); }, 5000); };
     service->start();
     timers.advance(0ms);
     ASSERT_TRUE(passDone());
@@ -214,4 +212,4 @@ TEST_F(MonitoringHousekeepingTest, TheLoopPurgesAtItsFirstPassThenOnlyAfterMoreT
     ASSERT_TRUE(QTest::qWaitFor([&] { return samplesOf(old) == 0; }, 5000));
 }
 
-} // namespace
+}  // namespace

@@ -37,8 +37,7 @@ const ProviderStatus& statusOf(const MonitoringService& service, const QString& 
 
 TEST_F(MonitoringServiceTest, StartsWithOneAvailableStatusPerProviderAndTheManualProviderLast)
 {
-    EXPECT_EQ(ids(service->providerStatuses()),
-              (QStringList{"mac.battery", "usb.devices", "bluetooth.hid", "manual"}));
+    EXPECT_EQ(ids(service->providerStatuses()), (QStringList{"mac.battery", "usb.devices", "bluetooth.hid", "manual"}));
     for (const auto& status : service->providerStatuses()) {
         EXPECT_TRUE(status.availability.isAvailable());
         EXPECT_FALSE(status.lastRun);
@@ -348,7 +347,8 @@ TEST_F(MonitoringServiceTest, EachPowerSourceChangeGetsItsOwnFollowUp)
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 5000));
 
     emit events->changed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 1; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 1; }, 5000));
     timers.advance(1000ms);
     emit events->changed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 2; }, 5000))
@@ -370,4 +370,4 @@ TEST_F(MonitoringServiceTest, RefreshNowRereadsTheHandEnteredDevices)
     EXPECT_EQ(mac->runs(), 1) << "other providers run only when due";
 }
 
-} // namespace
+}  // namespace

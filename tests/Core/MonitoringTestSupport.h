@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/AppSettings.h"
-#include "Platform/Log.h"
 #include "Core/MonitoringService.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/DeviceRecord.h"
@@ -11,6 +10,7 @@
 #include "Domain/Models/Clock.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/NotificationService.h"
+#include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PowerSupplyEvents.h"
 #include "Platform/PreferenceStore.h"
@@ -37,8 +37,7 @@ class FakeProvider final : public MeasurementProvider {
 public:
     FakeProvider(QString id, double interval, ProviderKind kind = ProviderKind::system)
         : m_id(std::move(id)), m_interval(interval), m_kind(kind)
-    {
-    }
+    {}
 
     QString id() const override { return m_id; }
     QString displayName() const override { return QStringLiteral("Proveedor ") + m_id; }
@@ -165,8 +164,7 @@ protected:
           container(StoreContainer::openInMemory()),
           context(container->mainContext()),
           notifications(makeCenter())
-    {
-    }
+    {}
 
     void SetUp() override { service = makeService(); }
 
@@ -210,10 +208,7 @@ protected:
         return record;
     }
 
-    QList<PowerSample> storedSamples()
-    {
-        return context.fetchSampleValues({{}, true});
-    }
+    QList<PowerSample> storedSamples() { return context.fetchSampleValues({{}, true}); }
     template <typename R>
     QList<std::shared_ptr<R>> stored()
     {
@@ -230,12 +225,12 @@ protected:
     ManualClock clock{timestampFromMSecs(1'700'000'000'000)};
     ManualTimerFactory timers;
     std::shared_ptr<FakeProvider> mac = std::make_shared<FakeProvider>(QStringLiteral("mac.battery"), 1);
-    std::shared_ptr<FakeProvider> usb =
-        std::make_shared<FakeProvider>(QStringLiteral("usb.devices"), 15, ProviderKind::usb);
-    std::shared_ptr<FakeProvider> bt =
-        std::make_shared<FakeProvider>(QStringLiteral("bluetooth.hid"), 60, ProviderKind::bluetooth);
+    std::shared_ptr<FakeProvider> usb = std::make_shared<FakeProvider>(QStringLiteral("usb.devices"), 15,
+                                                                       ProviderKind::usb);
+    std::shared_ptr<FakeProvider> bt = std::make_shared<FakeProvider>(QStringLiteral("bluetooth.hid"), 60,
+                                                                      ProviderKind::bluetooth);
     std::shared_ptr<ManualDeviceProvider> manual = std::make_shared<ManualDeviceProvider>();
     std::unique_ptr<MonitoringService> service;
 };
 
-} // namespace MonitoringTest
+}  // namespace MonitoringTest

@@ -51,4 +51,4 @@ TEST(QtTimerFactory, OutOfRangeDelaysAreClampedToWhatTheEventLoopHolds)
     EXPECT_EQ(timer->interval(), 0ms);
 }
 
-} // namespace
+}  // namespace

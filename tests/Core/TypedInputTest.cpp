@@ -24,7 +24,7 @@ struct NumberCase {
 
 class TypedNumberTable : public ::testing::TestWithParam<NumberCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(TypedNumberTable, ReadsTheWholeTextWithAPointOrAComma)
 {
@@ -36,19 +36,19 @@ TEST_P(TypedNumberTable, ReadsTheWholeTextWithAPointOrAComma)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TypedNumberTable,
-    ::testing::Values(NumberCase{u"2,5", 2.5}, NumberCase{u"2.5", 2.5}, NumberCase{u" 12 ", 12.0},
-                      NumberCase{u"\t7,25\t", 7.25}, NumberCase{u"-3", -3.0}, NumberCase{u"+4", 4.0},
-                      NumberCase{u".5", 0.5}, NumberCase{u"5.", 5.0}, NumberCase{u"1e3", 1000.0},
-                      NumberCase{u"2,5e-1", 0.25}, NumberCase{u"999999.5", 999999.5},
-                      // Not a number, or not only one.
-                      NumberCase{u"", std::nullopt}, NumberCase{u"   ", std::nullopt},
-                      NumberCase{u"12 W", std::nullopt}, NumberCase{u"abc", std::nullopt},
-                      NumberCase{u"1.000,5", std::nullopt}, NumberCase{u"1,000.5", std::nullopt},
-                      NumberCase{u"+-3", std::nullopt}, NumberCase{u"+", std::nullopt},
-                      NumberCase{u"1 2", std::nullopt}, NumberCase{u"\n12", std::nullopt},
-                      NumberCase{u"١٢", std::nullopt}, NumberCase{u"0x10", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Texts, TypedNumberTable,
+                         ::testing::Values(NumberCase{u"2,5", 2.5}, NumberCase{u"2.5", 2.5}, NumberCase{u" 12 ", 12.0},
+                                           NumberCase{u"\t7,25\t", 7.25}, NumberCase{u"-3", -3.0},
+                                           NumberCase{u"+4", 4.0}, NumberCase{u".5", 0.5}, NumberCase{u"5.", 5.0},
+                                           NumberCase{u"1e3", 1000.0}, NumberCase{u"2,5e-1", 0.25},
+                                           NumberCase{u"999999.5", 999999.5},
+                                           // Not a number, or not only one.
+                                           NumberCase{u"", std::nullopt}, NumberCase{u"   ", std::nullopt},
+                                           NumberCase{u"12 W", std::nullopt}, NumberCase{u"abc", std::nullopt},
+                                           NumberCase{u"1.000,5", std::nullopt}, NumberCase{u"1,000.5", std::nullopt},
+                                           NumberCase{u"+-3", std::nullopt}, NumberCase{u"+", std::nullopt},
+                                           NumberCase{u"1 2", std::nullopt}, NumberCase{u"\n12", std::nullopt},
+                                           NumberCase{u"١٢", std::nullopt}, NumberCase{u"0x10", std::nullopt}));
 
 TEST(TypedInput, NotANumberIsReadSoRangeChecksCanRefuseIt)
 {

@@ -81,7 +81,7 @@ protected:
     std::unique_ptr<MonitoringService> service;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(UnreadablePreferencesPurgeTest, HistoryIsKeptWhileThePreferenceFileCannotBeRead)
 {

@@ -23,7 +23,7 @@ QStringList portIDs(const ChargerRecord& charger)
     return ids;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ChargerRecord, ProfileComesFromTheCatalogOrTheGenericSpec)
 {

@@ -1,5 +1,5 @@
-#include "Data/AlertEventRecord.h"
 #include "Data/HistoryRepository.h"
+#include "Data/AlertEventRecord.h"
 #include "Data/StoreError.h"
 #include "StoreTestSupport.h"
 
@@ -8,10 +8,7 @@
 
 namespace {
 
-TimeRange range(qint64 lower, qint64 upper)
-{
-    return {timestampFromMSecs(lower), timestampFromMSecs(upper)};
-}
+TimeRange range(qint64 lower, qint64 upper) { return {timestampFromMSecs(lower), timestampFromMSecs(upper)}; }
 
 QList<qint64> times(const QList<PowerSample>& samples)
 {
@@ -21,7 +18,7 @@ QList<qint64> times(const QList<PowerSample>& samples)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 class HistoryRepositoryTest : public StoreFileTest {
 protected:
@@ -32,7 +29,8 @@ protected:
         repository().insert({makeSample(3000, QStringLiteral("mac.internal")), makeSample(1000, QStringLiteral("bt.x")),
                              makeSample(2000, QStringLiteral("mac.internal"))});
         repository().save();
-        repository().insert({makeSample(1000, QStringLiteral("mac.internal")), makeSample(2500, QStringLiteral("bt.x"))});
+        repository().insert(
+            {makeSample(1000, QStringLiteral("mac.internal")), makeSample(2500, QStringLiteral("bt.x"))});
         repository().save();
     }
     HistoryRepository repository() { return HistoryRepository(m_container->mainContext()); }
@@ -118,9 +116,9 @@ TEST_F(HistoryRepositoryTest, UnsavedInsertsAreReadInTimeOrder)
 TEST_F(HistoryRepositoryTest, PurgeKeepsTheCutoffNewerSamplesAndAlerts)
 {
     auto& context = m_container->mainContext();
-    context.insert(std::make_shared<AlertEventRecord>(
-        AlertTrigger{AlertKind::fullyCharged, QStringLiteral("k"), QStringLiteral("n"), QStringLiteral("m"),
-                     timestampFromMSecs(0)}));
+    context.insert(std::make_shared<AlertEventRecord>(AlertTrigger{AlertKind::fullyCharged, QStringLiteral("k"),
+                                                                   QStringLiteral("n"), QStringLiteral("m"),
+                                                                   timestampFromMSecs(0)}));
     context.save();
 
     repository().purge(timestampFromMSecs(2000));
@@ -144,7 +142,8 @@ TEST_F(HistoryRepositoryTest, SaveWithoutChangesNeitherWritesNorLogs)
 
 TEST_F(HistoryRepositoryTest, AFailedSaveIsLoggedAndTheCallerCarriesOn)
 {
-    rawConnection().exec("CREATE TRIGGER refuse BEFORE INSERT ON SampleRecord BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
+    rawConnection().exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON SampleRecord BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
     LogCapture log;
     repository().insert({makeSample(9000, QStringLiteral("bt.x"))});
     EXPECT_NO_THROW(repository().save());
@@ -159,7 +158,8 @@ TEST_F(HistoryRepositoryTest, AFailedSaveIsLoggedAndTheCallerCarriesOn)
 
 TEST_F(HistoryRepositoryTest, ReadAndPurgeFailuresReachTheCaller)
 {
-    rawConnection().exec("CREATE TRIGGER refuse BEFORE DELETE ON SampleRecord BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+    rawConnection().exec(
+        "CREATE TRIGGER refuse BEFORE DELETE ON SampleRecord BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
     EXPECT_THROW(repository().purge(timestampFromMSecs(5000)), StoreError);
     EXPECT_EQ(countRows("SampleRecord"), 5);
 

@@ -2,11 +2,11 @@
 
 #include "BuildConfig.h"
 #include "Platform/PreferenceStore.h"
+#include "StoreTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/PropertyListSamples.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TestFiles.h"
-#include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,14 @@ using Result = LegacyMigration::Result;
 class LegacyMigrationTest : public ::testing::Test {
 protected:
     QString legacyData() const { return dir.filePath(QStringLiteral("home/Library/Containers/old/Data")); }
-    QString earlierStore() const { return legacyData() + QStringLiteral("/Library/Application Support/Ohmcrest.store"); }
+    QString earlierStore() const
+    {
+        return legacyData() + QStringLiteral("/Library/Application Support/Ohmcrest.store");
+    }
     QString earlierPreferences() const
     {
-        return legacyData() + QStringLiteral("/Library/Preferences/") + QString::fromLatin1(BuildConfig::legacyBundleIdentifier)
-               + QStringLiteral(".plist");
+        return legacyData() + QStringLiteral("/Library/Preferences/")
+               + QString::fromLatin1(BuildConfig::legacyBundleIdentifier) + QStringLiteral(".plist");
     }
     QString storeURL() const { return dir.filePath(QStringLiteral("share/Ohmcrest/Ohmcrest.store")); }
     QString preferencesPath() const { return dir.filePath(QStringLiteral("config/Ohmcrest/current.plist")); }
@@ -50,7 +53,8 @@ protected:
             });
         } else {
             auto container = StoreContainer::open(earlierStore());
-            container->mainContext().insert(std::make_shared<SampleRecord>(makeSample(1000, QStringLiteral("mac.internal"))));
+            container->mainContext().insert(
+                std::make_shared<SampleRecord>(makeSample(1000, QStringLiteral("mac.internal"))));
             container->mainContext().save();
         }
     }
@@ -83,7 +87,8 @@ protected:
     QString summary(bool store, int preferences) const
     {
         return QStringLiteral("Migración desde %1: almacén %2, preferencias %3")
-            .arg(QString::fromLatin1(BuildConfig::legacyBundleIdentifier), store ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(QString::fromLatin1(BuildConfig::legacyBundleIdentifier),
+                 store ? QStringLiteral("true") : QStringLiteral("false"))
             .arg(preferences);
     }
     QList<LogLine> faults() const { return logs.at(LogLevel::fault); }
@@ -93,7 +98,7 @@ protected:
     int scratchCount = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
 {
@@ -109,7 +114,8 @@ TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
 
     EXPECT_EQ(run(), (Result{true, 6}));
     for (const char* suffix : {"", "-wal", "-shm"})
-        EXPECT_EQ(contents(storeURL() + QLatin1String(suffix)), contents(earlierStore() + QLatin1String(suffix))) << suffix;
+        EXPECT_EQ(contents(storeURL() + QLatin1String(suffix)), contents(earlierStore() + QLatin1String(suffix)))
+            << suffix;
 
     const PreferenceStore imported = current();
     EXPECT_EQ(imported.object(QStringLiteral("refreshInterval"))->typeId(), QMetaType::Double);
@@ -117,7 +123,8 @@ TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
     EXPECT_EQ(imported.object(QStringLiteral("showMenuBarIcon")), QVariant(false));
     EXPECT_EQ(imported.object(QStringLiteral("appearance")), QVariant(QStringLiteral("dark")));
     EXPECT_EQ(imported.object(QStringLiteral("enabledAlerts"))->toList(), QVariantList{QStringLiteral("lowBattery")});
-    EXPECT_EQ(imported.object(QStringLiteral("custom"))->toMap().value(QStringLiteral("blob")), QVariant(QByteArray("\x01\x02", 2)));
+    EXPECT_EQ(imported.object(QStringLiteral("custom"))->toMap().value(QStringLiteral("blob")),
+              QVariant(QByteArray("\x01\x02", 2)));
     EXPECT_TRUE(flagSet());
     ASSERT_EQ(logs.lines.size(), 1);
     EXPECT_EQ(logs.lines[0].category, QStringLiteral("persistence"));
@@ -188,7 +195,9 @@ TEST_F(LegacyMigrationTest, ALeftoverCompanionAtTheDestinationTakesIt)
 
             EXPECT_EQ(run(), (Result{false, 1}));
             EXPECT_FALSE(QFile::exists(storeURL()));
-            const QString other = storeURL() + (QLatin1String(leftover) == QLatin1String("-wal") ? QStringLiteral("-shm") : QStringLiteral("-wal"));
+            const QString other = storeURL()
+                                  + (QLatin1String(leftover) == QLatin1String("-wal") ? QStringLiteral("-shm")
+                                                                                      : QStringLiteral("-wal"));
             EXPECT_FALSE(QFile::exists(other));
             EXPECT_EQ(contents(storeURL() + QLatin1String(leftover)), QByteArray("leftover"));
             const auto faultLines = faults();
@@ -218,12 +227,14 @@ TEST_F(LegacyMigrationTest, AStoreOpeningWouldRefuseIsNotCopied)
         };
     };
     const std::vector<Case> cases = {
-        {"garbage", [this] { writeFile(earlierStore(), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a')); }},
+        {"garbage",
+         [this] { writeFile(earlierStore(), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a')); }},
         {"damaged inside", ownStoreThen([](QByteArray& bytes) {
              for (qsizetype i = 100; i < bytes.size(); ++i)
                  bytes[i] = char(i * 7919 % 251);
          })},
-        {"newer version with a live log", [this] {
+        {"newer version with a live log",
+         [this] {
              QDir().mkpath(dir.filePath(QStringLiteral("newer")));
              writeStoreWithLiveLog(dir.filePath(QStringLiteral("newer")), earlierStore(),
                                    [](SQLite::Database& db) { db.exec("PRAGMA user_version = 2"); });
@@ -367,7 +378,7 @@ TEST_F(LegacyMigrationTest, MalformedOrHostilePreferencesImportNothing)
 TEST(LegacyMigrationLocation, IsTheEarlierContainerUnderTheHomeFolder)
 {
     const ScopedEnvironment home("HOME", "/home/someone");
-    EXPECT_EQ(LegacyMigration::legacyDataLocation(),
-              QStringLiteral("/home/someone/Library/Containers/") + QString::fromLatin1(BuildConfig::legacyBundleIdentifier)
-                  + QStringLiteral("/Data"));
+    EXPECT_EQ(LegacyMigration::legacyDataLocation(), QStringLiteral("/home/someone/Library/Containers/")
+                                                         + QString::fromLatin1(BuildConfig::legacyBundleIdentifier)
+                                                         + QStringLiteral("/Data"));
 }

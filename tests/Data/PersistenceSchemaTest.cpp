@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                             db.exec("PRAGMA user_version = 2");
                         });
                     }},
-        RefusedFile{"other configuration", [](const QString& folder) {
+        RefusedFile{"other configuration",
+                    [](const QString& folder) {
                         return storeBytes(folder, [](SQLite::Database& db) {
                             for (const QString& statement : PersistenceSchema::creationStatements())
                                 db.exec(statement.toStdString());

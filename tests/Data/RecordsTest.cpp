@@ -18,8 +18,8 @@ TEST(DeviceRecord, NewRecordHasItsInitialValues)
     EXPECT_EQ(device.notes(), QString());
     EXPECT_EQ(device.portsDescription(), QString());
     EXPECT_EQ(device.createdAt(), clock.now());
-    EXPECT_FALSE(device.symbolName() || device.manualBatteryLevel() || device.manualUpdatedAt()
-                 || device.capacitymAh() || device.capacityWh() || device.maxOutputWatts() || device.lastSeenAt());
+    EXPECT_FALSE(device.symbolName() || device.manualBatteryLevel() || device.manualUpdatedAt() || device.capacitymAh()
+                 || device.capacityWh() || device.maxOutputWatts() || device.lastSeenAt());
     EXPECT_EQ(device.context(), nullptr);
 }
 
@@ -27,9 +27,10 @@ TEST(DeviceRecord, ReadingKeyIsTheSourceKeyElseTheManualKey)
 {
     DeviceRecord manual(QStringLiteral("Batería"), {}, {}, DeviceCategory::powerBank, std::nullopt);
     const QString key = manual.readingKey();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^manual\\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(key)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^manual\\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(key)
+            .hasMatch())
         << key.toStdString();
     EXPECT_EQ(key, QStringLiteral("manual.") + DeviceKey::uuidText(manual.id()));
 

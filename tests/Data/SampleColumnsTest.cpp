@@ -46,7 +46,8 @@ TEST_F(SampleColumnsTest, EachPropertyLandsInItsOwnColumnAndReadsBack)
     auto db = rawConnection();
     for (const auto& [column, value] : expected) {
         SCOPED_TRACE(column);
-        EXPECT_EQ(db.execAndGet(std::string("SELECT CAST(") + column + " AS TEXT) FROM SampleRecord").getString(), value);
+        EXPECT_EQ(db.execAndGet(std::string("SELECT CAST(") + column + " AS TEXT) FROM SampleRecord").getString(),
+                  value);
     }
 
     auto container = open();

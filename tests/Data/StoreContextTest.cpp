@@ -24,7 +24,7 @@ QStringList namesOf(const QList<std::shared_ptr<DeviceRecord>>& devices)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 class StoreContextTest : public StoreFileTest {
 protected:
@@ -194,9 +194,9 @@ TEST_F(StoreContextTest, AChargerSetOnAnAssignmentJoinsItsContext)
 TEST_F(StoreContextTest, DeleteAllRemovesMatchingRecordsOfOneType)
 {
     for (int i = 0; i < 3; ++i) {
-        auto alert = std::make_shared<AlertEventRecord>(
-            AlertTrigger{AlertKind::lowBattery, QStringLiteral("k"), QStringLiteral("n"), QStringLiteral("m"),
-                         timestampFromMSecs(i)});
+        auto alert = std::make_shared<AlertEventRecord>(AlertTrigger{AlertKind::lowBattery, QStringLiteral("k"),
+                                                                     QStringLiteral("n"), QStringLiteral("m"),
+                                                                     timestampFromMSecs(i)});
         context().insert(alert);
         if (i == 0)
             alert->setIsRead(true);
@@ -272,8 +272,7 @@ TEST_F(StoreContextTest, AFailedSaveChangesNothingAndKeepsTheChanges)
     EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(countRows("DeviceRecord"), 2);
     EXPECT_EQ(countRows("SampleRecord"), 1);
-    EXPECT_EQ(rawConnection().execAndGet("SELECT name FROM DeviceRecord WHERE rowid = 1").getString(),
-              "Nuevo nombre");
+    EXPECT_EQ(rawConnection().execAndGet("SELECT name FROM DeviceRecord WHERE rowid = 1").getString(), "Nuevo nombre");
 }
 
 TEST_F(StoreContextTest, TextFromRecordsNeverBecomesQueryText)
@@ -282,10 +281,8 @@ TEST_F(StoreContextTest, TextFromRecordsNeverBecomesQueryText)
     context().insert(std::make_shared<SampleRecord>(makeSample(1, hostile)));
     context().insert(makeDevice(hostile, hostile));
     context().save();
-    const auto found = context().fetchSampleValues({SamplePredicate::inRange({timestampFromMSecs(0),
-                                                                               timestampFromMSecs(5)},
-                                                                              hostile),
-                                                    true});
+    const auto found = context().fetchSampleValues(
+        {SamplePredicate::inRange({timestampFromMSecs(0), timestampFromMSecs(5)}, hostile), true});
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().deviceKey, hostile);
     context().deleteAll<SampleRecord>(SamplePredicate{std::nullopt, std::nullopt, std::nullopt, hostile});

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(StoreExamination, ANewerStoreWithALiveLogIsRefusedWithoutTouchingAnyOfItsFiles)
 {
@@ -42,9 +42,8 @@ TEST_F(StoreExamination, ANewerStoreWithALiveLogIsRefusedWithoutTouchingAnyOfIts
 TEST_F(StoreExamination, AStoreWithALiveLogOpensWithWhatTheLogHolds)
 {
     QTemporaryDir scratch;
-    writeStoreWithLiveLog(scratch.path(), storePath(), [](SQLite::Database& db) {
-        db.exec("DELETE FROM SampleRecord WHERE timestamp >= 50000");
-    });
+    writeStoreWithLiveLog(scratch.path(), storePath(),
+                          [](SQLite::Database& db) { db.exec("DELETE FROM SampleRecord WHERE timestamp >= 50000"); });
     auto container = open();
     EXPECT_EQ(container->mainContext().fetchCount<SampleRecord>(), 50);
 }
@@ -100,16 +99,13 @@ protected:
         if (!helper.waitForFinished(30'000))
             return QStringLiteral("did not finish");
         return QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed()
-            + QString::fromLocal8Bit(helper.readAllStandardError()).trimmed();
+               + QString::fromLocal8Bit(helper.readAllStandardError()).trimmed();
     }
 
     std::optional<uid_t> m_uid;
 };
 
-TEST_F(UnwritableStore, AWritableStoreSavesAsTheUser)
-{
-    EXPECT_EQ(openAsUser(), QStringLiteral("saved"));
-}
+TEST_F(UnwritableStore, AWritableStoreSavesAsTheUser) { EXPECT_EQ(openAsUser(), QStringLiteral("saved")); }
 
 TEST_F(UnwritableStore, IsRefusedBeforeAnyCompanionIsMade)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Data/StoreContainer.h"
 #include "Data/SampleRecord.h"
+#include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
 #include "Domain/Models/PowerSample.h"
 
@@ -9,8 +9,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,7 +71,8 @@ inline void writeStoreWithLiveLog(const QString& scratchFolder, const QString& d
     {
         auto container = StoreContainer::open(source);
         for (int i = 0; i < 100; ++i)
-            container->mainContext().insert(std::make_shared<SampleRecord>(makeSample(i * 1000, QStringLiteral("mac.internal"))));
+            container->mainContext().insert(
+                std::make_shared<SampleRecord>(makeSample(i * 1000, QStringLiteral("mac.internal"))));
         container->mainContext().save();
     }
     SQLite::Database writer(source.toStdString(), SQLite::OPEN_READWRITE);

@@ -81,7 +81,9 @@ TEST_P(PortNames, SayTypeAndState)
 INSTANTIATE_TEST_SUITE_P(
     Table, PortNames,
     ::testing::Values(NameCase{{QStringLiteral("C2"), PortType::usbC, 100}, true, true, "Puerto C2 USB-C, cargando"},
-                      NameCase{{QStringLiteral("A1"), PortType::usbA, 22.5}, false, true,
+                      NameCase{{QStringLiteral("A1"), PortType::usbA, 22.5},
+                               false,
+                               true,
                                "Puerto A1 USB-A, con dispositivo asignado"},
                       NameCase{{QStringLiteral("C1"), PortType::usbC, 65}, false, false, "Puerto C1 USB-C"}));
 
@@ -109,16 +111,18 @@ TEST(ChargerIllustration, TopFaceIsATrapezoidNarrowerBySixPercentEachSide)
 TEST(ChargerIllustration, AnkerPutsUsbAFirstAndFramesTheUsbCGroup)
 {
     const auto layout = ChargerIllustration::layout(ChargerProfile::ankerPrimeA2683());
-    const QStringList order{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("C1"), QStringLiteral("C2"),
-                            QStringLiteral("C3"), QStringLiteral("C4")};
+    const QStringList order{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("C1"),
+                            QStringLiteral("C2"), QStringLiteral("C3"), QStringLiteral("C4")};
     for (int i = 1; i < order.size(); ++i)
         EXPECT_LT(layout.cells.value(order[i - 1]).left(), layout.cells.value(order[i]).left()) << i;
     // 8 + 6 + 8 between the last USB-A cell and the USB-C group.
     EXPECT_DOUBLE_EQ(layout.usbCGroup.left() - layout.cells.value(QStringLiteral("A2")).right(), 22);
     EXPECT_DOUBLE_EQ(layout.cells.value(QStringLiteral("C1")).left() - layout.usbCGroup.left(), 4);
-    EXPECT_DOUBLE_EQ(layout.cells.value(QStringLiteral("C2")).left() - layout.cells.value(QStringLiteral("C1")).right(), 6);
+    EXPECT_DOUBLE_EQ(layout.cells.value(QStringLiteral("C2")).left() - layout.cells.value(QStringLiteral("C1")).right(),
+                     6);
     EXPECT_DOUBLE_EQ(layout.usbCGroup.right() - layout.cells.value(QStringLiteral("C4")).right(), 4);
-    EXPECT_DOUBLE_EQ(layout.cells.value(QStringLiteral("A2")).left() - layout.cells.value(QStringLiteral("A1")).right(), 8);
+    EXPECT_DOUBLE_EQ(layout.cells.value(QStringLiteral("A2")).left() - layout.cells.value(QStringLiteral("A1")).right(),
+                     8);
     // Inner panel 6 in from the body; the row 12 in from the panel.
     EXPECT_DOUBLE_EQ(layout.innerPanel.left(), 6);
     EXPECT_DOUBLE_EQ(layout.innerPanel.right(), layout.natural.width() - 6);
@@ -129,7 +133,8 @@ TEST(ChargerIllustration, AnkerPutsUsbAFirstAndFramesTheUsbCGroup)
     EXPECT_EQ(layout.sockets.value(QStringLiteral("A1")).size(), QSizeF(34, 9));
     EXPECT_EQ(layout.sockets.value(QStringLiteral("C3")).size(), QSizeF(30, 11));
     EXPECT_DOUBLE_EQ(layout.cells.value(QStringLiteral("A1")).width(), 44);
-    EXPECT_DOUBLE_EQ(layout.sockets.value(QStringLiteral("C3")).top() - layout.cells.value(QStringLiteral("C3")).top(), 5);
+    EXPECT_DOUBLE_EQ(layout.sockets.value(QStringLiteral("C3")).top() - layout.cells.value(QStringLiteral("C3")).top(),
+                     5);
 }
 
 TEST(ChargerIllustration, DeskFrontSetsTheWidthWithPortsTenApart)
@@ -226,4 +231,4 @@ TEST(ChargerIllustration, ScalesToTheMaximumWidthWithItsCellsFollowing)
     EXPECT_NEAR(a1->width(), layout.cells.value(QStringLiteral("A1")).width() * view.currentScale(), 2.0);
 }
 
-} // namespace
+}  // namespace

@@ -216,8 +216,9 @@ TEST(StatTile, HasExactlyThreeChildrenWithoutFootnoteAndSource)
 
 TEST(InfoNote, ALongTextWrapsAndGrowsInsteadOfTruncating)
 {
-    const QString text = QStringLiteral("Usa los valores nominales de la etiqueta del cargador. Si la potencia total "
-                                        "es menor que la suma de puertos, el cargador reparte la potencia entre ellos.");
+    const QString text = QStringLiteral(
+        "Usa los valores nominales de la etiqueta del cargador. Si la potencia total "
+        "es menor que la suma de puertos, el cargador reparte la potencia entre ellos.");
     InfoNote note(text);
     note.setFixedWidth(220);
     note.show();
@@ -325,4 +326,4 @@ TEST(TextLabel, RecoloursWhenTheAppearanceChanges)
     ActiveScheme::instance().set(ColorScheme::light);
 }
 
-} // namespace
+}  // namespace

@@ -14,20 +14,69 @@
 namespace {
 
 // Every symbol name the application's screens ask for.
-const QStringList kNamesInUse{
-    "applewatch", "arrow.left.arrow.right", "arrow.triangle.2.circlepath", "battery.0percent",
-    "battery.25percent", "battery.50percent", "battery.75percent", "battery.100percent",
-    "battery.100percent.bolt", "bell", "bell.badge", "bell.slash", "bolt", "bolt.fill", "bolt.horizontal",
-    "bolt.slash", "cable.connector", "cable.connector.horizontal", "chart.bar.fill", "chart.bar.xaxis",
-    "chart.pie", "chart.xyaxis.line", "checkmark.seal", "checkmark.seal.fill", "chevron.right", "clock",
-    "clock.arrow.circlepath", "clock.badge.exclamationmark", "desktopcomputer", "exclamationmark.circle",
-    "exclamationmark.triangle", "exclamationmark.triangle.fill", "function",
-    "gauge.with.dots.needle.33percent", "gauge.with.dots.needle.67percent",
-    "gauge.with.dots.needle.100percent", "gearshape", "hand.point.up.left", "house", "info.circle", "ipad",
-    "iphone", "keyboard", "laptopcomputer", "leaf", "lock.shield", "macwindow", "magicmouse", "minus.circle",
-    "person.crop.circle", "plus", "plus.circle", "power", "powerplug", "powerplug.portrait",
-    "questionmark.diamond", "rectangle.and.hand.point.up.left", "sidebar.left", "square.and.arrow.up",
-    "thermometer.high", "thermometer.medium", "timer", "waveform.path.ecg"};
+const QStringList kNamesInUse{"applewatch",
+                              "arrow.left.arrow.right",
+                              "arrow.triangle.2.circlepath",
+                              "battery.0percent",
+                              "battery.25percent",
+                              "battery.50percent",
+                              "battery.75percent",
+                              "battery.100percent",
+                              "battery.100percent.bolt",
+                              "bell",
+                              "bell.badge",
+                              "bell.slash",
+                              "bolt",
+                              "bolt.fill",
+                              "bolt.horizontal",
+                              "bolt.slash",
+                              "cable.connector",
+                              "cable.connector.horizontal",
+                              "chart.bar.fill",
+                              "chart.bar.xaxis",
+                              "chart.pie",
+                              "chart.xyaxis.line",
+                              "checkmark.seal",
+                              "checkmark.seal.fill",
+                              "chevron.right",
+                              "clock",
+                              "clock.arrow.circlepath",
+                              "clock.badge.exclamationmark",
+                              "desktopcomputer",
+                              "exclamationmark.circle",
+                              "exclamationmark.triangle",
+                              "exclamationmark.triangle.fill",
+                              "function",
+                              "gauge.with.dots.needle.33percent",
+                              "gauge.with.dots.needle.67percent",
+                              "gauge.with.dots.needle.100percent",
+                              "gearshape",
+                              "hand.point.up.left",
+                              "house",
+                              "info.circle",
+                              "ipad",
+                              "iphone",
+                              "keyboard",
+                              "laptopcomputer",
+                              "leaf",
+                              "lock.shield",
+                              "macwindow",
+                              "magicmouse",
+                              "minus.circle",
+                              "person.crop.circle",
+                              "plus",
+                              "plus.circle",
+                              "power",
+                              "powerplug",
+                              "powerplug.portrait",
+                              "questionmark.diamond",
+                              "rectangle.and.hand.point.up.left",
+                              "sidebar.left",
+                              "square.and.arrow.up",
+                              "thermometer.high",
+                              "thermometer.medium",
+                              "timer",
+                              "waveform.path.ecg"};
 
 bool fontHasGlyph(char32_t codePoint)
 {
@@ -111,12 +160,13 @@ TEST(Symbols, EveryNameTheSourcesUseResolves)
         for (const QString& line : lines) {
             // Object names ("symbol") are no symbol names.
             const bool speaksOfSymbol = line.contains(QLatin1String("ymbol"))
-                && !line.contains(QLatin1String("ObjectName")) && !line.contains(QLatin1String("findChild"));
+                                        && !line.contains(QLatin1String("ObjectName"))
+                                        && !line.contains(QLatin1String("findChild"));
             for (auto it = literal.globalMatch(line); it.hasNext();) {
                 const QString name = it.next().captured(1);
                 const bool dotted = name.contains(QLatin1Char('.'));
                 const bool candidate = (dotted && stems.contains(name.section(QLatin1Char('.'), 0, 0)))
-                    || (!dotted && speaksOfSymbol);
+                                       || (!dotted && speaksOfSymbol);
                 if (!candidate)
                     continue;
                 ++checked;
@@ -163,4 +213,4 @@ TEST(Symbols, PicturesAreCachedByNameColourAndSize)
     EXPECT_NE(Symbols::pixmap(QStringLiteral("bell"), Qt::blue, 20).cacheKey(), first.cacheKey());
 }
 
-} // namespace
+}  // namespace

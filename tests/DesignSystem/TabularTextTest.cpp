@@ -1,5 +1,5 @@
-#include "DesignSystem/OC.h"
 #include "DesignSystem/TabularText.h"
+#include "DesignSystem/OC.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST(TabularText, ANumberKeepsItsWidthWhenItsDigitsChange)
     const QFont font = OC::Font::metricSmall.font();
     const QStringList numbers{QStringLiteral("11,1 W"), QStringLiteral("88,8 W"), QStringLiteral("70,4 W")};
     for (const QString& number : numbers)
-        EXPECT_DOUBLE_EQ(TabularText::width(number, font), TabularText::width(numbers.first(), font)) << number.toStdString();
+        EXPECT_DOUBLE_EQ(TabularText::width(number, font), TabularText::width(numbers.first(), font))
+            << number.toStdString();
     const QFontMetricsF plain(font);
     EXPECT_DOUBLE_EQ(TabularText::width(QStringLiteral(" W"), font), plain.horizontalAdvance(QStringLiteral(" W")));
 }
@@ -56,4 +57,4 @@ TEST(TabularText, DrawsInsideTheWidthItReports)
     EXPECT_GT(rightmost, 10 + width - TabularText::digitAdvance(font));
 }
 
-} // namespace
+}  // namespace

@@ -16,16 +16,13 @@
 
 namespace {
 
-bool insidePrivateBus()
-{
-    return qEnvironmentVariable("OHM_PRIVATE_BUS") == QStringLiteral("1");
-}
+bool insidePrivateBus() { return qEnvironmentVariable("OHM_PRIVATE_BUS") == QStringLiteral("1"); }
 
 const auto kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const auto kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const auto kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
-} // namespace
+}  // namespace
 
 // A settings portal that knows only the colour scheme.
 class FakeSettingsPortal : public QObject {

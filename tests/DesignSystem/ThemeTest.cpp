@@ -1,5 +1,5 @@
-#include "DesignSystem/OC.h"
 #include "DesignSystem/Theme.h"
+#include "DesignSystem/OC.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +24,22 @@ TEST_P(ThemeDecision, FollowsSettingThenPortalThenPalette)
     EXPECT_EQ(Theme::decide(c.mode, c.portal, c.paletteDark), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ThemeDecision,
-    ::testing::Values(
-        // Forced by the setting, whatever the desktop says.
-        DecisionCase{AppearanceMode::light, 1u, true, ColorScheme::light},
-        DecisionCase{AppearanceMode::light, std::nullopt, true, ColorScheme::light},
-        DecisionCase{AppearanceMode::dark, 2u, false, ColorScheme::dark},
-        DecisionCase{AppearanceMode::dark, std::nullopt, false, ColorScheme::dark},
-        // The portal's preference decides for "system".
-        DecisionCase{AppearanceMode::system, 1u, false, ColorScheme::dark},
-        DecisionCase{AppearanceMode::system, 2u, true, ColorScheme::light},
-        // No preference, no portal or an unknown value: the palette's lightness.
-        DecisionCase{AppearanceMode::system, 0u, true, ColorScheme::dark},
-        DecisionCase{AppearanceMode::system, 0u, false, ColorScheme::light},
-        DecisionCase{AppearanceMode::system, std::nullopt, true, ColorScheme::dark},
-        DecisionCase{AppearanceMode::system, std::nullopt, false, ColorScheme::light},
-        DecisionCase{AppearanceMode::system, 7u, true, ColorScheme::dark}));
+INSTANTIATE_TEST_SUITE_P(Table, ThemeDecision,
+                         ::testing::Values(
+                             // Forced by the setting, whatever the desktop says.
+                             DecisionCase{AppearanceMode::light, 1u, true, ColorScheme::light},
+                             DecisionCase{AppearanceMode::light, std::nullopt, true, ColorScheme::light},
+                             DecisionCase{AppearanceMode::dark, 2u, false, ColorScheme::dark},
+                             DecisionCase{AppearanceMode::dark, std::nullopt, false, ColorScheme::dark},
+                             // The portal's preference decides for "system".
+                             DecisionCase{AppearanceMode::system, 1u, false, ColorScheme::dark},
+                             DecisionCase{AppearanceMode::system, 2u, true, ColorScheme::light},
+                             // No preference, no portal or an unknown value: the palette's lightness.
+                             DecisionCase{AppearanceMode::system, 0u, true, ColorScheme::dark},
+                             DecisionCase{AppearanceMode::system, 0u, false, ColorScheme::light},
+                             DecisionCase{AppearanceMode::system, std::nullopt, true, ColorScheme::dark},
+                             DecisionCase{AppearanceMode::system, std::nullopt, false, ColorScheme::light},
+                             DecisionCase{AppearanceMode::system, 7u, true, ColorScheme::dark}));
 
 TEST(Theme, TellsADarkPaletteByItsLighterText)
 {
@@ -97,4 +96,4 @@ TEST(Theme, SystemAppearanceFollowsThePortalsChanges)
     EXPECT_EQ(theme.scheme(), ColorScheme::dark);
 }
 
-} // namespace
+}  // namespace

@@ -16,10 +16,7 @@ struct ColorCase {
     double darkAlpha;
 };
 
-void PrintTo(const ColorCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
 
 class PaletteTokens : public ::testing::TestWithParam<ColorCase> {};
 
@@ -139,10 +136,7 @@ struct FontCase {
     bool tabular;
 };
 
-void PrintTo(const FontCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 
 class FontTokens : public ::testing::TestWithParam<FontCase> {};
 
@@ -159,16 +153,15 @@ TEST_P(FontTokens, AreTheUiFamilyAtAFixedPixelSizeAndRealWeight)
     EXPECT_EQ(info.weight(), c.weight) << "the weight has a real face";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, FontTokens,
-    ::testing::Values(FontCase{"largeTitle", OC::Font::largeTitle, 26, QFont::Bold, false},
-                      FontCase{"title", OC::Font::title, 20, QFont::DemiBold, false},
-                      FontCase{"headline", OC::Font::headline, 14, QFont::DemiBold, false},
-                      FontCase{"body", OC::Font::body, 13, QFont::Normal, false},
-                      FontCase{"caption", OC::Font::caption, 11, QFont::Normal, false},
-                      FontCase{"metric", OC::Font::metric, 28, QFont::DemiBold, true},
-                      FontCase{"metricSmall", OC::Font::metricSmall, 17, QFont::DemiBold, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, FontTokens,
+                         ::testing::Values(FontCase{"largeTitle", OC::Font::largeTitle, 26, QFont::Bold, false},
+                                           FontCase{"title", OC::Font::title, 20, QFont::DemiBold, false},
+                                           FontCase{"headline", OC::Font::headline, 14, QFont::DemiBold, false},
+                                           FontCase{"body", OC::Font::body, 13, QFont::Normal, false},
+                                           FontCase{"caption", OC::Font::caption, 11, QFont::Normal, false},
+                                           FontCase{"metric", OC::Font::metric, 28, QFont::DemiBold, true},
+                                           FontCase{"metricSmall", OC::Font::metricSmall, 17, QFont::DemiBold, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FontWeights, MapToTheirQtWeights)
 {
@@ -185,4 +178,4 @@ TEST(MotionToken, StandardIsAQuarterSecondEaseInOut)
     EXPECT_EQ(OC::Motion::standard.curve, QEasingCurve::InOutQuad);
 }
 
-} // namespace
+}  // namespace

@@ -39,8 +39,7 @@ public:
           notifications(std::make_unique<MonitoringTest::FakeCenter>()),
           service(std::make_unique<MonitoringService>(container->mainContext(), appSettings, notifications,
                                                       MonitoringService::Providers{mac, devices}, manual, clock))
-    {
-    }
+    {}
 
     AppSettings& settings() const override { return const_cast<AppSettings&>(appSettings); }
     MonitoringService& monitor() const override { return *service; }
@@ -78,8 +77,8 @@ public:
     std::shared_ptr<AlertEventRecord> addAlert(AlertKind kind, bool isRead = false)
     {
         clock.advance(1);
-        auto record = std::make_shared<AlertEventRecord>(
-            AlertTrigger{kind, QStringLiteral("usb.1"), QStringLiteral("iPhone"), QStringLiteral("Mensaje"), clock.now()});
+        auto record = std::make_shared<AlertEventRecord>(AlertTrigger{
+            kind, QStringLiteral("usb.1"), QStringLiteral("iPhone"), QStringLiteral("Mensaje"), clock.now()});
         record->setIsRead(isRead);
         mainContext().insert(record);
         mainContext().save();
@@ -93,11 +92,11 @@ public:
     NotificationService notifications;
     ManualClock clock{timestampFromMSecs(1'700'000'000'000)};
     std::shared_ptr<FakeProvider> mac = std::make_shared<FakeProvider>(QStringLiteral("mac.battery"), 1);
-    std::shared_ptr<FakeProvider> devices =
-        std::make_shared<FakeProvider>(QStringLiteral("usb.devices"), 1, ProviderKind::usb);
+    std::shared_ptr<FakeProvider> devices = std::make_shared<FakeProvider>(QStringLiteral("usb.devices"), 1,
+                                                                           ProviderKind::usb);
     std::shared_ptr<ManualDeviceProvider> manual = std::make_shared<ManualDeviceProvider>();
     std::unique_ptr<MonitoringService> service;
     std::optional<QString> error;
 };
 
-} // namespace ViewTest
+}  // namespace ViewTest

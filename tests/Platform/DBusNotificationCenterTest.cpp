@@ -15,19 +15,20 @@ QDBusConnection unreachableBus()
                                          QStringLiteral("ohmcrest-unreachable"));
 }
 
-} // namespace
+}  // namespace
 
 TEST(DBusNotificationCenter, HintsCarryTheOpaqueIdentifierAndTheSoundChoice)
 {
-    const auto loud = DBusNotificationCenter::hints({QStringLiteral("highPower-k-1.0"), QStringLiteral("t"),
-                                                     QStringLiteral("b"), true});
+    const auto loud = DBusNotificationCenter::hints(
+        {QStringLiteral("highPower-k-1.0"), QStringLiteral("t"), QStringLiteral("b"), true});
     EXPECT_EQ(loud.value(QStringLiteral("x-ohmcrest-identifier")).toString(),
               DBusNotificationCenter::opaqueIdentifier(QStringLiteral("highPower-k-1.0")));
     EXPECT_EQ(loud.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.ohmcrest.Ohmcrest"));
     EXPECT_EQ(loud.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
     EXPECT_FALSE(loud.contains(QStringLiteral("suppress-sound")));
 
-    const auto quiet = DBusNotificationCenter::hints({QStringLiteral("id"), QStringLiteral("t"), QStringLiteral("b"), false});
+    const auto quiet = DBusNotificationCenter::hints(
+        {QStringLiteral("id"), QStringLiteral("t"), QStringLiteral("b"), false});
     EXPECT_FALSE(quiet.contains(QStringLiteral("sound-name")));
     EXPECT_EQ(quiet.value(QStringLiteral("suppress-sound")), QVariant(true));
 }

@@ -13,7 +13,8 @@
 
 TEST(LogChannel, PrivateAndUnmarkedTextArgumentsAreRedacted)
 {
-    EXPECT_EQ(LogChannel::compose(u"Alerta %{public}s · %{private}s", {QStringLiteral("lowBattery"), QStringLiteral("bt.secret")}),
+    EXPECT_EQ(LogChannel::compose(u"Alerta %{public}s · %{private}s",
+                                  {QStringLiteral("lowBattery"), QStringLiteral("bt.secret")}),
               QStringLiteral("Alerta lowBattery · <private>"));
     EXPECT_EQ(LogChannel::compose(u"Proveedor %{public}s: %ld lecturas", {QStringLiteral("mac.battery"), 3}),
               QStringLiteral("Proveedor mac.battery: 3 lecturas"));
@@ -49,7 +50,8 @@ TEST(LogChannel, ChannelsShareTheSubsystemAndReachTheObserver)
         seen = channel.category() + QLatin1Char(':') + message;
         seenLevel = level;
     });
-    Log::alerts().info(u"Alerta %{public}s · %{private}s", {QStringLiteral("highPower"), QStringLiteral("mac.internal")});
+    Log::alerts().info(u"Alerta %{public}s · %{private}s",
+                       {QStringLiteral("highPower"), QStringLiteral("mac.internal")});
     LogChannel::setObserver({});
     EXPECT_EQ(seen, QStringLiteral("alerts:Alerta highPower · <private>"));
     EXPECT_EQ(seenLevel, LogLevel::info);

@@ -25,7 +25,7 @@ protected:
     QString path() const { return dir.filePath(QStringLiteral("config/Ohmcrest/org.example.plist")); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PreferenceStoreTest, MissingFileStartsEmptyAndIsCreatedOnTheFirstWrite)
 {
@@ -37,7 +37,8 @@ TEST_F(PreferenceStoreTest, MissingFileStartsEmptyAndIsCreatedOnTheFirstWrite)
     EXPECT_TRUE(store.setValue(QStringLiteral("refreshInterval"), 10.0));
     EXPECT_TRUE(contents(path()).startsWith("<?xml"));
     // Saved through a temporary file that is renamed into place.
-    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("org.example.plist")});
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("org.example.plist")});
 }
 
 TEST_F(PreferenceStoreTest, ValuesSurviveANewInstanceWithTheirTypes)
@@ -48,7 +49,8 @@ TEST_F(PreferenceStoreTest, ValuesSurviveANewInstanceWithTheirTypes)
         ASSERT_TRUE(store.setValue(QStringLiteral("days"), 30));
         ASSERT_TRUE(store.setValue(QStringLiteral("interval"), 2.5));
         ASSERT_TRUE(store.setValue(QStringLiteral("unit"), QStringLiteral("kilowattHours")));
-        ASSERT_TRUE(store.setValue(QStringLiteral("ids"), QStringList{QStringLiteral("usb.devices"), QStringLiteral("manual")}));
+        ASSERT_TRUE(store.setValue(QStringLiteral("ids"),
+                                   QStringList{QStringLiteral("usb.devices"), QStringLiteral("manual")}));
         ASSERT_TRUE(store.setValue(QStringLiteral("gone"), 1));
         ASSERT_TRUE(store.remove(QStringLiteral("gone")));
         EXPECT_TRUE(store.remove(QStringLiteral("never there")));
@@ -133,7 +135,8 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideBeforeTheFirstWrite)
         ASSERT_EQ(aside.size(), 1);
         const QString copy = QFileInfo(path()).absolutePath() + QLatin1Char('/') + aside[0];
         EXPECT_EQ(contents(copy), original);
-        const QDateTime stamped = QDateTime::fromString(aside[0].section(QLatin1Char('-'), -1), QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        const QDateTime stamped = QDateTime::fromString(aside[0].section(QLatin1Char('-'), -1),
+                                                        QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
         EXPECT_TRUE(stamped >= before.addSecs(-1) && stamped <= QDateTime::currentDateTimeUtc().addSecs(1))
             << aside[0].toStdString();
 
@@ -192,9 +195,10 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeMovedAsideIsNotOverwritten)
     EXPECT_FALSE(store.setValue(QStringLiteral("a"), 1));
     EXPECT_EQ(contents(path()), "not a property list");
     EXPECT_EQ(store.object(QStringLiteral("a"))->toLongLong(), 1);
-    EXPECT_EQ(log.count(Log::persistence().category(),
-                        QStringLiteral("No se pudieron apartar las preferencias ilegibles de <private>; no se guardan")),
-              1);
+    EXPECT_EQ(
+        log.count(Log::persistence().category(),
+                  QStringLiteral("No se pudieron apartar las preferencias ilegibles de <private>; no se guardan")),
+        1);
 }
 
 TEST_F(PreferenceStoreTest, AMissingOrReadableFileIsNotMovedAside)
@@ -205,7 +209,8 @@ TEST_F(PreferenceStoreTest, AMissingOrReadableFileIsNotMovedAside)
     PreferenceStore existing(path());
     EXPECT_FALSE(existing.fileWasUnreadable());
     ASSERT_TRUE(existing.setValue(QStringLiteral("b"), 2));
-    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("org.example.plist")});
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("org.example.plist")});
 }
 
 TEST_F(PreferenceStoreTest, HostileFilesStartEmpty)
@@ -248,12 +253,22 @@ TEST_F(PreferenceStoreTest, BooleanReading)
 {
     PreferenceStore store(path());
     const std::vector<std::pair<QVariant, bool>> cases = {
-        {true, true},       {false, false},
-        {qint64(0), false}, {qint64(2), true}, {qint64(-1), true},
-        {0.0, false},       {0.5, true},
-        {QStringLiteral("YES"), true}, {QStringLiteral("yes"), true}, {QStringLiteral("TRUE"), true},
-        {QStringLiteral("1"), true},   {QStringLiteral("NO"), false}, {QStringLiteral("2"), false},
-        {QStringLiteral(""), false},   {QVariantList{true}, false},   {QByteArray("1"), false},
+        {true, true},
+        {false, false},
+        {qint64(0), false},
+        {qint64(2), true},
+        {qint64(-1), true},
+        {0.0, false},
+        {0.5, true},
+        {QStringLiteral("YES"), true},
+        {QStringLiteral("yes"), true},
+        {QStringLiteral("TRUE"), true},
+        {QStringLiteral("1"), true},
+        {QStringLiteral("NO"), false},
+        {QStringLiteral("2"), false},
+        {QStringLiteral(""), false},
+        {QVariantList{true}, false},
+        {QByteArray("1"), false},
     };
     for (const auto& [value, expected] : cases) {
         ASSERT_TRUE(store.setValue(QStringLiteral("k"), value));
@@ -277,6 +292,7 @@ TEST(PreferenceStorePath, FollowsXdgConfigHomeElseTheHomeFolder)
     }
     {
         const ScopedEnvironment scope("XDG_CONFIG_HOME", std::nullopt);
-        EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("x")), QStringLiteral("/home/someone/.config/Ohmcrest/x.plist"));
+        EXPECT_EQ(PreferenceStore::standardPath(QStringLiteral("x")),
+                  QStringLiteral("/home/someone/.config/Ohmcrest/x.plist"));
     }
 }

@@ -54,7 +54,7 @@ void expectSameTyped(const QVariant& actual, const QVariant& expected, const QSt
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(PropertyList, XmlRoundTripKeepsValuesAndTypes)
 {
@@ -114,7 +114,9 @@ TEST(PropertyList, MalformedInputReadsAsNothing)
         {"top-level array", QByteArray("<plist version=\"1.0\"><array><string>a</string></array></plist>")},
         {"top-level string", QByteArray("<plist version=\"1.0\"><string>a</string></plist>")},
         {"mismatched tags", QByteArray("<plist><dict><key>a</key><array></dict></array></plist>")},
-        {"random bytes", QByteArray::fromHex("62706c6973743030ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff")},
+        {"random bytes",
+         QByteArray::fromHex(
+             "62706c6973743030ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff")},
     };
     for (const auto& [name, bytes] : cases)
         EXPECT_FALSE(PropertyList::readDictionary(bytes)) << name;
@@ -222,12 +224,13 @@ namespace {
 QByteArray xmlWith(const QByteArray& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\"><dict>"
            + body + "</dict></plist>\n";
 }
 
-} // namespace
+}  // namespace
 
 TEST(PropertyList, EntitiesDecodeWhereverTheyStand)
 {
@@ -238,13 +241,16 @@ TEST(PropertyList, EntitiesDecodeWhereverTheyStand)
     };
     const std::vector<Case> cases = {
         {"every named entity", "<key>t</key><string>&lt;&gt;&amp;&quot;&apos;</string>", {{"t", "<>&\"'"}}},
-        {"numeric references", "<key>t</key><string>&#65;&#x42;&#X43;&#241;&#x1F600;</string>",
+        {"numeric references",
+         "<key>t</key><string>&#65;&#x42;&#X43;&#241;&#x1F600;</string>",
          {{"t", QStringLiteral("ABCñ😀")}}},
         {"between plain text", "<key>t</key><string>a &amp; b &lt; c</string>", {{"t", "a & b < c"}}},
         {"in a key", "<key>a&amp;b</key><integer>1</integer>", {{"a&b", qint64(1)}}},
         {"beside a comment and CDATA",
-         "<key>t</key><string>x&amp;<!-- c&amp; -->y<![CDATA[&amp;]]>&gt;</string>", {{"t", "x&y&amp;>"}}},
-        {"quotes in text", "<key>t</key><string>&amp;</string><key>u</key><string>'&quot;'</string>",
+         "<key>t</key><string>x&amp;<!-- c&amp; -->y<![CDATA[&amp;]]>&gt;</string>",
+         {{"t", "x&y&amp;>"}}},
+        {"quotes in text",
+         "<key>t</key><string>&amp;</string><key>u</key><string>'&quot;'</string>",
          {{"t", "&"}, {"u", "'\"'"}}},
     };
     for (const auto& c : cases) {
@@ -256,8 +262,8 @@ TEST(PropertyList, EntitiesDecodeWhereverTheyStand)
 
 TEST(PropertyList, MalformedEntitiesStillRefuseTheFile)
 {
-    for (const QByteArray& text : {QByteArray("a & b"), QByteArray("&bogus;"), QByteArray("&#0;"), QByteArray("&;"),
-                                   QByteArray("&amp")})
+    for (const QByteArray& text :
+         {QByteArray("a & b"), QByteArray("&bogus;"), QByteArray("&#0;"), QByteArray("&;"), QByteArray("&amp")})
         EXPECT_FALSE(PropertyList::readDictionary(xmlWith("<key>t</key><string>" + text + "</string>")))
             << text.constData();
 }
@@ -273,7 +279,8 @@ TEST(PropertyList, AHundredKilobytesOfEntitiesReadsInFull)
 TEST(PropertyList, FilesBeyondAMegabyteAreRefusedUnread)
 {
     EXPECT_LE(PropertyList::maxFileSize, 1024 * 1024);
-    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>t</key><string>";
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>t</key><string>";
     const QByteArray tail = "</string></dict></plist>\n";
     auto ofSize = [&](qsizetype size) {
         QByteArray entities = QByteArray("&amp;").repeated((size - head.size() - tail.size()) / 5);

@@ -24,17 +24,19 @@ QByteArray bytes(std::initializer_list<int> values)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SysfsHidBatteries, UeventGivesIdentityNameAndUniqueId)
 {
     using namespace SysfsHidBatteries;
-    EXPECT_EQ(parseUevent("DRIVER=hid-generic\nHID_ID=0005:0000046D:0000B023\nHID_NAME=MX Master 3\nHID_UNIQ=d4:a3:3d:12:34:56\n"),
-              (HidParent{HidIdentity{5, 0x46d, 0xb023}, QStringLiteral("MX Master 3"), QStringLiteral("d4:a3:3d:12:34:56")}));
+    EXPECT_EQ(
+        parseUevent(
+            "DRIVER=hid-generic\nHID_ID=0005:0000046D:0000B023\nHID_NAME=MX Master 3\nHID_UNIQ=d4:a3:3d:12:34:56\n"),
+        (HidParent{HidIdentity{5, 0x46d, 0xb023}, QStringLiteral("MX Master 3"), QStringLiteral("d4:a3:3d:12:34:56")}));
     EXPECT_EQ(parseUevent("HID_ID=0003:000005AC:0000029C\nHID_NAME=\nHID_UNIQ=\n"),
               (HidParent{HidIdentity{3, 0x5ac, 0x29c}, std::nullopt, std::nullopt}));
-    for (const char* bad : {"HID_ID=0005:XYZ:1", "HID_ID=0005:1", "HID_ID=-005:1:1", "HID_ID=0005:1FFFFFFFF:1",
-                            "HID_ID=", "garbage", ""})
+    for (const char* bad :
+         {"HID_ID=0005:XYZ:1", "HID_ID=0005:1", "HID_ID=-005:1:1", "HID_ID=0005:1FFFFFFFF:1", "HID_ID=", "garbage", ""})
         EXPECT_EQ(parseUevent(bad).identity, std::nullopt) << bad;
 }
 
@@ -51,7 +53,8 @@ TEST(SysfsHidBatteries, PrimaryUsageIsTheFirstApplicationCollection)
         {"touch pad", bytes({0x05, 0x0D, 0x09, 0x05, 0xA1, 0x01, 0xC0}), Usage{13, 5}},
         {"vendor page, two-byte items", bytes({0x06, 0x00, 0xFF, 0x0A, 0x01, 0x02, 0xA1, 0x01}), Usage{0xFF00, 0x0201}},
         {"four-byte usage carries its page", bytes({0x0B, 0x02, 0x00, 0x01, 0x00, 0xA1, 0x01}), Usage{1, 2}},
-        {"physical collection first", bytes({0x05, 0x01, 0x09, 0x01, 0xA1, 0x00, 0xC0, 0x09, 0x06, 0xA1, 0x01}), Usage{1, 6}},
+        {"physical collection first", bytes({0x05, 0x01, 0x09, 0x01, 0xA1, 0x00, 0xC0, 0x09, 0x06, 0xA1, 0x01}),
+         Usage{1, 6}},
         {"long item skipped", bytes({0xFE, 0x02, 0x10, 0xAA, 0xBB, 0x05, 0x01, 0x09, 0x02, 0xA1, 0x01}), Usage{1, 2}},
         {"no usage before the collection", bytes({0x05, 0x01, 0xA1, 0x01}), std::nullopt},
         {"truncated item", bytes({0x05, 0x01, 0x09}), std::nullopt},
@@ -66,8 +69,10 @@ TEST(SysfsHidBatteries, PrimaryUsageIsTheFirstApplicationCollection)
 
 TEST(SysfsHidBatteries, AddressComesFromTheNodeNameOnlyWhenItIsOne)
 {
-    EXPECT_EQ(SysfsHidBatteries::addressFromNodeName(u"hid-d4:a3:3d:12:34:56-battery"), QStringLiteral("d4:a3:3d:12:34:56"));
-    EXPECT_EQ(SysfsHidBatteries::addressFromNodeName(u"hid-D4-A3-3D-12-34-56-battery"), QStringLiteral("D4-A3-3D-12-34-56"));
+    EXPECT_EQ(SysfsHidBatteries::addressFromNodeName(u"hid-d4:a3:3d:12:34:56-battery"),
+              QStringLiteral("d4:a3:3d:12:34:56"));
+    EXPECT_EQ(SysfsHidBatteries::addressFromNodeName(u"hid-D4-A3-3D-12-34-56-battery"),
+              QStringLiteral("D4-A3-3D-12-34-56"));
     EXPECT_EQ(SysfsHidBatteries::addressFromNodeName(u"hid-0003:05AC:024F.0003-battery"), std::nullopt);
     EXPECT_EQ(SysfsHidBatteries::addressFromNodeName(u"hid-F0T1234567890-battery"), std::nullopt);
     EXPECT_EQ(SysfsHidBatteries::addressFromNodeName(u"BAT0"), std::nullopt);
@@ -140,7 +145,8 @@ TEST(SysfsHidBatteries, BrokenAttributesAreAbsent)
         PropertyTable{{QStringLiteral("BatteryPercent"), qint64(50)},
                       {QStringLiteral("BatteryStatusFlags"), qint64(0)},
                       {QStringLiteral("Product"), QStringLiteral("Bad identity")}},
-        PropertyTable{{QStringLiteral("BatteryPercent"), qint64(30)}, {QStringLiteral("BatteryStatusFlags"), qint64(0)}},
+        PropertyTable{{QStringLiteral("BatteryPercent"), qint64(30)},
+                      {QStringLiteral("BatteryStatusFlags"), qint64(0)}},
     };
     EXPECT_EQ(others, expected);
 }

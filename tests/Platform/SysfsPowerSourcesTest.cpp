@@ -29,7 +29,7 @@ PropertyTable internalBattery(const char* name, std::optional<const char*> healt
     return description;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SysfsPowerSources, MainsOnlineWithoutAdapterDetails)
 {
@@ -81,8 +81,8 @@ TEST(SysfsPowerSources, NoSuppliesMeansNoInformation)
 
 TEST(SysfsPowerSources, BatteryTableAgreesWithThePowerSourcesOfTheSameSnapshot)
 {
-    for (const char* tree : {"laptop-charge", "laptop-energy", "laptop-usbc", "battery-garbage", "devices-hid",
-                             "battery-vanished"}) {
+    for (const char* tree :
+         {"laptop-charge", "laptop-energy", "laptop-usbc", "battery-garbage", "devices-hid", "battery-vanished"}) {
         SCOPED_TRACE(tree);
         const auto snapshot = SysfsPowerSources(fixtureRoot(tree)).snapshot();
         // The same tables the registry builds for the battery service.

@@ -42,7 +42,7 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SysfsRegistryBackend, ChargeUnitBatteryOnMains)
 {
@@ -96,12 +96,13 @@ TEST(SysfsRegistryBackend, UsbCSupplyIsTheAdapter)
         {QStringLiteral("DesignCapacity"), qint64(4200)},
         {QStringLiteral("Voltage"), qint64(17200)},
         {QStringLiteral("InstantAmperage"), qint64(0)},
-        {QStringLiteral("AdapterDetails"), PropertyTable{
-                                               {QStringLiteral("Watts"), qint64(65)},
-                                               {QStringLiteral("AdapterVoltage"), qint64(20000)},
-                                               {QStringLiteral("Current"), qint64(3250)},
-                                               {QStringLiteral("IsWireless"), false},
-                                           }},
+        {QStringLiteral("AdapterDetails"),
+         PropertyTable{
+             {QStringLiteral("Watts"), qint64(65)},
+             {QStringLiteral("AdapterVoltage"), qint64(20000)},
+             {QStringLiteral("Current"), qint64(3250)},
+             {QStringLiteral("IsWireless"), false},
+         }},
     };
     EXPECT_EQ(onlyBatteryTable("laptop-usbc"), expected);
 }
@@ -130,8 +131,8 @@ TEST(SysfsRegistryBackend, DeviceScopeBatteriesAreNotTheSystemBattery)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString node = dir.filePath(QStringLiteral("class/power_supply/hid-aa:bb:cc:dd:ee:ff-battery"));
-    ASSERT_TRUE(copyTree(fixtureRoot("laptop-charge") + QStringLiteral("/class/power_supply/hid-00:11:22:33:44:55-battery"),
-                         node));
+    ASSERT_TRUE(copyTree(
+        fixtureRoot("laptop-charge") + QStringLiteral("/class/power_supply/hid-00:11:22:33:44:55-battery"), node));
     EXPECT_TRUE(batteryServices(dir.path()).isEmpty());
 }
 
@@ -192,11 +193,11 @@ TEST(SysfsRegistryBackend, CurrentAndPowerTakeTheirSignFromTheStatus)
         qint64 milliwatts;
     };
     const Case cases[] = {
-        {"Discharging", "1200000", "14400000", -1200, -14400},   // magnitudes
-        {"Discharging", "-1200000", "-14400000", -1200, -14400}, // already signed
+        {"Discharging", "1200000", "14400000", -1200, -14400},    // magnitudes
+        {"Discharging", "-1200000", "-14400000", -1200, -14400},  // already signed
         {"Charging", "800000", "9600000", 800, 9600},
         {"Charging", "-800000", "-9600000", 800, 9600},
-        {"Not charging", "-3000", "0", -3, 0},                   // left as reported
+        {"Not charging", "-3000", "0", -3, 0},  // left as reported
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);

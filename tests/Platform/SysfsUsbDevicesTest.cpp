@@ -11,8 +11,9 @@ namespace {
 
 QList<std::optional<PropertyTable>> usbServices(const char* tree)
 {
-    return SysfsRegistryBackend(fixtureRoot(tree)).services(QStringLiteral("IOUSBHostDevice")).value_or(
-        QList<std::optional<PropertyTable>>{});
+    return SysfsRegistryBackend(fixtureRoot(tree))
+        .services(QStringLiteral("IOUSBHostDevice"))
+        .value_or(QList<std::optional<PropertyTable>>{});
 }
 
 PropertyTable device(qint64 vendor, qint64 product, std::optional<QString> name, std::optional<QString> maker,
@@ -36,7 +37,7 @@ PropertyTable device(qint64 vendor, qint64 product, std::optional<QString> name,
     return table;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SysfsUsbDevices, DeviceNamesGiveBusAndPortPath)
 {

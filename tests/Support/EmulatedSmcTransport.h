@@ -21,9 +21,9 @@ struct EmulatedSmc {
         quint32 type = 0;
         quint32 size = 0;
         std::array<quint8, 32> bytes{};
-        qint32 infoCallReturn = 0;   // non-zero: the structure call itself fails
+        qint32 infoCallReturn = 0;  // non-zero: the structure call itself fails
         qint32 readCallReturn = 0;
-        quint8 readResult = 0;       // non-zero: the controller refuses the read
+        quint8 readResult = 0;  // non-zero: the controller refuses the read
     };
     struct Exchange {
         quint32 connection;
@@ -44,7 +44,7 @@ struct EmulatedSmc {
     static quint32 code(const char (&text)[5])
     {
         return (quint32(quint8(text[0])) << 24) | (quint32(quint8(text[1])) << 16) | (quint32(quint8(text[2])) << 8)
-            | quint32(quint8(text[3]));
+               | quint32(quint8(text[3]));
     }
 
     void addFloat(const char (&name)[5], float value)

@@ -52,9 +52,8 @@ public:
     }
     qsizetype count(const QString& category, const QString& message) const
     {
-        return std::count_if(lines.begin(), lines.end(), [&](const LogLine& line) {
-            return line.category == category && line.message == message;
-        });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const LogLine& line) { return line.category == category && line.message == message; });
     }
 
     QList<LogLine> lines;

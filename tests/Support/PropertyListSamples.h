@@ -162,4 +162,4 @@ inline QByteArray deepXml(int arrays)
     return out;
 }
 
-} // namespace PropertyListSamples
+}  // namespace PropertyListSamples

@@ -10,8 +10,7 @@
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::optional<QByteArray>& value)
-        : m_name(name),
-          m_previous(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+        : m_name(name), m_previous(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
     {
         set(value);
     }

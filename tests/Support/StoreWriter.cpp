@@ -36,7 +36,7 @@ int openAndSave(const QString& path)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

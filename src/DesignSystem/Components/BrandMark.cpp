@@ -27,8 +27,8 @@ void BrandMark::paint(QPainter& painter, const QRectF& rect)
     Painting::fill(painter, Painting::roundedRect(square, 0.26 * size),
                    OC::Palette::brandGradient.resolve(square, ColorScheme::light));
     const qreal glyph = 0.55 * size * 1.25;
-    Symbols::paint(painter, QRectF(square.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
-                   u"bolt.fill", Qt::white);
+    Symbols::paint(painter, QRectF(square.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), u"bolt.fill",
+                   Qt::white);
 }
 
 void BrandMark::paintEvent(QPaintEvent*)

@@ -13,15 +13,9 @@ Card::Card(int padding, QWidget* parent) : QWidget(parent), m_layout(new QVBoxLa
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-Card::Card(QWidget* content, int padding, QWidget* parent) : Card(padding, parent)
-{
-    addContent(content);
-}
+Card::Card(QWidget* content, int padding, QWidget* parent) : Card(padding, parent) { addContent(content); }
 
-void Card::addContent(QWidget* content)
-{
-    m_layout->addWidget(content);
-}
+void Card::addContent(QWidget* content) { m_layout->addWidget(content); }
 
 void Card::paintEvent(QPaintEvent*)
 {

@@ -23,10 +23,7 @@ constexpr qreal kProngOverlap = 3;
 // Room around the drawing for its shadow and glow.
 constexpr qreal kShadowMargin = 28;
 
-QFont portLabelFont()
-{
-    return uiFont(10, FontWeight::semibold);
-}
+QFont portLabelFont() { return uiFont(10, FontWeight::semibold); }
 
 QFont wordmarkFont(qreal spacing, int size = 11, FontWeight weight = FontWeight::heavy)
 {
@@ -35,17 +32,15 @@ QFont wordmarkFont(qreal spacing, int size = 11, FontWeight weight = FontWeight:
     return font;
 }
 
-QSizeF socketSize(PortType type)
-{
-    return type == PortType::usbA ? QSizeF(34, 9) : QSizeF(30, 11);
-}
+QSizeF socketSize(PortType type) { return type == PortType::usbA ? QSizeF(34, 9) : QSizeF(30, 11); }
 
 QSizeF cellSize(const PortSpec& port)
 {
     const QFontMetricsF metrics(portLabelFont());
     const QSizeF socket = socketSize(port.type);
     const qreal width = std::max(socket.width(), metrics.horizontalAdvance(port.id));
-    return QSizeF(width + 2 * kCellPadding, socket.height() + kLabelGap + std::ceil(metrics.height()) + 2 * kCellPadding);
+    return QSizeF(width + 2 * kCellPadding,
+                  socket.height() + kLabelGap + std::ceil(metrics.height()) + 2 * kCellPadding);
 }
 
 // Places `ports` in a row from `left`, centred on `centreY`, `spacing` apart;
@@ -141,10 +136,7 @@ ChargerIllustration::Layout ankerLayout(const ChargerProfile& profile)
     return layout;
 }
 
-qreal prongsHeight()
-{
-    return kProngHeight - kProngOverlap;
-}
+qreal prongsHeight() { return kProngHeight - kProngOverlap; }
 
 ChargerIllustration::Layout wallLayout(const ChargerProfile& profile)
 {
@@ -217,10 +209,7 @@ QLinearGradient vertical(const QRectF& r, quint32 top, quint32 bottom)
     return g;
 }
 
-QColor white(double alpha)
-{
-    return colorFromRgb(0xFFFFFF, alpha);
-}
+QColor white(double alpha) { return colorFromRgb(0xFFFFFF, alpha); }
 
 void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color)
 {
@@ -257,7 +246,7 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-} // namespace
+}  // namespace
 
 ChargerIllustration::ChargerIllustration(Inputs inputs, QWidget* parent) : QWidget(parent)
 {
@@ -269,8 +258,7 @@ ChargerIllustration::ChargerIllustration(Inputs inputs, QWidget* parent) : QWidg
 ChargerIllustration::Body ChargerIllustration::body(const ChargerProfile& profile)
 {
     switch (profile.style) {
-    case ChargerStyle::desk:
-        return profile.id == QLatin1String("anker.a2683") ? Body::anker : Body::desk;
+    case ChargerStyle::desk: return profile.id == QLatin1String("anker.a2683") ? Body::anker : Body::desk;
     case ChargerStyle::wall: return Body::wall;
     case ChargerStyle::appleWall: return Body::apple;
     }
@@ -307,7 +295,7 @@ AdaptiveColor ChargerIllustration::glowColor(const QSet<QString>& activePorts, c
 QString ChargerIllustration::portAccessibleName(const PortSpec& port, bool powered, bool lit)
 {
     QString name = QStringLiteral("Puerto ") + port.id
-        + (port.type == PortType::usbA ? QStringLiteral(" USB-A") : QStringLiteral(" USB-C"));
+                   + (port.type == PortType::usbA ? QStringLiteral(" USB-A") : QStringLiteral(" USB-C"));
     if (powered)
         name += QStringLiteral(", cargando");
     else if (lit)
@@ -425,8 +413,7 @@ QPainterPath ChargerIllustration::silhouette() const
     const Layout& l = m_layout;
     switch (l.body) {
     case Body::anker:
-    case Body::desk:
-        return topFacePath(l.topFace).united(bottomRounded(l.front, l.body == Body::anker ? 14 : 12));
+    case Body::desk: return topFacePath(l.topFace).united(bottomRounded(l.front, l.body == Body::anker ? 14 : 12));
     case Body::wall: return Painting::roundedRect(l.front, 22);
     case Body::apple: return Painting::roundedRect(l.front, 30);
     }
@@ -535,7 +522,8 @@ void ChargerIllustration::paintEvent(QPaintEvent*)
         const bool selected = m_inputs.selectedPort == port.id;
         const QColor portColor = (powered ? OC::Palette::green : OC::Palette::electric).color();
         if (selected)
-            Painting::fill(painter, Painting::roundedRect(cell, 8), Painting::faded(OC::Palette::electric.color(), 0.25));
+            Painting::fill(painter, Painting::roundedRect(cell, 8),
+                           Painting::faded(OC::Palette::electric.color(), 0.25));
         const qreal radius = port.type == PortType::usbA ? 2 : 5;
         const QPainterPath socketPath = Painting::roundedRect(socket, radius);
         if (lit)

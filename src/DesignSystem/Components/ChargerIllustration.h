@@ -41,12 +41,12 @@ public:
         QSizeF natural;
         QHash<QString, QRectF> cells;  // padded cell of each port id
         QHash<QString, QRectF> sockets;
-        QRectF topFace;                // desk bodies only
-        QRectF front;                  // the part below the top face or the prongs
-        QRectF innerPanel;             // Anker only
-        QRectF usbCGroup;              // Anker only, empty without USB-C ports
-        QPointF totalTextCentre;       // wall and Apple bodies
-        QRectF prongs;                 // wall and Apple bodies
+        QRectF topFace;           // desk bodies only
+        QRectF front;             // the part below the top face or the prongs
+        QRectF innerPanel;        // Anker only
+        QRectF usbCGroup;         // Anker only, empty without USB-C ports
+        QPointF totalTextCentre;  // wall and Apple bodies
+        QRectF prongs;            // wall and Apple bodies
     };
 
     explicit ChargerIllustration(Inputs inputs, QWidget* parent = nullptr);

@@ -9,11 +9,8 @@
 #include <cmath>
 
 namespace {
-QFont chipFont()
-{
-    return uiFont(13, FontWeight::semibold);
-}
-} // namespace
+QFont chipFont() { return uiFont(13, FontWeight::semibold); }
+}  // namespace
 
 Chip::Chip(const QString& text, bool highlighted, QWidget* parent)
     : QWidget(parent), m_text(text), m_highlighted(highlighted)

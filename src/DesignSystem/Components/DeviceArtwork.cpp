@@ -11,12 +11,9 @@ QHash<QString, std::optional<QPixmap>>& cache()
 }
 
 // The platform's artwork for a model: none here.
-std::optional<QPixmap> platformArtwork(const QString&)
-{
-    return std::nullopt;
-}
+std::optional<QPixmap> platformArtwork(const QString&) { return std::nullopt; }
 
-} // namespace
+}  // namespace
 
 std::optional<QPixmap> DeviceArtwork::image(const QString& modelCode)
 {
@@ -28,7 +25,4 @@ std::optional<QPixmap> DeviceArtwork::image(const QString& modelCode)
     return result;
 }
 
-int DeviceArtwork::lookUps()
-{
-    return static_cast<int>(cache().size());
-}
+int DeviceArtwork::lookUps() { return static_cast<int>(cache().size()); }

@@ -14,4 +14,4 @@ std::optional<QPixmap> image(const QString& modelCode);
 // How many codes have been looked up so far (each once).
 int lookUps();
 
-} // namespace DeviceArtwork
+}  // namespace DeviceArtwork

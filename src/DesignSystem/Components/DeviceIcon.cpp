@@ -26,8 +26,8 @@ void DeviceIcon::paintEvent(QPaintEvent*)
         const QRectF room = tile.adjusted(inset, inset, -inset, -inset);
         const QSizeF fitted = QSizeF(m_artwork->size()).scaled(room.size(), Qt::KeepAspectRatio);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                           *m_artwork, m_artwork->rect());
+        painter.drawPixmap(QRectF(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), *m_artwork,
+                           m_artwork->rect());
         return;
     }
     const qreal glyph = 0.45 * m_size;

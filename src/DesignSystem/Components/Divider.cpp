@@ -11,7 +11,4 @@ Divider::Divider(QWidget* parent) : QWidget(parent)
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void Divider::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), OC::Palette::stroke.color());
-}
+void Divider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), OC::Palette::stroke.color()); }

@@ -65,15 +65,9 @@ void LevelBar::setColor(AdaptiveColor color)
     update();
 }
 
-bool LevelBar::isAnimating() const
-{
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
-}
+bool LevelBar::isAnimating() const { return m_animation && m_animation->state() == QAbstractAnimation::Running; }
 
-QSize LevelBar::sizeHint() const
-{
-    return QSize(120, m_height);
-}
+QSize LevelBar::sizeHint() const { return QSize(120, m_height); }
 
 void LevelBar::paintEvent(QPaintEvent*)
 {

@@ -58,10 +58,7 @@ void MetricTile::setValue(const SourcedValue& value)
     setToolTip(value.origin);
 }
 
-QString MetricTile::valueText() const
-{
-    return m_value->text();
-}
+QString MetricTile::valueText() const { return m_value->text(); }
 
 void MetricTile::paintEvent(QPaintEvent*)
 {

@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-NumberText::NumberText(const QString& text, const QFont& font, AdaptiveColor color, qreal minimumScale,
-                       QWidget* parent)
+NumberText::NumberText(const QString& text, const QFont& font, AdaptiveColor color, qreal minimumScale, QWidget* parent)
     : QWidget(parent), m_text(text), m_font(font), m_color(color), m_minimumScale(minimumScale)
 {
     setAccessibleName(text);

@@ -27,12 +27,6 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* t
         row->addWidget(trailing, 0, Qt::AlignVCenter);
 }
 
-QString PageHeader::title() const
-{
-    return m_title->text();
-}
+QString PageHeader::title() const { return m_title->text(); }
 
-QString PageHeader::subtitle() const
-{
-    return m_subtitle->text();
-}
+QString PageHeader::subtitle() const { return m_subtitle->text(); }

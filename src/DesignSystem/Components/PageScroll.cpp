@@ -13,13 +13,10 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), OC::Palette::background.color());
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), OC::Palette::background.color()); }
 };
 
-} // namespace
+}  // namespace
 
 PageScroll::PageScroll(QWidget* parent) : QScrollArea(parent)
 {

@@ -60,8 +60,8 @@ void Painting::glow(QPainter& painter, const QPainterPath& shape, const QColor& 
         const qreal spread = radius * i / rings;
         // Opacity falls off towards the outside, roughly like a blur.
         const qreal weight = 1.0 - static_cast<qreal>(i - 1) / rings;
-        painter.setPen(QPen(faded(color, weight * weight / rings * 2.2), spread * 2, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        painter.setPen(
+            QPen(faded(color, weight * weight / rings * 2.2), spread * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(shape);
     }
     painter.restore();
@@ -107,7 +107,7 @@ void boxPass(QImage& image, int radius, bool horizontal)
     }
 }
 
-} // namespace
+}  // namespace
 
 QImage Painting::blurredShape(const QSize& canvas, const QPainterPath& shape, const QColor& color, qreal radius)
 {

@@ -25,4 +25,4 @@ void glow(QPainter& painter, const QPainterPath& shape, const QColor& color, qre
 // passes), into an image the size of `canvas`. Costly: callers cache it.
 QImage blurredShape(const QSize& canvas, const QPainterPath& shape, const QColor& color, qreal radius);
 
-} // namespace Painting
+}  // namespace Painting

@@ -13,10 +13,7 @@
 
 namespace {
 
-QFont pillFont()
-{
-    return uiFont(12, FontWeight::semibold);
-}
+QFont pillFont() { return uiFont(12, FontWeight::semibold); }
 
 // A pill: a plain button whose whole padded rectangle is the hit area.
 // Its text colour follows the selection; the highlight is drawn by the picker.
@@ -48,7 +45,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 PillPicker::PillPicker(const QStringList& labels, int currentIndex, QWidget* parent)
     : QWidget(parent), m_labels(labels), m_current(currentIndex), m_animation(new QVariantAnimation(this))

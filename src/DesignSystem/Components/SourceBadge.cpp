@@ -15,11 +15,8 @@ constexpr int kFontSize = 10;
 constexpr int kVerticalPadding = 2;
 constexpr int kIconGap = 3;
 
-QFont badgeFont()
-{
-    return uiFont(kFontSize, FontWeight::medium);
-}
-} // namespace
+QFont badgeFont() { return uiFont(kFontSize, FontWeight::medium); }
+}  // namespace
 
 SourceBadge::SourceBadge(DataSource source, const std::optional<QString>& origin, bool compact, QWidget* parent)
     : QWidget(parent), m_source(source), m_compact(compact)
@@ -46,15 +43,9 @@ QString SourceBadge::toolTipText(DataSource source, const std::optional<QString>
     return origin ? label(source) + QStringLiteral(": ") + *origin : label(source);
 }
 
-QString SourceBadge::accessibleText(DataSource source)
-{
-    return QStringLiteral("Fuente: ") + label(source);
-}
+QString SourceBadge::accessibleText(DataSource source) { return QStringLiteral("Fuente: ") + label(source); }
 
-QString SourceBadge::text() const
-{
-    return m_compact ? QString() : label(m_source);
-}
+QString SourceBadge::text() const { return m_compact ? QString() : label(m_source); }
 
 void SourceBadge::setSource(DataSource source, const std::optional<QString>& origin)
 {
@@ -72,7 +63,8 @@ QSize SourceBadge::sizeHint() const
     if (!m_compact)
         width += kIconGap + metrics.horizontalAdvance(text());
     width += 2 * horizontalPadding(m_compact);
-    return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height())) + 2 * kVerticalPadding);
+    return QSize(static_cast<int>(std::ceil(width)),
+                 static_cast<int>(std::ceil(metrics.height())) + 2 * kVerticalPadding);
 }
 
 void SourceBadge::paintEvent(QPaintEvent*)

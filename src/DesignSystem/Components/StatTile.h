@@ -12,8 +12,8 @@ class StatTile : public QWidget {
     Q_OBJECT
 public:
     StatTile(const QString& symbol, const QString& title, const QString& value,
-             const std::optional<QString>& footnote = std::nullopt, const std::optional<DataSource>& source = std::nullopt,
-             QWidget* parent = nullptr);
+             const std::optional<QString>& footnote = std::nullopt,
+             const std::optional<DataSource>& source = std::nullopt, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,7 +7,7 @@
 namespace {
 constexpr int kDot = 8;
 constexpr int kGlow = 3;
-} // namespace
+}  // namespace
 
 StatusDot::StatusDot(AdaptiveColor color, QWidget* parent) : QWidget(parent), m_color(color)
 {

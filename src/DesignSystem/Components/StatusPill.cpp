@@ -9,11 +9,8 @@
 #include <cmath>
 
 namespace {
-QFont pillFont()
-{
-    return uiFont(11, FontWeight::semibold);
-}
-} // namespace
+QFont pillFont() { return uiFont(11, FontWeight::semibold); }
+}  // namespace
 
 StatusPill::StatusPill(const QString& text, AdaptiveColor color, QWidget* parent)
     : QWidget(parent), m_text(text), m_color(color)

@@ -30,10 +30,7 @@ void SymbolView::setFrameWidth(int width)
     setFixedSize(sizeHint());
 }
 
-QSize SymbolView::sizeHint() const
-{
-    return QSize(std::max(m_pixelSize, m_frameWidth), m_pixelSize);
-}
+QSize SymbolView::sizeHint() const { return QSize(std::max(m_pixelSize, m_frameWidth), m_pixelSize); }
 
 void SymbolView::paintEvent(QPaintEvent*)
 {

@@ -12,7 +12,8 @@ class TextLabel : public QLabel {
 public:
     TextLabel(const QString& text, const QFont& font, AdaptiveColor color, QWidget* parent = nullptr);
     TextLabel(const QString& text, FontToken font, AdaptiveColor color, QWidget* parent = nullptr)
-        : TextLabel(text, font.font(), color, parent) {}
+        : TextLabel(text, font.font(), color, parent)
+    {}
 
     void setText(const QString& text);
     AdaptiveColor textColor() const { return m_color; }

@@ -37,7 +37,4 @@ struct EnumTable<AlertKind> {
 QString title(AlertKind kind);
 
 // Qt 6.4 has no hash for scoped enumerations; this lets kinds live in QSet/QHash.
-inline size_t qHash(AlertKind kind, size_t seed = 0) noexcept
-{
-    return ::qHash(static_cast<int>(kind), seed);
-}
+inline size_t qHash(AlertKind kind, size_t seed = 0) noexcept { return ::qHash(static_cast<int>(kind), seed); }

@@ -5,7 +5,7 @@ namespace {
 // Below this a real reading is taken as a device that only sits on the port.
 constexpr double poweredThresholdWatts = 0.5;
 
-} // namespace
+}  // namespace
 
 SourcedValue ChargerLoad::knownTotal() const
 {

@@ -17,7 +17,7 @@ struct ChargerLoad {
     int occupiedPorts = 0;
     int measuredPorts = 0;
     int estimatedPorts = 0;
-    double totalMaxWatts = 0;   // the profile's nominal total
+    double totalMaxWatts = 0;  // the profile's nominal total
 
     // Power known to be drawn; unknown ports leave it covering only the
     // ports that have a figure.

@@ -20,12 +20,9 @@ ChargerProfile makeAnkerPrime()
     profile.modelNumber = QStringLiteral("A2683");
     profile.totalMaxWatts = 200;
     profile.ports = {
-        {QStringLiteral("A1"), PortType::usbA, 22.5},
-        {QStringLiteral("A2"), PortType::usbA, 22.5},
-        {QStringLiteral("C1"), PortType::usbC, 100},
-        {QStringLiteral("C2"), PortType::usbC, 100},
-        {QStringLiteral("C3"), PortType::usbC, 100},
-        {QStringLiteral("C4"), PortType::usbC, 100},
+        {QStringLiteral("A1"), PortType::usbA, 22.5}, {QStringLiteral("A2"), PortType::usbA, 22.5},
+        {QStringLiteral("C1"), PortType::usbC, 100},  {QStringLiteral("C2"), PortType::usbC, 100},
+        {QStringLiteral("C3"), PortType::usbC, 100},  {QStringLiteral("C4"), PortType::usbC, 100},
     };
     profile.technologies = {QStringLiteral("GaN"), QStringLiteral("ActiveShield 3.0"),
                             QStringLiteral("USB Power Delivery")};
@@ -44,7 +41,7 @@ ChargerProfile makeAnkerPrime()
     return profile;
 }
 
-} // namespace
+}  // namespace
 
 const ChargerProfile& ChargerProfile::ankerPrimeA2683()
 {
@@ -55,8 +52,7 @@ const ChargerProfile& ChargerProfile::ankerPrimeA2683()
 const QList<ChargerProfile>& ChargerProfile::appleAdapters()
 {
     static const QList<ChargerProfile> adapters{
-        appleUSBC(20, 1), appleUSBC(30, 1), appleUSBC(35, 2),
-        appleUSBC(70, 1), appleUSBC(96, 1), appleUSBC(140, 1),
+        appleUSBC(20, 1), appleUSBC(30, 1), appleUSBC(35, 2), appleUSBC(70, 1), appleUSBC(96, 1), appleUSBC(140, 1),
     };
     return adapters;
 }
@@ -135,15 +131,9 @@ ChargerProfile ChargerProfile::generic(const GenericChargerSpec& spec)
     return profile;
 }
 
-int ChargerProfile::usbCCount() const
-{
-    return countPorts(ports, PortType::usbC);
-}
+int ChargerProfile::usbCCount() const { return countPorts(ports, PortType::usbC); }
 
-int ChargerProfile::usbACount() const
-{
-    return countPorts(ports, PortType::usbA);
-}
+int ChargerProfile::usbACount() const { return countPorts(ports, PortType::usbA); }
 
 QString ChargerProfile::modelDescription() const
 {

@@ -14,10 +14,10 @@
 // about it. Profiles are never stored; a stored charger keeps the profile id
 // (or its generic charger's ports) and rebuilds the profile when needed.
 struct ChargerProfile {
-    QString id;            // "anker.a2683", "apple.usbc.<W>[.dual]" or "generic"
+    QString id;  // "anker.a2683", "apple.usbc.<W>[.dual]" or "generic"
     QString manufacturer;
     QString name;
-    QString modelNumber;   // empty when the maker has none
+    QString modelNumber;       // empty when the maker has none
     double totalMaxWatts = 0;  // may be below the sum of the ports: they share it
     QList<PortSpec> ports;     // drawing and list order
     QStringList technologies;

@@ -2,7 +2,4 @@
 
 #include "Domain/Models/NumberText.h"
 
-QString ChargingSession::id() const
-{
-    return deviceKey + QLatin1Char('-') + NumberText::shortest(toSeconds(start));
-}
+QString ChargingSession::id() const { return deviceKey + QLatin1Char('-') + NumberText::shortest(toSeconds(start)); }

@@ -18,7 +18,4 @@ struct EnumTable<DataSource> {
 };
 
 QString label(DataSource source);
-constexpr bool isReal(DataSource source)
-{
-    return source == DataSource::measured || source == DataSource::calculated;
-}
+constexpr bool isReal(DataSource source) { return source == DataSource::measured || source == DataSource::calculated; }

@@ -23,16 +23,8 @@ QString meter(const QString& driverID, const QString& channelID)
     return QStringLiteral("meter.") + driverID + QLatin1Char('.') + channelID;
 }
 
-QString manual(const QUuid& recordID)
-{
-    return QStringLiteral("manual.") + uuidText(recordID);
-}
+QString manual(const QUuid& recordID) { return QStringLiteral("manual.") + uuidText(recordID); }
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-} // namespace DeviceKey
-
-
+}  // namespace DeviceKey

@@ -24,4 +24,4 @@ QString manual(const QUuid& recordID);
 // Canonical upper-case UUID text, without braces.
 QString uuidText(const QUuid& id);
 
-} // namespace DeviceKey
+}  // namespace DeviceKey

@@ -21,15 +21,15 @@ struct DeviceReading {
     std::optional<QString> manufacturer;
     std::optional<QString> model;
     Timestamp timestamp;
-    SourcedValue batteryLevel;         // percent, 0 to 100
+    SourcedValue batteryLevel;  // percent, 0 to 100
     ChargingState chargingState = ChargingState::unknown;
-    SourcedValue batteryVoltage;       // V
-    SourcedValue batteryCurrent;       // A, signed as the source reports it
-    SourcedValue batteryPower;         // W, signed as the source reports it
-    SourcedValue inputPower;           // W entering the device
-    SourcedValue inputVoltage;         // V
-    SourcedValue inputCurrent;         // A
-    SourcedValue temperature;          // °C
+    SourcedValue batteryVoltage;  // V
+    SourcedValue batteryCurrent;  // A, signed as the source reports it
+    SourcedValue batteryPower;    // W, signed as the source reports it
+    SourcedValue inputPower;      // W entering the device
+    SourcedValue inputVoltage;    // V
+    SourcedValue inputCurrent;    // A
+    SourcedValue temperature;     // °C
     std::optional<int> timeToFullMinutes;
     std::optional<int> timeToEmptyMinutes;
     std::optional<AdapterInfo> adapter;

@@ -23,12 +23,9 @@ QString portPrefix(PortType type)
     return {};
 }
 
-} // namespace
+}  // namespace
 
-int GenericChargerSpec::maxPorts() const
-{
-    return form == ChargerStyle::wall ? 4 : 8;
-}
+int GenericChargerSpec::maxPorts() const { return form == ChargerStyle::wall ? 4 : 8; }
 
 QList<PortSpec> GenericChargerSpec::portsFrom(const QList<std::pair<PortType, double>>& pairs)
 {

@@ -26,7 +26,7 @@ bool isNegativeZeroText(const char* begin, const char* end)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString fixed(double value, int decimals)
 {
@@ -78,4 +78,4 @@ QString wholeNumber(double value)
     return QString::number(value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
 }
 
-} // namespace NumberText
+}  // namespace NumberText

@@ -25,4 +25,4 @@ QString wholeNumber(double value);
 // outside the 64-bit range: the guard every double-to-integer cast goes through.
 std::optional<qint64> truncatedInteger(double value);
 
-} // namespace NumberText
+}  // namespace NumberText

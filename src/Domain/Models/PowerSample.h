@@ -26,10 +26,7 @@ struct PowerSample {
     ChargingState chargingState = ChargingState::unknown;
 
     // The input power when it counts as a real measurement.
-    std::optional<double> realInputPower() const
-    {
-        return isReal(inputPowerSource) ? inputPower : std::nullopt;
-    }
+    std::optional<double> realInputPower() const { return isReal(inputPowerSource) ? inputPower : std::nullopt; }
 
     bool operator==(const PowerSample&) const = default;
 };

@@ -2,8 +2,7 @@
 
 ProviderError::ProviderError(Kind kind, QString name)
     : m_kind(kind), m_name(std::move(name)), m_utf8(description().toUtf8())
-{
-}
+{}
 
 QString ProviderError::description() const
 {

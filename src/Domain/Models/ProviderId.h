@@ -13,4 +13,4 @@ inline const QString bluetoothHid = QStringLiteral("bluetooth.hid");
 inline const QString externalMeter = QStringLiteral("external.meter");
 inline const QString manual = QStringLiteral("manual");
 
-} // namespace ProviderId
+}  // namespace ProviderId

@@ -33,7 +33,7 @@ inline Milliseconds millisecondsFromSeconds(double seconds)
     if (std::isnan(seconds))
         return Milliseconds{0};
     const double msecs = std::round(seconds * 1000.0);
-    constexpr double limit = 9.0e18; // inside qint64 with room to add a timestamp
+    constexpr double limit = 9.0e18;  // inside qint64 with room to add a timestamp
     if (msecs >= limit)
         return Milliseconds{static_cast<qint64>(limit)};
     if (msecs <= -limit)

@@ -58,7 +58,7 @@ bool isVanishingProvider(const QString& providerID)
     return providerID == ProviderId::usbDevices || providerID == ProviderId::bluetoothHid;
 }
 
-} // namespace
+}  // namespace
 
 QString AlertEngine::cooldownKey(AlertKind kind, const QString& deviceKey)
 {

@@ -103,10 +103,8 @@ bool startsLikeFormula(const QString& text)
     case u'-':
     case u'@':
     case u'\t':
-    case u'\r':
-        return true;
-    default:
-        return false;
+    case u'\r': return true;
+    default: return false;
     }
 }
 
@@ -183,10 +181,9 @@ bool writeText(const QList<PowerSample>& samples, QString& out, Flush flush)
     const PowerSample* data = samples.constData();
     const auto earlier = [data](qsizetype a, qsizetype b) { return data[a].timestamp < data[b].timestamp; };
     std::vector<qsizetype> order;
-    const bool inTimeOrder = std::is_sorted(samples.cbegin(), samples.cend(),
-                                            [](const PowerSample& a, const PowerSample& b) {
-                                                return a.timestamp < b.timestamp;
-                                            });
+    const bool inTimeOrder = std::is_sorted(
+        samples.cbegin(), samples.cend(),
+        [](const PowerSample& a, const PowerSample& b) { return a.timestamp < b.timestamp; });
     if (!inTimeOrder) {
         order.resize(std::size_t(samples.size()));
         for (qsizetype i = 0; i < samples.size(); ++i)
@@ -231,7 +228,7 @@ bool writeText(const QList<PowerSample>& samples, QString& out, Flush flush)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QStringList header()
 {
@@ -260,9 +257,8 @@ bool write(const QList<PowerSample>& samples, QIODevice& device)
         text.resize(0);
         return device.write(bytes) == bytes.size();
     };
-    const bool written = writeText(samples, pending, [&send](QString& text) {
-        return text.size() < flushThreshold || send(text);
-    });
+    const bool written = writeText(samples, pending,
+                                   [&send](QString& text) { return text.size() < flushThreshold || send(text); });
     return written && (pending.isEmpty() || send(pending));
 }
 
@@ -276,4 +272,4 @@ QString escape(const QString& text)
     return escaped;
 }
 
-} // namespace CSVExporter
+}  // namespace CSVExporter

@@ -28,4 +28,4 @@ bool write(const QList<PowerSample>& samples, QIODevice& device);
 // quoted too and gets a leading apostrophe, so it is shown as text.
 QString escape(const QString& text);
 
-} // namespace CSVExporter
+}  // namespace CSVExporter

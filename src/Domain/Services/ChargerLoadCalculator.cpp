@@ -9,8 +9,9 @@ namespace {
 
 const PortAssignment* firstAssignment(const QList<PortAssignment>& assignments, const QString& portID)
 {
-    const auto found = std::find_if(assignments.cbegin(), assignments.cend(),
-                                    [&portID](const PortAssignment& assignment) { return assignment.portID == portID; });
+    const auto found = std::find_if(
+        assignments.cbegin(), assignments.cend(),
+        [&portID](const PortAssignment& assignment) { return assignment.portID == portID; });
     return found == assignments.cend() ? nullptr : &*found;
 }
 
@@ -39,7 +40,7 @@ std::optional<double> usableEstimate(const PortAssignment& assignment)
     return watts;
 }
 
-} // namespace
+}  // namespace
 
 ChargerLoad load(const ChargerProfile& profile, const QList<PortAssignment>& assignments,
                  const QHash<QString, DeviceReading>& readings)
@@ -75,4 +76,4 @@ ChargerLoad load(const ChargerProfile& profile, const QList<PortAssignment>& ass
     return result;
 }
 
-} // namespace ChargerLoadCalculator
+}  // namespace ChargerLoadCalculator

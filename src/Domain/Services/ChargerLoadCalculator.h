@@ -19,4 +19,4 @@ namespace ChargerLoadCalculator {
 ChargerLoad load(const ChargerProfile& profile, const QList<PortAssignment>& assignments,
                  const QHash<QString, DeviceReading>& readings);
 
-} // namespace ChargerLoadCalculator
+}  // namespace ChargerLoadCalculator

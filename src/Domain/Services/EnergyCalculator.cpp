@@ -17,10 +17,7 @@ struct Point {
 
 // Seconds from a to b. Subtracting as doubles is exact for every realistic
 // time and cannot overflow for corrupt ones at the ends of the 64-bit range.
-double secondsApart(qint64 a, qint64 b)
-{
-    return (static_cast<double>(b) - static_cast<double>(a)) / 1000.0;
-}
+double secondsApart(qint64 a, qint64 b) { return (static_cast<double>(b) - static_cast<double>(a)) / 1000.0; }
 
 bool stretchCounts(double dt, double maxGap) { return dt > 0 && dt <= maxGap; }
 
@@ -136,14 +133,14 @@ private:
     QList<std::pair<Timestamp, double>> m_curve;
 };
 
-} // namespace
+}  // namespace
 
-std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, double maxGap,
-                                      std::optional<TimeRange> range)
+std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range)
 {
     const PowerSample* data = samples.constData();
     Trapezoid trapezoid(maxGap);
-    feedPointsInTimeOrder(samples.size(), [data](qsizetype i) -> const PowerSample& { return data[i]; }, trapezoid);
+    feedPointsInTimeOrder(
+        samples.size(), [data](qsizetype i) -> const PowerSample& { return data[i]; }, trapezoid);
     return trapezoid.result(range);
 }
 
@@ -182,7 +179,8 @@ QList<std::pair<Timestamp, double>> cumulative(const QList<PowerSample>& samples
 {
     const PowerSample* data = samples.constData();
     RunningTotal total(maxGap, samples.size());
-    feedPointsInTimeOrder(samples.size(), [data](qsizetype i) -> const PowerSample& { return data[i]; }, total);
+    feedPointsInTimeOrder(
+        samples.size(), [data](qsizetype i) -> const PowerSample& { return data[i]; }, total);
     return total.take();
 }
 
@@ -207,8 +205,8 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
         const PowerSample& sample = samples[i];
         const QString& key = sample.deviceKey;
         const bool sameKey = previousKey
-            && ((key.constData() == previousKey->constData() && key.size() == previousKey->size())
-                || key == *previousKey);
+                             && ((key.constData() == previousKey->constData() && key.size() == previousKey->size())
+                                 || key == *previousKey);
         if (!sameKey) {
             const auto found = groupOfKey.constFind(key);
             if (found == groupOfKey.cend()) {
@@ -249,4 +247,4 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
     return groups;
 }
 
-} // namespace EnergyCalculator
+}  // namespace EnergyCalculator

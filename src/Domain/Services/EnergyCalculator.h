@@ -18,8 +18,7 @@ namespace EnergyCalculator {
 
 // One series. Absent when fewer than two points exist or no stretch counts.
 // `range` only sets the span the result speaks about; it removes no point.
-std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, double maxGap,
-                                      std::optional<TimeRange> range);
+std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range);
 
 // Samples of several devices: each device is integrated on its own (points of
 // different devices never pair); energies and counts add up, while coverage
@@ -59,4 +58,4 @@ struct DeviceGroups {
 
 DeviceGroups groupByDevice(const QList<PowerSample>& samples);
 
-} // namespace EnergyCalculator
+}  // namespace EnergyCalculator

@@ -29,7 +29,7 @@ bool stretchCounts(double dt, double maxGap) { return dt > 0 && dt <= maxGap; }
 bool isPluggedIn(ChargingState state)
 {
     return state == ChargingState::charging || state == ChargingState::full
-        || state == ChargingState::connectedNotCharging;
+           || state == ChargingState::connectedNotCharging;
 }
 
 // Stable sort by timestamp of every group not yet in time order; groups in the
@@ -56,8 +56,8 @@ DeviceGroups timeOrderedGroups(const QList<PowerSample>& samples)
 
 // Turns a run of charging samples (consecutive in time order) into a session
 // when it lasts long enough.
-void closeRun(const QList<PowerSample>& samples, std::span<const qsizetype> run, double maxGap,
-              double minimumDuration, QList<ChargingSession>& sessions)
+void closeRun(const QList<PowerSample>& samples, std::span<const qsizetype> run, double maxGap, double minimumDuration,
+              QList<ChargingSession>& sessions)
 {
     if (run.empty())
         return;
@@ -180,8 +180,8 @@ struct Bucket {
 // The bucket's mean time, kept inside the range a timestamp can hold.
 Timestamp meanTime(qint64 firstMsecs, const Bucket& bucket)
 {
-    const double msecs =
-        std::round(static_cast<double>(firstMsecs) + bucket.offsetSum / static_cast<double>(bucket.count) * 1000.0);
+    const double msecs = std::round(static_cast<double>(firstMsecs)
+                                    + bucket.offsetSum / static_cast<double>(bucket.count) * 1000.0);
     if (const auto whole = NumberText::truncatedInteger(msecs))
         return timestampFromMSecs(*whole);
     if (std::isnan(msecs))
@@ -189,7 +189,7 @@ Timestamp meanTime(qint64 firstMsecs, const Bucket& bucket)
     return timestampFromMSecs(msecs < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
 }
 
-} // namespace
+}  // namespace
 
 PowerSummary summary(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range)
 {
@@ -261,8 +261,7 @@ QList<DeviceShare> distribution(const QList<PowerSample>& samples, double maxGap
     return shares;
 }
 
-QList<std::pair<Timestamp, double>> dailyEnergy(const QList<PowerSample>& samples, double maxGap,
-                                                const QTimeZone& zone)
+QList<std::pair<Timestamp, double>> dailyEnergy(const QList<PowerSample>& samples, double maxGap, const QTimeZone& zone)
 {
     const std::vector<qint64> starts = dayStarts(samples, zone.isValid() ? zone : QTimeZone::utc());
     const DeviceGroups groups = EnergyCalculator::groupByDevice(samples);
@@ -336,4 +335,4 @@ std::optional<qint64> bucketIndex(double offsetSeconds, double widthSeconds, int
     return std::numeric_limits<qint64>::min();
 }
 
-} // namespace StatisticsCalculator
+}  // namespace StatisticsCalculator

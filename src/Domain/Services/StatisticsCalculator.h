@@ -47,4 +47,4 @@ QList<std::pair<Timestamp, double>> downsample(const QList<std::pair<Timestamp, 
 // is no number gives no bucket, and the entry is left out.
 std::optional<qint64> bucketIndex(double offsetSeconds, double widthSeconds, int maxPoints);
 
-} // namespace StatisticsCalculator
+}  // namespace StatisticsCalculator

@@ -67,8 +67,9 @@ std::optional<QString> keptSelectedPort(const std::optional<QString>& selected, 
 {
     if (!selected)
         return std::nullopt;
-    const bool stillThere = std::any_of(ports.cbegin(), ports.cend(), [&](const PortSpec& p) { return p.id == *selected; });
+    const bool stillThere = std::any_of(ports.cbegin(), ports.cend(),
+                                        [&](const PortSpec& p) { return p.id == *selected; });
     return stillThere ? selected : std::nullopt;
 }
 
-} // namespace ChargersScreenText
+}  // namespace ChargersScreenText

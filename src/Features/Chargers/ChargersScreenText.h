@@ -53,4 +53,4 @@ std::optional<QString> renamed(const QString& typed);
 // new ports still have it.
 std::optional<QString> keptSelectedPort(const std::optional<QString>& selected, const QList<PortSpec>& ports);
 
-} // namespace ChargersScreenText
+}  // namespace ChargersScreenText

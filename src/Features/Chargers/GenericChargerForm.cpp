@@ -5,20 +5,17 @@
 
 namespace {
 
-GenericChargerForm::Entry newEntry(PortType type, double watts)
-{
-    return {QUuid::createUuid(), type, watts};
-}
+GenericChargerForm::Entry newEntry(PortType type, double watts) { return {QUuid::createUuid(), type, watts}; }
 
-} // namespace
+}  // namespace
 
-GenericChargerForm::GenericChargerForm(ChargerStyle style)
-    : m_style(style)
+GenericChargerForm::GenericChargerForm(ChargerStyle style) : m_style(style)
 {
     m_entries.append(newEntry(PortType::usbC, 65));
 }
 
-void GenericChargerForm::load(const std::optional<QString>& chargerName, const std::optional<GenericChargerSpec>& stored)
+void GenericChargerForm::load(const std::optional<QString>& chargerName,
+                              const std::optional<GenericChargerSpec>& stored)
 {
     if (chargerName && stored) {
         m_name = *chargerName;
@@ -87,10 +84,7 @@ GenericChargerSpec GenericChargerForm::spec() const
     return GenericChargerSpec{m_totalIsSum ? portsSum() : m_total, GenericChargerSpec::portsFrom(pairs), m_style};
 }
 
-int GenericChargerForm::portLimit() const
-{
-    return spec().maxPorts();
-}
+int GenericChargerForm::portLimit() const { return spec().maxPorts(); }
 
 std::optional<QString> GenericChargerForm::error() const
 {
@@ -104,15 +98,9 @@ QString GenericChargerForm::portCountDetail() const
     return QString::number(m_entries.size()) + QStringLiteral(" de ") + QString::number(portLimit());
 }
 
-QString GenericChargerForm::sumText() const
-{
-    return Format::number(portsSum(), 0) + QStringLiteral(" W");
-}
+QString GenericChargerForm::sumText() const { return Format::number(portsSum(), 0) + QStringLiteral(" W"); }
 
-QString GenericChargerForm::reportedName() const
-{
-    return TypedInput::trimmed(m_name);
-}
+QString GenericChargerForm::reportedName() const { return TypedInput::trimmed(m_name); }
 
 QString GenericChargerForm::title(bool editing, ChargerStyle style)
 {

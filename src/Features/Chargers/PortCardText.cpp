@@ -14,7 +14,8 @@ QString title(const PortSpec& port)
 
 QString symbol(const PortSpec& port)
 {
-    return port.type == PortType::usbA ? QStringLiteral("cable.connector") : QStringLiteral("cable.connector.horizontal");
+    return port.type == PortType::usbA ? QStringLiteral("cable.connector")
+                                       : QStringLiteral("cable.connector.horizontal");
 }
 
 QString maximum(const PortSpec& port)
@@ -30,10 +31,7 @@ QString powerText(const PortLoad& load)
     return load.deviceName ? QStringLiteral("Desconocida") : QStringLiteral("—");
 }
 
-bool showsEstimateField(const PortLoad& load)
-{
-    return load.deviceName.has_value() && !isReal(load.power.source);
-}
+bool showsEstimateField(const PortLoad& load) { return load.deviceName.has_value() && !isReal(load.power.source); }
 
 std::optional<double> barFraction(const PortLoad& load)
 {
@@ -43,9 +41,6 @@ std::optional<double> barFraction(const PortLoad& load)
     return std::isfinite(fraction) ? std::optional(fraction) : std::nullopt;
 }
 
-Tone barTone(const PortLoad& load)
-{
-    return load.power.source == DataSource::estimated ? Tone::orange : Tone::green;
-}
+Tone barTone(const PortLoad& load) { return load.power.source == DataSource::estimated ? Tone::orange : Tone::green; }
 
-} // namespace PortCardText
+}  // namespace PortCardText

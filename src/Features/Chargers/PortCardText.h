@@ -31,4 +31,4 @@ bool showsEstimateField(const PortLoad& load);
 std::optional<double> barFraction(const PortLoad& load);
 Tone barTone(const PortLoad& load);
 
-} // namespace PortCardText
+}  // namespace PortCardText

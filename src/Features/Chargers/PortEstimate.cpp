@@ -23,4 +23,4 @@ QString fieldText(std::optional<double> estimatedWatts)
     return estimatedWatts ? TypedInput::editable(*estimatedWatts) : QString();
 }
 
-} // namespace PortEstimate
+}  // namespace PortEstimate

@@ -30,4 +30,4 @@ Outcome parse(const QString& text, double portMaxWatts);
 // keeps 12.5; empty without an estimate.
 QString fieldText(std::optional<double> estimatedWatts);
 
-} // namespace PortEstimate
+}  // namespace PortEstimate

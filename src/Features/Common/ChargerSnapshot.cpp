@@ -18,7 +18,8 @@ ChargerSnapshot ChargerSnapshot::of(const ChargerRecord& charger)
 
 int ChargerSnapshot::portsWithDevice() const
 {
-    return int(std::count_if(ports.cbegin(), ports.cend(), [](const PortSlot& slot) { return slot.deviceID.has_value(); }));
+    return int(
+        std::count_if(ports.cbegin(), ports.cend(), [](const PortSlot& slot) { return slot.deviceID.has_value(); }));
 }
 
 QList<PortAssignment> portAssignments(const ChargerSnapshot& charger,

@@ -10,7 +10,7 @@ namespace {
 
 constexpr double inUseThresholdWatts = 0.5;
 
-} // namespace
+}  // namespace
 
 std::pair<QString, Tone> ChargerHeroSummary::pill(const ChargerLoad& load)
 {

@@ -27,9 +27,9 @@ struct ChargerHeroSummary {
     Tone pillTone = Tone::gray;
     QString subtitle;
     QList<ChipText> chips;
-    QString knownText;      // power in use, or "No disponible"
-    QString availableText;  // power still available, or "No disponible"
-    QString ofTotalText;    // "/ 200 W"
+    QString knownText;                    // power in use, or "No disponible"
+    QString availableText;                // power still available, or "No disponible"
+    QString ofTotalText;                  // "/ 200 W"
     std::optional<double> levelFraction;  // power in use over the nominal total
 
     static ChargerHeroSummary make(const ChargerSnapshot& charger, const ChargerProfile& profile,

@@ -29,10 +29,7 @@ std::optional<QString> unreadAlertsDetail(int unreadCount)
     return QString::number(unreadCount) + QStringLiteral(" sin leer");
 }
 
-int alertsShown(int unreadCount)
-{
-    return std::clamp(unreadCount, 0, 5);
-}
+int alertsShown(int unreadCount) { return std::clamp(unreadCount, 0, 5); }
 
 ChargerChoice chargerChoice(int chargerCount)
 {
@@ -41,4 +38,4 @@ ChargerChoice chargerChoice(int chargerCount)
     return chargerCount == 1 ? ChargerChoice::namePill : ChargerChoice::none;
 }
 
-} // namespace DashboardSummary
+}  // namespace DashboardSummary

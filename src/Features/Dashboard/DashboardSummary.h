@@ -37,4 +37,4 @@ int alertsShown(int unreadCount);
 enum class ChargerChoice { none, namePill, picker };
 ChargerChoice chargerChoice(int chargerCount);
 
-} // namespace DashboardSummary
+}  // namespace DashboardSummary

@@ -13,13 +13,14 @@ std::optional<QString> labelOn(const ChargerSnapshot& charger, const QUuid& devi
     if (slot == charger.ports.cend() || !charger.profile)
         return std::nullopt;
     const auto& ports = charger.profile->ports;
-    const auto port = std::find_if(ports.cbegin(), ports.cend(), [&](const PortSpec& p) { return p.id == slot->portID; });
+    const auto port = std::find_if(ports.cbegin(), ports.cend(),
+                                   [&](const PortSpec& p) { return p.id == slot->portID; });
     if (port == ports.cend())
         return std::nullopt;
     return of(*port);
 }
 
-} // namespace
+}  // namespace
 
 QString of(const PortSpec& port)
 {
@@ -48,4 +49,4 @@ std::optional<QString> find(const QUuid& deviceID, const std::optional<QUuid>& a
     return std::nullopt;
 }
 
-} // namespace DevicePortLabel
+}  // namespace DevicePortLabel

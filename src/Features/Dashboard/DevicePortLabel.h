@@ -24,4 +24,4 @@ QString of(const PortSpec& port);
 std::optional<QString> find(const QUuid& deviceID, const std::optional<QUuid>& activeChargerID,
                             const QList<ChargerSnapshot>& chargers);
 
-} // namespace DevicePortLabel
+}  // namespace DevicePortLabel

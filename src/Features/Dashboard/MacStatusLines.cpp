@@ -40,12 +40,9 @@ std::optional<QString> maximumCapacity(const BatteryHealth& health)
     return Format::number(percent, 0) + QStringLiteral(" % (calculada)");
 }
 
-} // namespace
+}  // namespace
 
-std::pair<QString, Tone> statusPill(ChargingState state)
-{
-    return {label(state), chargingStateTone(state)};
-}
+std::pair<QString, Tone> statusPill(ChargingState state) { return {label(state), chargingStateTone(state)}; }
 
 std::optional<QString> contractText(const std::optional<AdapterInfo>& adapter)
 {
@@ -62,15 +59,18 @@ QList<Tile> tiles(const DeviceReading& reading, TemperatureUnit unit)
     const auto watts = [](double v) { return Format::watts(v); };
     const auto temperature = [unit](double v) { return Format::temperature(v, unit); };
     return {
-        tile(QStringLiteral("Nivel de batería"), reading.batteryLevel, fixed(0, " %"), QStringLiteral("battery.75percent")),
+        tile(QStringLiteral("Nivel de batería"), reading.batteryLevel, fixed(0, " %"),
+             QStringLiteral("battery.75percent")),
         tile(QStringLiteral("Potencia de entrada"), reading.inputPower, watts, QStringLiteral("bolt.fill")),
         tile(QStringLiteral("Potencia de batería"), reading.batteryPower, fixed(1, " W"),
              QStringLiteral("battery.100percent.bolt")),
-        tile(QStringLiteral("Tensión de batería"), reading.batteryVoltage, fixed(2, " V"), QStringLiteral("bolt.horizontal")),
+        tile(QStringLiteral("Tensión de batería"), reading.batteryVoltage, fixed(2, " V"),
+             QStringLiteral("bolt.horizontal")),
         tile(QStringLiteral("Intensidad de batería"), reading.batteryCurrent, fixed(2, " A"),
              QStringLiteral("arrow.left.arrow.right")),
         tile(QStringLiteral("Tensión de entrada"), reading.inputVoltage, fixed(2, " V"), QStringLiteral("powerplug")),
-        tile(QStringLiteral("Intensidad de entrada"), reading.inputCurrent, fixed(2, " A"), QStringLiteral("cable.connector")),
+        tile(QStringLiteral("Intensidad de entrada"), reading.inputCurrent, fixed(2, " A"),
+             QStringLiteral("cable.connector")),
         tile(QStringLiteral("Temperatura"), reading.temperature, temperature, QStringLiteral("thermometer.medium")),
     };
 }
@@ -88,10 +88,12 @@ QList<Labeled> details(const DeviceReading& reading)
         items.append({QStringLiteral("Estado"), health->condition});
     }
     if (reading.timeToFullMinutes)
-        items.append({QStringLiteral("Tiempo hasta carga completa"), durationTextOfMinutes(*reading.timeToFullMinutes)});
+        items.append(
+            {QStringLiteral("Tiempo hasta carga completa"), durationTextOfMinutes(*reading.timeToFullMinutes)});
     if (reading.timeToEmptyMinutes)
-        items.append({QStringLiteral("Autonomía estimada por macOS"), durationTextOfMinutes(*reading.timeToEmptyMinutes)});
+        items.append(
+            {QStringLiteral("Autonomía estimada por macOS"), durationTextOfMinutes(*reading.timeToEmptyMinutes)});
     return items;
 }
 
-} // namespace MacStatusLines
+}  // namespace MacStatusLines

@@ -48,4 +48,4 @@ QList<Tile> tiles(const DeviceReading& reading, TemperatureUnit unit);
 // charge and the autonomy, each only when the reading has it.
 QList<Labeled> details(const DeviceReading& reading);
 
-} // namespace MacStatusLines
+}  // namespace MacStatusLines

@@ -12,7 +12,7 @@ namespace {
 constexpr double minimumTop = 10.0;
 constexpr double headroom = 1.15;
 
-} // namespace
+}  // namespace
 
 double yUpperBound(const QList<PowerChartSeries>& lines, std::optional<double> yMax)
 {
@@ -28,10 +28,7 @@ double yUpperBound(const QList<PowerChartSeries>& lines, std::optional<double> y
     return top;
 }
 
-QString yAxisLabel(double watts)
-{
-    return NumberText::wholeNumber(watts) + QStringLiteral(" W");
-}
+QString yAxisLabel(double watts) { return NumberText::wholeNumber(watts) + QStringLiteral(" W"); }
 
 TimeRange xRange(const QList<PowerSample>& samples, std::optional<TimeRange> xDomain, Timestamp now)
 {
@@ -42,4 +39,4 @@ TimeRange xRange(const QList<PowerSample>& samples, std::optional<TimeRange> xDo
     return TimeRange{samples.front().timestamp, samples.back().timestamp};
 }
 
-} // namespace PowerChart
+}  // namespace PowerChart

@@ -23,4 +23,4 @@ QString yAxisLabel(double watts);
 // passed (all of them, real power or not), else a point at `now`.
 TimeRange xRange(const QList<PowerSample>& samples, std::optional<TimeRange> xDomain, Timestamp now);
 
-} // namespace PowerChart
+}  // namespace PowerChart

@@ -20,12 +20,9 @@ bool codePointLess(const QList<uint>& a, const QList<uint>& b)
     return std::lexicographical_compare(a.cbegin(), a.cend(), b.cbegin(), b.cend());
 }
 
-} // namespace
+}  // namespace
 
-int colorIndex(int position)
-{
-    return position < 0 ? 0 : position % seriesColorCount;
-}
+int colorIndex(int position) { return position < 0 ? 0 : position % seriesColorCount; }
 
 QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
 {
@@ -49,7 +46,8 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
         keys.append(line.name.normalized(QString::NormalizationForm_C).toUcs4());
     QList<qsizetype> order(lines.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return codePointLess(keys[a], keys[b]); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return codePointLess(keys[a], keys[b]); });
 
     QList<PowerChartSeries> sorted;
     sorted.reserve(lines.size());
@@ -68,4 +66,4 @@ QList<PowerSample> realSamples(const QList<PowerSample>& samples)
     return result;
 }
 
-} // namespace PowerChart
+}  // namespace PowerChart

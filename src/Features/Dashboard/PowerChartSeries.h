@@ -39,4 +39,4 @@ inline bool showsLegend(const QList<PowerChartSeries>& lines) { return lines.siz
 // Samples a power chart is drawn from: those with real input power, in order.
 QList<PowerSample> realSamples(const QList<PowerSample>& samples);
 
-} // namespace PowerChart
+}  // namespace PowerChart

@@ -19,9 +19,6 @@ QString currentTotalText(const QHash<QString, DeviceReading>& readings)
     return Format::watts(currentTotal(readings));
 }
 
-bool showsChart(const QList<PowerSample>& realSamples)
-{
-    return realSamples.size() >= 2;
-}
+bool showsChart(const QList<PowerSample>& realSamples) { return realSamples.size() >= 2; }
 
-} // namespace PowerTimelineSummary
+}  // namespace PowerTimelineSummary

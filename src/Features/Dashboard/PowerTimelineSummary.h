@@ -23,4 +23,4 @@ QString currentTotalText(const QHash<QString, DeviceReading>& readings);
 // it is still collecting.
 bool showsChart(const QList<PowerSample>& realSamples);
 
-} // namespace PowerTimelineSummary
+}  // namespace PowerTimelineSummary

@@ -24,12 +24,12 @@ QString kindText(ProviderKind kind)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 QString description(const DeviceRecord& device)
 {
     QStringList parts;
-    for (const QString& part : {device.manufacturer(), device.model(), label(device.category()) }) {
+    for (const QString& part : {device.manufacturer(), device.model(), label(device.category())}) {
         if (!part.isEmpty())
             parts << part;
     }
@@ -79,9 +79,9 @@ QString sourceDescription(const DeviceRecord& device, const std::optional<Device
     const auto status = std::find_if(statuses.cbegin(), statuses.cend(),
                                      [&](const ProviderStatus& s) { return s.id == reading->providerID; });
     const bool found = status != statuses.cend();
-    return (found ? status->name : reading->providerID) + QStringLiteral(" (") + (found ? kindText(status->kind) : QString())
-           + QStringLiteral("). ") + label(reading->batteryLevel.source) + QStringLiteral(" para batería: ")
-           + reading->batteryLevel.origin + QLatin1Char('.');
+    return (found ? status->name : reading->providerID) + QStringLiteral(" (")
+           + (found ? kindText(status->kind) : QString()) + QStringLiteral("). ") + label(reading->batteryLevel.source)
+           + QStringLiteral(" para batería: ") + reading->batteryLevel.origin + QLatin1Char('.');
 }
 
 SourcedValue manualOrUnavailable(const DeviceRecord& device)
@@ -96,8 +96,8 @@ QList<Tile> stateTiles(const DeviceRecord& device, const std::optional<DeviceRea
 {
     const SourcedValue level = reading ? reading->batteryLevel : manualOrUnavailable(device);
     const SourcedValue power = reading ? reading->inputPower : SourcedValue::unavailable(QStringLiteral("Sin lectura"));
-    const SourcedValue temperature =
-        reading ? reading->temperature : SourcedValue::unavailable(QStringLiteral("Sin fuente"));
+    const SourcedValue temperature = reading ? reading->temperature
+                                             : SourcedValue::unavailable(QStringLiteral("Sin fuente"));
     const QString none = QStringLiteral("No disponible");
     return {
         Tile{QStringLiteral("Nivel de batería"), QStringLiteral("battery.75percent"), level,
@@ -110,8 +110,8 @@ QList<Tile> stateTiles(const DeviceRecord& device, const std::optional<DeviceRea
 
 bool hasSpecs(const DeviceRecord& device)
 {
-    return device.capacitymAh() || device.capacityWh() || device.maxOutputWatts() || !device.portsDescription().isEmpty()
-           || !device.notes().isEmpty();
+    return device.capacitymAh() || device.capacityWh() || device.maxOutputWatts()
+           || !device.portsDescription().isEmpty() || !device.notes().isEmpty();
 }
 
 QList<std::pair<QString, QString>> specRows(const DeviceRecord& device)
@@ -120,7 +120,8 @@ QList<std::pair<QString, QString>> specRows(const DeviceRecord& device)
     if (const auto capacity = device.capacitymAh())
         rows.append({QStringLiteral("Capacidad"), NumberText::wholeNumber(*capacity) + QStringLiteral(" mAh")});
     if (const auto energy = device.capacityWh())
-        rows.append({QStringLiteral("Energía nominal"), Format::number(*energy, *energy < 10 ? 2 : 1) + QStringLiteral(" Wh")});
+        rows.append(
+            {QStringLiteral("Energía nominal"), Format::number(*energy, *energy < 10 ? 2 : 1) + QStringLiteral(" Wh")});
     if (const auto output = device.maxOutputWatts())
         rows.append({QStringLiteral("Potencia máxima"), Format::watts(*output)});
     if (!device.portsDescription().isEmpty())
@@ -142,19 +143,13 @@ HistoryContent historyContent(const QList<PowerSample>& history)
     return content;
 }
 
-QString batteryAxisLabel(double level)
-{
-    return NumberText::wholeNumber(level) + QStringLiteral(" %");
-}
+QString batteryAxisLabel(double level) { return NumberText::wholeNumber(level) + QStringLiteral(" %"); }
 
-QString levelText(double level)
-{
-    return NumberText::wholeNumber(level) + QStringLiteral(" %");
-}
+QString levelText(double level) { return NumberText::wholeNumber(level) + QStringLiteral(" %"); }
 
 QString deleteTitle(const DeviceRecord& device)
 {
     return QStringLiteral("¿Eliminar ") + device.name() + QLatin1Char('?');
 }
 
-} // namespace DeviceDetailText
+}  // namespace DeviceDetailText

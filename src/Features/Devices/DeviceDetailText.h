@@ -81,4 +81,4 @@ QString levelText(double level);
 // "¿Eliminar <name>?"
 QString deleteTitle(const DeviceRecord& device);
 
-} // namespace DeviceDetailText
+}  // namespace DeviceDetailText

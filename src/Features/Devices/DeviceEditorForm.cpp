@@ -8,10 +8,7 @@ namespace {
 
 constexpr double upperLimit = 1'000'000;
 
-QString editableOrEmpty(const std::optional<double>& value)
-{
-    return value ? TypedInput::editable(*value) : QString();
-}
+QString editableOrEmpty(const std::optional<double>& value) { return value ? TypedInput::editable(*value) : QString(); }
 
 // Empty text is left alone; any other text must be a number in range.
 std::optional<QString> numberError(const QString& text, const QString& label)
@@ -24,7 +21,7 @@ std::optional<QString> numberError(const QString& text, const QString& label)
     return label + QStringLiteral(": introduce un número positivo.");
 }
 
-} // namespace
+}  // namespace
 
 DeviceEditorForm DeviceEditorForm::from(const DeviceRecord& device)
 {
@@ -69,15 +66,9 @@ std::optional<double> DeviceEditorForm::capacitymAhValue() const { return TypedI
 std::optional<double> DeviceEditorForm::capacityWhValue() const { return TypedInput::number(capacityWh); }
 std::optional<double> DeviceEditorForm::maxOutputValue() const { return TypedInput::number(maxOutput); }
 
-bool DeviceEditorForm::showsPortsField() const
-{
-    return supportsPorts(category) || !ports.isEmpty();
-}
+bool DeviceEditorForm::showsPortsField() const { return supportsPorts(category) || !ports.isEmpty(); }
 
-QString DeviceEditorForm::levelText() const
-{
-    return NumberText::wholeNumber(level) + QStringLiteral(" %");
-}
+QString DeviceEditorForm::levelText() const { return NumberText::wholeNumber(level) + QStringLiteral(" %"); }
 
 void DeviceEditorForm::apply(DeviceRecord& target) const
 {
@@ -127,4 +118,4 @@ std::optional<QString> shownSourceKey(const DeviceRecord* device, const std::opt
     return std::nullopt;
 }
 
-} // namespace DeviceEditor
+}  // namespace DeviceEditor

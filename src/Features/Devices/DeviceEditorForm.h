@@ -70,4 +70,4 @@ bool isManual(const DeviceRecord* device, const std::optional<DeviceReading>& de
 // The key shown under "Fuente automática".
 std::optional<QString> shownSourceKey(const DeviceRecord* device, const std::optional<DeviceReading>& detection);
 
-} // namespace DeviceEditor
+}  // namespace DeviceEditor

@@ -103,4 +103,4 @@ bool showsEmptyState(qsizetype registeredCount, qsizetype detectionCount)
     return registeredCount == 0 && detectionCount == 0;
 }
 
-} // namespace DeviceList
+}  // namespace DeviceList

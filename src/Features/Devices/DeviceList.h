@@ -52,4 +52,4 @@ QString detectionSymbol(const DeviceReading& reading);
 // and nothing is detected; the search plays no part.
 bool showsEmptyState(qsizetype registeredCount, qsizetype detectionCount);
 
-} // namespace DeviceList
+}  // namespace DeviceList

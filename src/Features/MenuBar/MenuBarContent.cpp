@@ -50,7 +50,8 @@ ChargerBlock chargerBlock(const ActiveCharger& active, const PanelInputs& inputs
     block.occupied = load.occupiedPorts >= 1;
     const SourcedValue known = load.knownTotal();
     block.knownText = wattsText(known);
-    block.totalText = QStringLiteral("/ ") + NumberText::wholeNumber(active.profile.totalMaxWatts) + QStringLiteral(" W");
+    block.totalText = QStringLiteral("/ ") + NumberText::wholeNumber(active.profile.totalMaxWatts)
+                      + QStringLiteral(" W");
     if (known.value) {
         // A profile without a nominal total would give no sensible fraction.
         const double fraction = *known.value / active.profile.totalMaxWatts;
@@ -78,7 +79,7 @@ DeviceRow deviceRow(const DeviceRecord& device, const std::optional<DeviceReadin
     return row;
 }
 
-} // namespace
+}  // namespace
 
 Label label(const std::optional<DeviceReading>& macReading)
 {
@@ -93,10 +94,7 @@ Label label(const std::optional<DeviceReading>& macReading)
     return result;
 }
 
-QString toolTip(const Label& label)
-{
-    return label.wattsText.value_or(QStringLiteral("Ohmcrest"));
-}
+QString toolTip(const Label& label) { return label.wattsText.value_or(QStringLiteral("Ohmcrest")); }
 
 QString wattsText(const SourcedValue& watts)
 {
@@ -111,15 +109,12 @@ Tone tone(AlertKind kind)
     switch (kind) {
     case AlertKind::fullyCharged:
     case AlertKind::chargingStarted:
-    case AlertKind::chargingEnded:
-        return Tone::electric;
+    case AlertKind::chargingEnded: return Tone::electric;
     case AlertKind::lowBattery:
     case AlertKind::disconnected:
-    case AlertKind::staleDevice:
-        return Tone::orange;
+    case AlertKind::staleDevice: return Tone::orange;
     case AlertKind::highPower:
-    case AlertKind::highTemperature:
-        return Tone::red;
+    case AlertKind::highTemperature: return Tone::red;
     }
     return Tone::orange;
 }
@@ -151,4 +146,4 @@ Panel panel(const PanelInputs& inputs, const Clock& clock)
     return result;
 }
 
-} // namespace MenuBarContent
+}  // namespace MenuBarContent

@@ -48,7 +48,7 @@ struct ChargerBlock {
     QString name;
     bool occupied = false;
     QString knownText;
-    QString totalText;  // "/ 200 W"
+    QString totalText;               // "/ 200 W"
     std::optional<double> fraction;  // of the nominal total; none: an empty bar
     QString remainingText;
     SourcedValue remaining;
@@ -97,4 +97,4 @@ inline constexpr qsizetype maximumDeviceRows = 8;
 
 Panel panel(const PanelInputs& inputs, const Clock& clock = Clock::system());
 
-} // namespace MenuBarContent
+}  // namespace MenuBarContent

@@ -14,11 +14,14 @@
 
 namespace {
 constexpr int iconSize = 32;
-} // namespace
+}  // namespace
 
 MenuBarExtra::MenuBarExtra(ViewEnvironment& env, QObject* parent)
-    : QObject(parent), m_env(env), m_trayIcon(new QSystemTrayIcon(this)),
-      m_panel(std::make_unique<MenuBarView>(env)), m_menu(std::make_unique<QMenu>())
+    : QObject(parent),
+      m_env(env),
+      m_trayIcon(new QSystemTrayIcon(this)),
+      m_panel(std::make_unique<MenuBarView>(env)),
+      m_menu(std::make_unique<QMenu>())
 {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     m_openAction = m_menu->addAction(Symbols::icon(QStringLiteral("macwindow"), OC::Palette::textPrimary.color(), 16),
@@ -53,10 +56,7 @@ MenuBarExtra::~MenuBarExtra()
     m_trayIcon->setContextMenu(nullptr);
 }
 
-bool MenuBarExtra::isInserted() const
-{
-    return m_trayIcon->isVisible();
-}
+bool MenuBarExtra::isInserted() const { return m_trayIcon->isVisible(); }
 
 void MenuBarExtra::togglePanel()
 {

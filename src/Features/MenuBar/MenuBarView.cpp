@@ -84,7 +84,8 @@ protected:
 class ChargerHeader final : public QAbstractButton {
 public:
     ChargerHeader(const QString& name, bool occupied, QWidget* parent)
-        : QAbstractButton(parent), m_occupied(occupied),
+        : QAbstractButton(parent),
+          m_occupied(occupied),
           m_dot(new StatusDot(occupied ? OC::Palette::green : OC::Palette::gray, this))
     {
         setObjectName(QStringLiteral("panelChargerHeader"));
@@ -164,7 +165,7 @@ AdaptiveColor toneColor(MenuBarContent::Tone tone)
     return OC::Palette::orange;
 }
 
-} // namespace
+}  // namespace
 
 MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_env(env)

@@ -10,7 +10,7 @@ namespace {
 constexpr int verticalPadding = 3;
 constexpr int horizontalPadding = 4;
 constexpr int spacing = 6;
-} // namespace
+}  // namespace
 
 PanelButton::PanelButton(const QString& symbol, const QString& text, const QFont& font, AdaptiveColor color,
                          QWidget* parent)
@@ -32,10 +32,7 @@ QSize PanelButton::sizeHint() const
             verticalPadding * 2 + metrics.height()};
 }
 
-QSize PanelButton::minimumSizeHint() const
-{
-    return {0, sizeHint().height()};
-}
+QSize PanelButton::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void PanelButton::enterEvent(QEnterEvent* event)
 {

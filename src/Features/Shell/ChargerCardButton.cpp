@@ -12,7 +12,7 @@ constexpr int padding = 12;
 constexpr int spacing = 12;
 constexpr int dotSize = 8;
 constexpr int lineSpacing = 2;
-} // namespace
+}  // namespace
 
 ChargerCardButton::ChargerCardButton(QWidget* parent)
     : QAbstractButton(parent), m_dot(new StatusDot(OC::Palette::gray, this))
@@ -49,10 +49,7 @@ QSize ChargerCardButton::sizeHint() const
     return {width, padding * 2 + headline.height() + lineSpacing + caption.height()};
 }
 
-QSize ChargerCardButton::minimumSizeHint() const
-{
-    return {padding * 2 + dotSize + spacing, sizeHint().height()};
-}
+QSize ChargerCardButton::minimumSizeHint() const { return {padding * 2 + dotSize + spacing, sizeHint().height()}; }
 
 void ChargerCardButton::resizeEvent(QResizeEvent* event)
 {

@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), OC::Palette::background.color()); }
 };
 
-} // namespace
+}  // namespace
 
 RootView::RootView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {

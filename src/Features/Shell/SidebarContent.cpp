@@ -31,4 +31,4 @@ std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& activ
     return ChargerCard{active->charger->name(), hasDevice, chargerCaption(active->profile)};
 }
 
-} // namespace SidebarContent
+}  // namespace SidebarContent

@@ -27,4 +27,4 @@ QString chargerCaption(const ChargerProfile& profile);
 // None without an active charger; reads the charger's assignments.
 std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active);
 
-} // namespace SidebarContent
+}  // namespace SidebarContent

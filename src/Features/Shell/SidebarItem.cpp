@@ -22,19 +22,10 @@ Display display(SidebarItem item)
     return {u"", u""};
 }
 
-} // namespace
+}  // namespace
 
-QString title(SidebarItem item)
-{
-    return QString::fromUtf16(display(item).title);
-}
+QString title(SidebarItem item) { return QString::fromUtf16(display(item).title); }
 
-QString symbol(SidebarItem item)
-{
-    return QString::fromUtf16(display(item).symbol);
-}
+QString symbol(SidebarItem item) { return QString::fromUtf16(display(item).symbol); }
 
-bool isFooter(SidebarItem item)
-{
-    return item == SidebarItem::settings || item == SidebarItem::about;
-}
+bool isFooter(SidebarItem item) { return item == SidebarItem::settings || item == SidebarItem::about; }

@@ -52,7 +52,7 @@ private:
     bool m_onSelected = false;
 };
 
-} // namespace
+}  // namespace
 
 SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QAbstractButton(parent), m_item(item)
 {

@@ -31,7 +31,8 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     header->setContentsMargins(16, 52, 16, 24);
     header->setSpacing(12);
     header->addWidget(new BrandMark(34, this), 0, Qt::AlignVCenter);
-    auto* name = new TextLabel(QStringLiteral("Ohmcrest"), uiFont(17, FontWeight::bold), OC::Palette::textPrimary, this);
+    auto* name = new TextLabel(QStringLiteral("Ohmcrest"), uiFont(17, FontWeight::bold), OC::Palette::textPrimary,
+                               this);
     name->setObjectName(QStringLiteral("sidebarProductName"));
     header->addWidget(name, 1, Qt::AlignVCenter);
     column->addLayout(header);
@@ -65,8 +66,8 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
 
     StoreContext& context = env.mainContext();
     m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
-    m_unread = new LiveQuery<AlertEventRecord>(context, {[](const AlertEventRecord& alert) { return !alert.isRead(); }, {}},
-                                               this);
+    m_unread = new LiveQuery<AlertEventRecord>(
+        context, {[](const AlertEventRecord& alert) { return !alert.isRead(); }, {}}, this);
     connect(m_chargers, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
     connect(m_unread, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshBadge);
     // The dot follows the assignments, which are records of their own.
@@ -112,7 +113,8 @@ void SidebarView::refreshBadge()
 
 void SidebarView::refreshCard()
 {
-    const auto card = SidebarContent::chargerCard(ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()));
+    const auto card = SidebarContent::chargerCard(
+        ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()));
     m_card->setVisible(card.has_value());
     if (card)
         m_card->setCard(*card);

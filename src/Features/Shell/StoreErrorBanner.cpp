@@ -12,7 +12,7 @@ namespace {
 constexpr int outerMargin = 16;
 constexpr int padding = 12;
 constexpr int preferredWidth = 560;
-} // namespace
+}  // namespace
 
 StoreErrorBanner::StoreErrorBanner(const QString& text, QWidget* parent) : QWidget(parent)
 {
@@ -27,10 +27,7 @@ StoreErrorBanner::StoreErrorBanner(const QString& text, QWidget* parent) : QWidg
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
 }
 
-QString StoreErrorBanner::text() const
-{
-    return accessibleName();
-}
+QString StoreErrorBanner::text() const { return accessibleName(); }
 
 void StoreErrorBanner::place(const QRect& area)
 {

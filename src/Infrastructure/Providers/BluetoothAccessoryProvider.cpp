@@ -25,18 +25,14 @@ std::optional<qint64> usage(const PropertyBag& properties)
     return properties.intValue(QStringLiteral("PrimaryUsage"));
 }
 
-} // namespace
+}  // namespace
 
 BluetoothAccessoryProvider::BluetoothAccessoryProvider(std::shared_ptr<const RegistryBackend> registry,
                                                        const Clock& clock)
     : m_registry(registry ? std::move(registry) : std::make_shared<SysfsRegistryBackend>()), m_clock(clock)
-{
-}
+{}
 
-QString BluetoothAccessoryProvider::displayName() const
-{
-    return QStringLiteral("Accesorios Bluetooth");
-}
+QString BluetoothAccessoryProvider::displayName() const { return QStringLiteral("Accesorios Bluetooth"); }
 
 QString BluetoothAccessoryProvider::capabilities() const
 {
@@ -72,7 +68,7 @@ std::optional<DeviceReading> BluetoothAccessoryProvider::reading(const QString& 
         return std::nullopt;
     const auto manufacturer = properties.string(QStringLiteral("Manufacturer"));
     const bool apple = manufacturer == QStringLiteral("Apple")
-        || properties.intValue(QStringLiteral("VendorID")) == appleVendorID;
+                       || properties.intValue(QStringLiteral("VendorID")) == appleVendorID;
     const QString name = properties.string(QStringLiteral("Product")).value_or(kindName(properties, apple));
 
     const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
@@ -82,11 +78,12 @@ std::optional<DeviceReading> BluetoothAccessoryProvider::reading(const QString& 
                                              properties.string(QStringLiteral("SerialNumber")), name);
     reading.name = name;
     reading.category = DeviceCategory::other;
-    reading.manufacturer = manufacturer ? manufacturer : (apple ? std::optional(QStringLiteral("Apple")) : std::nullopt);
+    reading.manufacturer = manufacturer ? manufacturer
+                                        : (apple ? std::optional(QStringLiteral("Apple")) : std::nullopt);
     reading.model = name;
     reading.timestamp = date;
-    reading.batteryLevel =
-        SourcedValue::make(double(*percent), DataSource::measured, QStringLiteral("IOKit · ") + className);
+    reading.batteryLevel = SourcedValue::make(double(*percent), DataSource::measured,
+                                              QStringLiteral("IOKit · ") + className);
     const auto flags = properties.intValue(QStringLiteral("BatteryStatusFlags"));
     reading.chargingState = flags && (*flags & chargingFlag) ? ChargingState::charging : ChargingState::unknown;
     reading.inputPower = SourcedValue::unavailable(QStringLiteral("El accesorio no informa de su consumo"));

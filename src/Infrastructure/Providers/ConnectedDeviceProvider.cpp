@@ -6,13 +6,9 @@
 
 ConnectedDeviceProvider::ConnectedDeviceProvider(std::shared_ptr<const RegistryBackend> registry, const Clock& clock)
     : m_registry(registry ? std::move(registry) : std::make_shared<SysfsRegistryBackend>()), m_clock(clock)
-{
-}
+{}
 
-QString ConnectedDeviceProvider::displayName() const
-{
-    return QStringLiteral("Dispositivos Apple por USB");
-}
+QString ConnectedDeviceProvider::displayName() const { return QStringLiteral("Dispositivos Apple por USB"); }
 
 QString ConnectedDeviceProvider::capabilities() const
 {

@@ -7,13 +7,9 @@
 ExternalUSBPowerMeterProvider::ExternalUSBPowerMeterProvider(QList<std::shared_ptr<USBPowerMeterDriver>> drivers,
                                                              const Clock& clock)
     : m_drivers(std::move(drivers)), m_clock(clock)
-{
-}
+{}
 
-QString ExternalUSBPowerMeterProvider::displayName() const
-{
-    return QStringLiteral("Medidores USB-C PD externos");
-}
+QString ExternalUSBPowerMeterProvider::displayName() const { return QStringLiteral("Medidores USB-C PD externos"); }
 
 QString ExternalUSBPowerMeterProvider::capabilities() const
 {

@@ -20,17 +20,13 @@ QString deviceNameFrom(const std::optional<QString>& computerName)
     return QStringLiteral("Este Mac");
 }
 
-} // namespace
+}  // namespace
 
 MacBatteryProvider::MacBatteryProvider(const std::optional<QString>& computerName,
                                        std::shared_ptr<const PowerSources> powerSources, const SMC* smc,
                                        const Clock& clock)
-    : m_deviceName(deviceNameFrom(computerName)),
-      m_powerSources(std::move(powerSources)),
-      m_smc(smc),
-      m_clock(clock)
-{
-}
+    : m_deviceName(deviceNameFrom(computerName)), m_powerSources(std::move(powerSources)), m_smc(smc), m_clock(clock)
+{}
 
 QString MacBatteryProvider::capabilities() const
 {
@@ -39,10 +35,7 @@ QString MacBatteryProvider::capabilities() const
                           "del adaptador.");
 }
 
-const SMC& MacBatteryProvider::smc() const
-{
-    return m_smc ? *m_smc : SMC::shared();
-}
+const SMC& MacBatteryProvider::smc() const { return m_smc ? *m_smc : SMC::shared(); }
 
 ProviderAvailability MacBatteryProvider::availability()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Domain/Models/ProviderId.h"
 #include "Domain/Models/Clock.h"
 #include "Domain/Models/MeasurementProvider.h"
+#include "Domain/Models/ProviderId.h"
 #include "Infrastructure/Providers/MacPowerAdapterProvider.h"
 #include "Platform/PowerSources.h"
 

@@ -2,14 +2,12 @@
 
 #include <QMutexLocker>
 
-QString ManualDeviceProvider::displayName() const
-{
-    return QStringLiteral("Datos manuales");
-}
+QString ManualDeviceProvider::displayName() const { return QStringLiteral("Datos manuales"); }
 
 QString ManualDeviceProvider::capabilities() const
 {
-    return QStringLiteral("Nivel de batería y características introducidas por el usuario (power banks, Apple Watch…).");
+    return QStringLiteral(
+        "Nivel de batería y características introducidas por el usuario (power banks, Apple Watch…).");
 }
 
 QList<DeviceReading> ManualDeviceProvider::readings()
@@ -45,9 +43,9 @@ DeviceReading ManualDeviceProvider::reading(const ManualEntry& entry)
     reading.model = entry.model;
     // An entry never given a level has no time; the distant past reads as "never".
     reading.timestamp = entry.updatedAt.value_or(distantPast);
-    reading.batteryLevel = entry.batteryLevel
-        ? SourcedValue::make(*entry.batteryLevel, DataSource::manual, QStringLiteral("Introducido por el usuario"))
-        : SourcedValue::unavailable(QStringLiteral("Sin dato introducido"));
+    reading.batteryLevel = entry.batteryLevel ? SourcedValue::make(*entry.batteryLevel, DataSource::manual,
+                                                                   QStringLiteral("Introducido por el usuario"))
+                                              : SourcedValue::unavailable(QStringLiteral("Sin dato introducido"));
     reading.chargingState = ChargingState::unknown;
     reading.inputPower = SourcedValue::unavailable(QStringLiteral("Sin medición: dato manual"));
     reading.batteryVoltage = noSource;

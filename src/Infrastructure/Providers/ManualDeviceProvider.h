@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Domain/Models/ProviderId.h"
 #include "Domain/Models/MeasurementProvider.h"
+#include "Domain/Models/ProviderId.h"
 #include "Infrastructure/Providers/ManualEntry.h"
 
 #include <QList>

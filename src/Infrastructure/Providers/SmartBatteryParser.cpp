@@ -79,7 +79,8 @@ void fillBattery(DeviceReading& reading, const PropertyBag& properties)
     const auto batteryData = properties.bag(QStringLiteral("BatteryData"));
     const auto milliwatts = batteryData ? batteryData->doubleValue(QStringLiteral("BatteryPower")) : std::nullopt;
     if (milliwatts)
-        reading.batteryPower = measured(*milliwatts / 1000.0, QStringLiteral("IOKit · AppleSmartBattery · BatteryPower"));
+        reading.batteryPower = measured(*milliwatts / 1000.0,
+                                        QStringLiteral("IOKit · AppleSmartBattery · BatteryPower"));
     else if (millivolts && milliamps)
         reading.batteryPower = calculated((*millivolts / 1000.0) * (*milliamps / 1000.0),
                                           QStringLiteral("Tensión × intensidad de batería"));
@@ -91,8 +92,8 @@ void fillInput(DeviceReading& reading, const PropertyBag& properties)
 {
     const auto telemetry = properties.bag(QStringLiteral("PowerTelemetryData"));
     if (!telemetry) {
-        reading.inputPower =
-            SourcedValue::unavailable(QStringLiteral("Este Mac no publica telemetría de entrada (PowerTelemetryData)"));
+        reading.inputPower = SourcedValue::unavailable(
+            QStringLiteral("Este Mac no publica telemetría de entrada (PowerTelemetryData)"));
         return;
     }
     const auto external = properties.boolValue(QStringLiteral("ExternalConnected"));
@@ -105,7 +106,8 @@ void fillInput(DeviceReading& reading, const PropertyBag& properties)
 
     if (const auto milliwatts = telemetry->doubleValue(QStringLiteral("SystemPowerIn")))
         reading.inputPower = measured(*milliwatts / 1000.0, inputTelemetryOrigin);
-    if (const auto millivolts = telemetry->doubleValue(QStringLiteral("SystemVoltageIn")); millivolts && *millivolts > 0)
+    if (const auto millivolts = telemetry->doubleValue(QStringLiteral("SystemVoltageIn"));
+        millivolts && *millivolts > 0)
         reading.inputVoltage = measured(*millivolts / 1000.0, inputTelemetryOrigin);
     if (const auto milliamps = telemetry->doubleValue(QStringLiteral("SystemCurrentIn")); milliamps && *milliamps > 0)
         reading.inputCurrent = measured(*milliamps / 1000.0, inputTelemetryOrigin);
@@ -145,7 +147,7 @@ BatteryHealth health(const PropertyBag& properties)
     return health;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<AdapterInfo> adapterInfo(const PropertyBag& details)
 {
@@ -221,4 +223,4 @@ void applyLive(DeviceReading& reading, std::optional<bool> onAC, const SMCInput&
         reading.inputCurrent = measured(*smc.id0r, QStringLiteral("SMC · entrada en tiempo real · ID0R"));
 }
 
-} // namespace SmartBatteryParser
+}  // namespace SmartBatteryParser

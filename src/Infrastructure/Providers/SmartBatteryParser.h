@@ -33,4 +33,4 @@ void applyLive(DeviceReading& reading, std::optional<bool> onAC, const SMCInput&
 // power sources' external adapter details: none unless "Watts" is above 0.
 std::optional<AdapterInfo> adapterInfo(const PropertyBag& details);
 
-} // namespace SmartBatteryParser
+}  // namespace SmartBatteryParser

@@ -29,4 +29,4 @@ PropertyTable propertiesOfFirst(const std::optional<QList<std::optional<Property
     return *first;
 }
 
-} // namespace IORegistry
+}  // namespace IORegistry

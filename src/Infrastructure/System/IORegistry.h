@@ -21,4 +21,4 @@ QList<PropertyTable> propertiesOfAll(const RegistryBackend& backend, const QStri
 PropertyTable propertiesOfFirst(const std::optional<QList<std::optional<PropertyTable>>>& services,
                                 const QString& className);
 
-} // namespace IORegistry
+}  // namespace IORegistry

@@ -9,14 +9,11 @@ LaunchAtLoginService::LaunchAtLoginService(QObject* parent)
     : LaunchAtLoginService(std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::standardConfigHome(),
                                                                QCoreApplication::applicationFilePath()),
                            parent)
-{
-}
+{}
 
 LaunchAtLoginService::LaunchAtLoginService(std::unique_ptr<LoginItem> loginItem, QObject* parent)
-    : QObject(parent), m_loginItem(std::move(loginItem)),
-      m_isEnabled(m_loginItem->status() == LoginItemStatus::enabled)
-{
-}
+    : QObject(parent), m_loginItem(std::move(loginItem)), m_isEnabled(m_loginItem->status() == LoginItemStatus::enabled)
+{}
 
 LaunchAtLoginService::~LaunchAtLoginService() = default;
 

@@ -1,8 +1,8 @@
 #include "Infrastructure/System/NotificationService.h"
 
-#include "Platform/Log.h"
 #include "Domain/Models/NumberText.h"
 #include "Platform/DBusNotificationCenter.h"
+#include "Platform/Log.h"
 
 #include <QPointer>
 #include <QPromise>
@@ -19,17 +19,15 @@ std::shared_ptr<QPromise<T>> startedPromise()
     return promise;
 }
 
-} // namespace
+}  // namespace
 
 NotificationService::NotificationService(QObject* parent)
     : NotificationService(std::make_unique<DBusNotificationCenter>(), parent)
-{
-}
+{}
 
 NotificationService::NotificationService(std::unique_ptr<NotificationCenter> center, QObject* parent)
     : QObject(parent), m_center(std::move(center))
-{
-}
+{}
 
 NotificationService::~NotificationService() = default;
 
@@ -97,7 +95,7 @@ NotificationRequest NotificationService::request(const AlertTrigger& trigger)
 {
     NotificationRequest request;
     request.identifier = storedForm(trigger.kind) + QLatin1Char('-') + trigger.deviceKey + QLatin1Char('-')
-        + NumberText::shortest(toSeconds(trigger.date));
+                         + NumberText::shortest(toSeconds(trigger.date));
     request.title = title(trigger.kind);
     request.body = trigger.message;
     request.playsDefaultSound = trigger.kind == AlertKind::highPower || trigger.kind == AlertKind::highTemperature;

@@ -6,8 +6,7 @@
 
 PowerSourceObserver::PowerSourceObserver(QObject* context, std::function<void()> onChange)
     : PowerSourceObserver(share(UdevPowerSupplyMonitor::create()), context, std::move(onChange))
-{
-}
+{}
 
 PowerSourceObserver::PowerSourceObserver(std::shared_ptr<PowerSupplyEvents> source, QObject* context,
                                          std::function<void()> onChange)
@@ -21,10 +20,7 @@ PowerSourceObserver::PowerSourceObserver(std::shared_ptr<PowerSupplyEvents> sour
                                     std::move(onChange));
 }
 
-PowerSourceObserver::~PowerSourceObserver()
-{
-    QObject::disconnect(m_connection);
-}
+PowerSourceObserver::~PowerSourceObserver() { QObject::disconnect(m_connection); }
 
 std::shared_ptr<PowerSupplyEvents> PowerSourceObserver::share(std::unique_ptr<PowerSupplyEvents> source)
 {

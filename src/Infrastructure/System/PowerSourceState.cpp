@@ -9,4 +9,4 @@ std::optional<bool> isOnAC(const PowerSourceSnapshot& snapshot)
     return *snapshot.providingSourceType == QStringLiteral("AC Power");
 }
 
-} // namespace PowerSourceState
+}  // namespace PowerSourceState

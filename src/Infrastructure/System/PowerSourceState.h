@@ -11,4 +11,4 @@ namespace PowerSourceState {
 // text, absent when the system cannot tell. Safe from any thread.
 std::optional<bool> isOnAC(const PowerSourceSnapshot& snapshot);
 
-} // namespace PowerSourceState
+}  // namespace PowerSourceState

@@ -24,4 +24,4 @@ std::optional<QString> batteryHealthCondition(const PowerSourceSnapshot& snapsho
     return std::nullopt;
 }
 
-} // namespace PowerSourcesInfo
+}  // namespace PowerSourcesInfo

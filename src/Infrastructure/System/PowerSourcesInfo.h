@@ -13,4 +13,4 @@ namespace PowerSourcesInfo {
 // when there is no such source or its health is unknown.
 std::optional<QString> batteryHealthCondition(const PowerSourceSnapshot& snapshot);
 
-} // namespace PowerSourcesInfo
+}  // namespace PowerSourcesInfo

@@ -17,8 +17,7 @@ std::optional<qint64> integerOf(const QVariant& value)
     case QMetaType::Short:
     case QMetaType::SChar:
     case QMetaType::Long:
-    case QMetaType::LongLong:
-        return value.toLongLong();
+    case QMetaType::LongLong: return value.toLongLong();
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:
@@ -30,14 +29,12 @@ std::optional<qint64> integerOf(const QVariant& value)
         return static_cast<qint64>(unsignedValue);
     }
     case QMetaType::Double:
-    case QMetaType::Float:
-        return NumberText::truncatedInteger(value.toDouble());
-    default:
-        return std::nullopt;
+    case QMetaType::Float: return NumberText::truncatedInteger(value.toDouble());
+    default: return std::nullopt;
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<qint64> PropertyBag::intValue(const QString& key) const
 {

@@ -1,7 +1,7 @@
 #include "Infrastructure/System/SMC.h"
 
-#include "Platform/Log.h"
 #include "Platform/LinuxSmcTransport.h"
+#include "Platform/Log.h"
 
 #include <QtEndian>
 
@@ -27,7 +27,7 @@ quint32 word(const SmcTransport::Block& block, qsizetype offset)
     return qFromLittleEndian<quint32>(block.data() + offset);
 }
 
-} // namespace
+}  // namespace
 
 SmcTransport::Block SMC::Param::toBytes() const
 {

@@ -18,12 +18,12 @@ class SMC final {
 public:
     // The 80-byte block exchanged with the user client, little-endian.
     struct Param {
-        quint32 key = 0;              // offset 0
-        quint32 valueSize = 0;        // offset 28
-        quint32 valueType = 0;        // offset 32
-        quint8 valueAttributes = 0;   // offset 36
-        quint8 result = 0;            // offset 40, 0 is success
-        quint8 command = 0;           // offset 42
+        quint32 key = 0;                      // offset 0
+        quint32 valueSize = 0;                // offset 28
+        quint32 valueType = 0;                // offset 32
+        quint8 valueAttributes = 0;           // offset 36
+        quint8 result = 0;                    // offset 40, 0 is success
+        quint8 command = 0;                   // offset 42
         std::array<quint8, 32> valueBytes{};  // offset 48
 
         // Fields not named above are zero.

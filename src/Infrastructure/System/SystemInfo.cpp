@@ -74,7 +74,7 @@ QString unquoted(QByteArrayView value)
     return QString::fromUtf8(value);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> readModelIdentifier(const QString& sysfsRoot, const QStringList& deviceTreeModelPaths)
 {
@@ -123,4 +123,4 @@ std::optional<QString> computerName()
     return nonEmpty(QSysInfo::machineHostName());
 }
 
-} // namespace SystemInfo
+}  // namespace SystemInfo

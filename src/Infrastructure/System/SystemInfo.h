@@ -27,4 +27,4 @@ std::optional<QString> computerName();
 // optionally quoted); absent when missing or empty.
 std::optional<QString> prettyHostnameFromMachineInfo(QByteArrayView text);
 
-} // namespace SystemInfo
+}  // namespace SystemInfo

@@ -36,8 +36,8 @@ TEST(AlertKind, StoredFormIsTheCaseNameAndParsesExactly)
         EXPECT_EQ(fromStoredForm<AlertKind>(storedForm(kind)), kind) << storedForm(kind).toStdString();
 
     EXPECT_EQ(fromStoredForm<AlertKind>(u"lowBattery"), AlertKind::lowBattery);
-    for (const char16_t* text : {u"LowBattery", u"lowbattery", u"LOWBATTERY", u"", u" lowBattery", u"lowBattery ",
-                                 u"battery", u"stale"})
+    for (const char16_t* text :
+         {u"LowBattery", u"lowbattery", u"LOWBATTERY", u"", u" lowBattery", u"lowBattery ", u"battery", u"stale"})
         EXPECT_FALSE(fromStoredForm<AlertKind>(text)) << QString::fromUtf16(text).toStdString();
 }
 

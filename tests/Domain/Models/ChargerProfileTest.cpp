@@ -33,7 +33,7 @@ GenericChargerSpec spec(double total, QList<std::pair<PortType, double>> ports, 
     return {total, GenericChargerSpec::portsFrom(ports), form};
 }
 
-} // namespace
+}  // namespace
 
 TEST(PortAndStyleEnumerations, StoredFormsAndHashKeys)
 {
@@ -101,8 +101,7 @@ TEST(ChargerCatalog, AnkerPrimeData)
     EXPECT_EQ(anker.style, ChargerStyle::desk);
     EXPECT_EQ(anker.usbCCount(), 4);
     EXPECT_EQ(anker.usbACount(), 2);
-    EXPECT_EQ(anker.modelDescription(),
-              QStringLiteral("Anker Prime Charger (200 W, 6 puertos, GaN) · Modelo A2683"));
+    EXPECT_EQ(anker.modelDescription(), QStringLiteral("Anker Prime Charger (200 W, 6 puertos, GaN) · Modelo A2683"));
     EXPECT_EQ(anker.defaultRecordName(), QStringLiteral("Anker Prime (200 W)"));
 }
 
@@ -186,7 +185,8 @@ TEST(GenericCharger, ProfileFromAGenericCharger)
     EXPECT_EQ(wall.modelDescription(), QStringLiteral("Cargador estándar de pared · configuración manual"));
     EXPECT_EQ(wall.defaultRecordName(), QStringLiteral("Estándar 20 W"));
 
-    const auto noForm = ChargerProfile::generic(spec(65.7, {{PortType::usbC, 45}, {PortType::usbA, 20.7}}, std::nullopt));
+    const auto noForm = ChargerProfile::generic(
+        spec(65.7, {{PortType::usbC, 45}, {PortType::usbA, 20.7}}, std::nullopt));
     EXPECT_EQ(noForm.style, ChargerStyle::desk);
     EXPECT_EQ(noForm.name, QStringLiteral("Cargador estándar de escritorio (65 W, 2 puertos)"));
     EXPECT_EQ(noForm.modelDescription(), QStringLiteral("Cargador estándar de escritorio · configuración manual"));

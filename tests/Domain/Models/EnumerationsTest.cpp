@@ -49,8 +49,10 @@ TEST(Enumerations, OnlyMeasuredAndCalculatedAreReal)
 TEST(ProviderAvailability, UnavailableAnswersCompareByReason)
 {
     EXPECT_EQ(ProviderAvailability::available(), ProviderAvailability::available());
-    EXPECT_EQ(ProviderAvailability::unavailable(QStringLiteral("a")), ProviderAvailability::unavailable(QStringLiteral("a")));
-    EXPECT_NE(ProviderAvailability::unavailable(QStringLiteral("a")), ProviderAvailability::unavailable(QStringLiteral("b")));
+    EXPECT_EQ(ProviderAvailability::unavailable(QStringLiteral("a")),
+              ProviderAvailability::unavailable(QStringLiteral("a")));
+    EXPECT_NE(ProviderAvailability::unavailable(QStringLiteral("a")),
+              ProviderAvailability::unavailable(QStringLiteral("b")));
     EXPECT_NE(ProviderAvailability::unavailable(QString()), ProviderAvailability::available());
 }
 
@@ -70,7 +72,8 @@ TEST(DeviceKey, Formats)
     EXPECT_EQ(DeviceKey::usb(std::nullopt, std::nullopt, 0x14A00000), QStringLiteral("usb.14a00000"));
     EXPECT_EQ(DeviceKey::usb(std::nullopt, std::nullopt, std::nullopt), QStringLiteral("usb.0"));
     EXPECT_EQ(DeviceKey::bluetooth(std::nullopt, std::nullopt, QStringLiteral("Ratón")), QStringLiteral("bt.Ratón"));
-    EXPECT_EQ(DeviceKey::bluetooth(QStringLiteral("aa-bb"), QStringLiteral("S1"), QStringLiteral("x")), QStringLiteral("bt.aa-bb"));
+    EXPECT_EQ(DeviceKey::bluetooth(QStringLiteral("aa-bb"), QStringLiteral("S1"), QStringLiteral("x")),
+              QStringLiteral("bt.aa-bb"));
     EXPECT_EQ(DeviceKey::meter(QStringLiteral("drv"), QStringLiteral("1")), QStringLiteral("meter.drv.1"));
     const QUuid id(QStringLiteral("{6ba7b810-9dad-11d1-80b4-00c04fd430c8}"));
     EXPECT_EQ(DeviceKey::manual(id), QStringLiteral("manual.6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));

@@ -43,12 +43,9 @@ QString aboveSum(const char* watts)
         .arg(QLatin1StringView(watts));
 }
 
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-} // namespace
+}  // namespace
 
 TEST(GenericChargerValidation, ChecksInOrderAndReturnsTheFirstProblem)
 {

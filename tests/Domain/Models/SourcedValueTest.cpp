@@ -40,9 +40,7 @@ TEST(SourcedValue, EncodedFormLeavesOutAnAbsentValue)
 
 TEST(SourcedValue, DecodingRequiresAKnownSourceAndAnOrigin)
 {
-    auto parse = [](const char* text) {
-        return SourcedValue::fromJson(QJsonDocument::fromJson(text).object());
-    };
+    auto parse = [](const char* text) { return SourcedValue::fromJson(QJsonDocument::fromJson(text).object()); };
     EXPECT_FALSE(parse(R"({"origin":"x"})"));
     EXPECT_FALSE(parse(R"({"source":"measured"})"));
     EXPECT_FALSE(parse(R"({"source":"Measured","origin":"x"})"));

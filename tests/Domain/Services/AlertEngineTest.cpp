@@ -37,7 +37,8 @@ AlertRules allEnabled()
 }
 
 DeviceReading device(const QString& key = QStringLiteral("mac.internal"), ChargingState state = unknown,
-                     const QString& provider = QStringLiteral("mac.battery"), const QString& name = QStringLiteral("MacBook Pro"))
+                     const QString& provider = QStringLiteral("mac.battery"),
+                     const QString& name = QStringLiteral("MacBook Pro"))
 {
     DeviceReading reading;
     reading.providerID = provider;
@@ -106,7 +107,7 @@ std::vector<QString> messages(const QList<AlertTrigger>& triggers)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 void PrintTo(AlertKind kind, std::ostream* out) { *out << storedForm(kind).toStdString(); }
@@ -126,7 +127,8 @@ TEST(AlertEngine, DeviceSeenForTheFirstTimeIsComparedFromTheNextEvaluation)
 {
     AlertEngine engine;
     const auto mac = device(QStringLiteral("mac.internal"), charging);
-    const auto phone = device(QStringLiteral("usb.1"), charging, QStringLiteral("usb.devices"), QStringLiteral("iPhone"));
+    const auto phone = device(QStringLiteral("usb.1"), charging, QStringLiteral("usb.devices"),
+                              QStringLiteral("iPhone"));
     engine.evaluate(snapshot({mac}), {}, allEnabled(), at(0));
 
     EXPECT_TRUE(engine.evaluate(snapshot({mac, withLevel(device(phone.deviceKey, full), 5)}), {}, allEnabled(), at(5))
@@ -165,14 +167,15 @@ TEST(AlertEngine, ChargingStateTransitions)
     };
     for (const auto& c : cases) {
         const auto triggers = transition(device(QStringLiteral("k"), c.before), device(QStringLiteral("k"), c.after));
-        EXPECT_EQ(kinds(triggers), c.expected) << storedForm(c.before).toStdString() << " → "
-                                               << storedForm(c.after).toStdString();
+        EXPECT_EQ(kinds(triggers), c.expected)
+            << storedForm(c.before).toStdString() << " → " << storedForm(c.after).toStdString();
     }
 }
 
 TEST(AlertEngine, StateMessagesUseTheCurrentNameAndLowerCaseLabels)
 {
-    auto before = device(QStringLiteral("usb.7"), charging, QStringLiteral("usb.devices"), QStringLiteral("iPad viejo"));
+    auto before = device(QStringLiteral("usb.7"), charging, QStringLiteral("usb.devices"),
+                         QStringLiteral("iPad viejo"));
     auto after = device(QStringLiteral("usb.7"), discharging, QStringLiteral("usb.devices"), QStringLiteral("iPad"));
     const auto triggers = transition(before, after);
     ASSERT_EQ(triggers.size(), 2);
@@ -184,8 +187,9 @@ TEST(AlertEngine, StateMessagesUseTheCurrentNameAndLowerCaseLabels)
     EXPECT_EQ(messages(transition(device(QStringLiteral("k"), charging), device(QStringLiteral("k"), full))),
               (std::vector{QStringLiteral("MacBook Pro ha completado la carga."),
                            QStringLiteral("MacBook Pro ha dejado de cargar (carga completa).")}));
-    EXPECT_EQ(messages(transition(device(QStringLiteral("k"), charging), device(QStringLiteral("k"), connectedNotCharging))),
-              std::vector{QStringLiteral("MacBook Pro ha dejado de cargar (conectado, sin cargar).")});
+    EXPECT_EQ(
+        messages(transition(device(QStringLiteral("k"), charging), device(QStringLiteral("k"), connectedNotCharging))),
+        std::vector{QStringLiteral("MacBook Pro ha dejado de cargar (conectado, sin cargar).")});
     EXPECT_EQ(messages(transition(device(QStringLiteral("k"), full), device(QStringLiteral("k"), charging))),
               std::vector{QStringLiteral("MacBook Pro ha empezado a cargar.")});
 }
@@ -220,8 +224,8 @@ TEST(AlertEngine, LowBatteryFiresOnCrossingBelowTheThreshold)
         {notANumber, 10, DataSource::measured, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto triggers = transition(withLevel(device(), c.before, c.source), withLevel(device(), c.after, c.source),
-                                         rulesWith({AlertKind::lowBattery}));
+        const auto triggers = transition(withLevel(device(), c.before, c.source),
+                                         withLevel(device(), c.after, c.source), rulesWith({AlertKind::lowBattery}));
         const auto label = ::testing::Message() << c.before.value_or(-999) << " → " << c.after.value_or(-999);
         if (!c.message) {
             EXPECT_TRUE(triggers.isEmpty()) << label;
@@ -250,10 +254,10 @@ TEST(AlertEngine, HighPowerFiresOnMeasuredPowerCrossingTheThreshold)
         {std::nullopt, measured, 95, measured, 90, QStringLiteral("MacBook Pro consume 95 W (umbral 90 W).")},
         {90, measured, 90.4, measured, 90, QStringLiteral("MacBook Pro consume 90 W (umbral 90 W).")},
         {50, measured, 99.5, measured, 90.9, QStringLiteral("MacBook Pro consume 100 W (umbral 90 W).")},
-        {50, measured, 90, measured, 90, std::nullopt},   // equal is not above
-        {50, measured, 100, calculated, 90, std::nullopt}, // only measured power counts
+        {50, measured, 90, measured, 90, std::nullopt},     // equal is not above
+        {50, measured, 100, calculated, 90, std::nullopt},  // only measured power counts
         {50, measured, 100, estimated, 90, std::nullopt},
-        {95, measured, 120, measured, 90, std::nullopt},   // already above
+        {95, measured, 120, measured, 90, std::nullopt},  // already above
         {50, measured, std::nullopt, measured, 90, std::nullopt},
         // Small negative numbers round or truncate to "0", never "-0".
         {-5, measured, -0.2, measured, -0.5, QStringLiteral("MacBook Pro consume 0 W (umbral 0 W).")},
@@ -276,8 +280,8 @@ TEST(AlertEngine, HighPowerFiresOnMeasuredPowerCrossingTheThreshold)
         rules.highPowerThreshold = c.threshold;
         const auto triggers = transition(withPower(device(), c.before, c.beforeSource),
                                          withPower(device(), c.after, c.afterSource), rules);
-        const auto label = ::testing::Message() << c.before.value_or(-999) << " → " << c.after.value_or(-999)
-                                                << " / " << c.threshold;
+        const auto label = ::testing::Message()
+                           << c.before.value_or(-999) << " → " << c.after.value_or(-999) << " / " << c.threshold;
         if (!c.message) {
             EXPECT_TRUE(triggers.isEmpty()) << label;
             continue;
@@ -456,8 +460,9 @@ TEST(AlertEngine, DisabledKindsNeverFire)
     AlertEngine engine;
     const AlertRules none = rulesWith({});
     engine.evaluate(snapshot({charge}), {}, none, at(0));
-    EXPECT_TRUE(engine.evaluate(snapshot({battery}), {{QStringLiteral("x"), QStringLiteral("X"), at(-1e6)}}, none, at(10))
-                    .isEmpty());
+    EXPECT_TRUE(
+        engine.evaluate(snapshot({battery}), {{QStringLiteral("x"), QStringLiteral("X"), at(-1e6)}}, none, at(10))
+            .isEmpty());
     EXPECT_TRUE(engine.lastFired().isEmpty());
     EXPECT_EQ(engine.previous(), snapshot({battery}));
 }
@@ -466,18 +471,23 @@ TEST(AlertEngine, VanishedAccessoriesAreReportedOnce)
 {
     AlertEngine engine;
     const auto rules = allEnabled();
-    const auto mac = device(QStringLiteral("mac.internal"), charging, QStringLiteral("mac.battery"), QStringLiteral("Mac"));
-    const auto phone = device(QStringLiteral("usb.1"), unknown, QStringLiteral("usb.devices"), QStringLiteral("iPhone"));
-    const auto mouse = device(QStringLiteral("bt.1"), discharging, QStringLiteral("bluetooth.hid"), QStringLiteral("Ratón"));
-    const auto meter = device(QStringLiteral("meter.d.1"), unknown, QStringLiteral("external.meter"), QStringLiteral("Medidor"));
+    const auto mac = device(QStringLiteral("mac.internal"), charging, QStringLiteral("mac.battery"),
+                            QStringLiteral("Mac"));
+    const auto phone = device(QStringLiteral("usb.1"), unknown, QStringLiteral("usb.devices"),
+                              QStringLiteral("iPhone"));
+    const auto mouse = device(QStringLiteral("bt.1"), discharging, QStringLiteral("bluetooth.hid"),
+                              QStringLiteral("Ratón"));
+    const auto meter = device(QStringLiteral("meter.d.1"), unknown, QStringLiteral("external.meter"),
+                              QStringLiteral("Medidor"));
     const auto manual = device(QStringLiteral("manual.1"), unknown, QStringLiteral("manual"), QStringLiteral("Reloj"));
-    const auto lookalike = device(QStringLiteral("usb.2"), unknown, QStringLiteral("USB.devices"), QStringLiteral("Otro"));
+    const auto lookalike = device(QStringLiteral("usb.2"), unknown, QStringLiteral("USB.devices"),
+                                  QStringLiteral("Otro"));
     engine.evaluate(snapshot({mac, phone, mouse, meter, manual, lookalike}), {}, rules, at(0));
 
     const auto triggers = engine.evaluate(snapshot({mouse}), {}, rules, at(10));
-    EXPECT_EQ(triggers, QList<AlertTrigger>({AlertTrigger{AlertKind::disconnected, QStringLiteral("usb.1"),
-                                                          QStringLiteral("iPhone"),
-                                                          QStringLiteral("iPhone ya no está conectado al Mac."), at(10)}}));
+    EXPECT_EQ(triggers, QList<AlertTrigger>(
+                            {AlertTrigger{AlertKind::disconnected, QStringLiteral("usb.1"), QStringLiteral("iPhone"),
+                                          QStringLiteral("iPhone ya no está conectado al Mac."), at(10)}}));
     EXPECT_EQ(kinds(engine.evaluate({}, {}, rules, at(20))), std::vector{AlertKind::disconnected});  // the mouse
     EXPECT_TRUE(engine.evaluate({}, {}, rules, at(30)).isEmpty());
 }
@@ -501,16 +511,18 @@ TEST(AlertEngine, StaleDevicesAreReportedOnceUntilSeenFresh)
     auto rules = allEnabled();
     rules.staleAfter = 3600;
     const QString key = QStringLiteral("bt.9");
-    auto candidate = [&](double lastUpdate) { return QList<StaleCandidate>{{key, QStringLiteral("Teclado"), at(lastUpdate)}}; };
+    auto candidate = [&](double lastUpdate) {
+        return QList<StaleCandidate>{{key, QStringLiteral("Teclado"), at(lastUpdate)}};
+    };
 
     // Exactly as old as the period: not stale.
     EXPECT_TRUE(engine.evaluate({}, candidate(-3600), rules, at(0)).isEmpty());
     EXPECT_FALSE(engine.staleNotified().contains(key));
 
     const auto first = engine.evaluate({}, candidate(-3600.001), rules, at(0));
-    EXPECT_EQ(first, QList<AlertTrigger>({AlertTrigger{AlertKind::staleDevice, key, QStringLiteral("Teclado"),
-                                                       QStringLiteral("Teclado no se actualiza desde hace más de 1 h."),
-                                                       at(0)}}));
+    EXPECT_EQ(first, QList<AlertTrigger>(
+                         {AlertTrigger{AlertKind::staleDevice, key, QStringLiteral("Teclado"),
+                                       QStringLiteral("Teclado no se actualiza desde hace más de 1 h."), at(0)}}));
     EXPECT_TRUE(engine.staleNotified().contains(key));
     EXPECT_TRUE(engine.evaluate({}, candidate(-3600.001), rules, at(1000)).isEmpty());
 
@@ -546,7 +558,9 @@ TEST(AlertEngine, StalePeriodHoursInTheMessage)
         const char* hours;
     };
     const Case cases[] = {
-        {86400, "24"}, {5400, "1"}, {3599, "0"},
+        {86400, "24"},
+        {5400, "1"},
+        {3599, "0"},
         {-1800, "0"},  // −0.5 h truncates to zero without a sign
         {-7200, "-2"},
         {-3.6e23, "-9223372036854775808"},
@@ -556,7 +570,8 @@ TEST(AlertEngine, StalePeriodHoursInTheMessage)
         AlertEngine engine;
         auto rules = rulesWith({AlertKind::staleDevice});
         rules.staleAfter = c.staleAfter;
-        const auto triggers = engine.evaluate({}, {{QStringLiteral("k"), QStringLiteral("Reloj"), at(-100000)}}, rules, at(0));
+        const auto triggers = engine.evaluate({}, {{QStringLiteral("k"), QStringLiteral("Reloj"), at(-100000)}}, rules,
+                                              at(0));
         ASSERT_EQ(triggers.size(), 1) << c.staleAfter;
         EXPECT_EQ(triggers[0].message,
                   QStringLiteral("Reloj no se actualiza desde hace más de %1 h.").arg(QLatin1StringView(c.hours)));

@@ -40,7 +40,7 @@ QStringList fields(const PowerSample& s)
 
 constexpr qint64 dec15 = 1'734'237'608'000;  // 2024-12-15T04:40:08Z
 
-} // namespace
+}  // namespace
 
 TEST(CSVExporter, NoSamplesGiveTheHeaderLine)
 {
@@ -69,8 +69,9 @@ TEST(CSVExporter, FullRow)
 
 TEST(CSVExporter, RowsInTimeOrderEqualTimesInInputOrder)
 {
-    const QString text = CSVExporter::csv({sample(dec15 + 2000, QStringLiteral("c")), sample(dec15, QStringLiteral("a")),
-                                           sample(dec15 + 2000, QStringLiteral("d")), sample(dec15 + 1000, QStringLiteral("b"))});
+    const QString text = CSVExporter::csv(
+        {sample(dec15 + 2000, QStringLiteral("c")), sample(dec15, QStringLiteral("a")),
+         sample(dec15 + 2000, QStringLiteral("d")), sample(dec15 + 1000, QStringLiteral("b"))});
     const QStringList rows = lines(text);
     ASSERT_EQ(rows.size(), 5);
     QString names;

@@ -38,7 +38,7 @@ const QString freePort = QStringLiteral("Puerto libre");
 const QString noReport = QStringLiteral("El dispositivo no informa de su consumo");
 const QString estimateOrigin = QStringLiteral("Estimación introducida para el puerto");
 
-} // namespace
+}  // namespace
 
 TEST(ChargerLoadCalculator, NoAssignmentsLeavesEveryPortFree)
 {
@@ -68,8 +68,8 @@ TEST(ChargerLoadCalculator, EstimateWithoutDeviceDoesNotOccupyThePort)
 
 TEST(ChargerLoadCalculator, NameAndEstimateGiveAnEstimatedPort)
 {
-    const auto load =
-        ChargerLoadCalculator::load(hundredWattCharger(), {{"C2", QStringLiteral("Lámpara"), std::nullopt, 15.0}}, {});
+    const auto load = ChargerLoadCalculator::load(hundredWattCharger(),
+                                                  {{"C2", QStringLiteral("Lámpara"), std::nullopt, 15.0}}, {});
     EXPECT_EQ(load.ports[1].deviceName, QStringLiteral("Lámpara"));
     EXPECT_EQ(load.ports[1].power, SourcedValue::make(15, DataSource::estimated, estimateOrigin));
     EXPECT_EQ(load.estimatedPorts, 1);
@@ -91,12 +91,12 @@ TEST(ChargerLoadCalculator, EstimatesThatCountAndThatDoNot)
         bool estimated;
     };
     const Case cases[] = {
-        {"zero", 0.0, true},    {"positive", 7.5, true}, {"negative", -1.0, false},
-        {"NaN", notANumber, false},    {"infinite", infinity, false}, {"absent", std::nullopt, false},
+        {"zero", 0.0, true},        {"positive", 7.5, true},       {"negative", -1.0, false},
+        {"NaN", notANumber, false}, {"infinite", infinity, false}, {"absent", std::nullopt, false},
     };
     for (const auto& c : cases) {
-        const auto load =
-            ChargerLoadCalculator::load(hundredWattCharger(), {{"C1", QStringLiteral("Radio"), std::nullopt, c.estimate}}, {});
+        const auto load = ChargerLoadCalculator::load(hundredWattCharger(),
+                                                      {{"C1", QStringLiteral("Radio"), std::nullopt, c.estimate}}, {});
         expectInvariant(load);
         EXPECT_EQ(load.occupiedPorts, 1) << c.name;
         EXPECT_EQ(load.estimatedPorts, c.estimated ? 1 : 0) << c.name;
@@ -124,8 +124,8 @@ TEST(ChargerLoadCalculator, KeyAloneOccupiesWithoutAName)
 {
     const QHash<QString, DeviceReading> readings{
         {"mac.internal", reading("mac.internal", SourcedValue::make(30, DataSource::measured, "PDTR"))}};
-    const auto load =
-        ChargerLoadCalculator::load(hundredWattCharger(), {{"C3", std::nullopt, "mac.internal", std::nullopt}}, readings);
+    const auto load = ChargerLoadCalculator::load(hundredWattCharger(),
+                                                  {{"C3", std::nullopt, "mac.internal", std::nullopt}}, readings);
     EXPECT_EQ(load.occupiedPorts, 1);
     EXPECT_EQ(load.ports[2].deviceName, std::nullopt);
     EXPECT_EQ(load.ports[2].power.value, 30.0);
@@ -175,8 +175,8 @@ TEST(ChargerLoadCalculator, UnknownPortLeavesKnownTotalButNoRemaining)
 {
     const QHash<QString, DeviceReading> readings{
         {"a", reading("a", SourcedValue::make(40, DataSource::measured, "m"))}};
-    const auto load =
-        ChargerLoadCalculator::load(hundredWattCharger(), {device("C1", "a"), device("C2", "missing")}, readings);
+    const auto load = ChargerLoadCalculator::load(hundredWattCharger(), {device("C1", "a"), device("C2", "missing")},
+                                                  readings);
     expectInvariant(load);
     EXPECT_EQ(load.knownTotal(), SourcedValue::make(40, DataSource::calculated,
                                                     QStringLiteral("Suma de potencias medidas por los dispositivos")));
@@ -192,15 +192,15 @@ TEST(ChargerLoadCalculator, MixedMeasuredAndEstimatedAndOverload)
     const QHash<QString, DeviceReading> readings{
         {"a", reading("a", SourcedValue::make(70, DataSource::measured, "m"))},
         {"b", reading("b", SourcedValue::make(50, DataSource::measured, "m"))}};
-    const auto mixed =
-        ChargerLoadCalculator::load(hundredWattCharger(), {device("C1", "a"), device("C3", "none", 10.0)}, readings);
+    const auto mixed = ChargerLoadCalculator::load(hundredWattCharger(),
+                                                   {device("C1", "a"), device("C3", "none", 10.0)}, readings);
     EXPECT_EQ(mixed.knownTotal(),
               SourcedValue::make(80, DataSource::estimated, QStringLiteral("Suma de puertos medidos y estimados")));
     EXPECT_EQ(mixed.remaining(),
               SourcedValue::make(20, DataSource::estimated, QStringLiteral("Nominal menos potencia estimada")));
 
-    const auto overload =
-        ChargerLoadCalculator::load(hundredWattCharger(), {device("C1", "a"), device("C2", "b")}, readings);
+    const auto overload = ChargerLoadCalculator::load(hundredWattCharger(), {device("C1", "a"), device("C2", "b")},
+                                                      readings);
     EXPECT_EQ(overload.knownTotal().value, 120.0);
     EXPECT_EQ(overload.remaining(),
               SourcedValue::make(0, DataSource::calculated, QStringLiteral("Nominal menos potencia medida")));

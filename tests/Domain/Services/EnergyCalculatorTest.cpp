@@ -28,7 +28,7 @@ QList<PowerSample> reversed(QList<PowerSample> samples)
     return samples;
 }
 
-} // namespace
+}  // namespace
 
 TEST(EnergyCalculator, TooFewPointsGiveNothing)
 {
@@ -119,7 +119,8 @@ TEST(EnergyCalculator, RangeSetsOnlyTheSpan)
 TEST(EnergyCalculator, OnlyRealInputPowerCountsAndOthersDoNotBreakAStretch)
 {
     const QList<PowerSample> samples{point(0, 10), point(30, 500, DataSource::estimated),
-                                     point(40, std::nullopt, DataSource::measured), point(60, 20, DataSource::calculated)};
+                                     point(40, std::nullopt, DataSource::measured),
+                                     point(60, 20, DataSource::calculated)};
     EXPECT_EQ(EnergyCalculator::integrate(samples, 120, std::nullopt), (EnergyResult{900.0 / 3600, 60, 60, 2}));
 }
 
@@ -192,7 +193,9 @@ TEST(EnergyCalculator, GroupsKeepInputOrderInOrderOfFirstAppearance)
                                      point(3, 1, DataSource::measured, c), point(4, 1, DataSource::measured, a)};
     const auto groups = EnergyCalculator::groupByDevice(samples);
     ASSERT_EQ(groups.size(), 3);
-    const auto asVector = [](std::span<const qsizetype> group) { return std::vector<qsizetype>(group.begin(), group.end()); };
+    const auto asVector = [](std::span<const qsizetype> group) {
+        return std::vector<qsizetype>(group.begin(), group.end());
+    };
     EXPECT_EQ(asVector(groups[0]), (std::vector<qsizetype>{0, 3}));
     EXPECT_EQ(asVector(groups[1]), (std::vector<qsizetype>{1, 2, 5}));
     EXPECT_EQ(asVector(groups[2]), (std::vector<qsizetype>{4}));

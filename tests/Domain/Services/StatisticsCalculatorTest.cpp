@@ -46,14 +46,11 @@ constexpr auto discharging = ChargingState::discharging;
 constexpr auto full = ChargingState::full;
 constexpr auto notCharging = ChargingState::connectedNotCharging;
 
-} // namespace
+}  // namespace
 
 // --- summary
 
-TEST(StatisticsSummary, EmptyInput)
-{
-    EXPECT_EQ(StatisticsCalculator::summary({}, 120, std::nullopt), PowerSummary{});
-}
+TEST(StatisticsSummary, EmptyInput) { EXPECT_EQ(StatisticsCalculator::summary({}, 120, std::nullopt), PowerSummary{}); }
 
 TEST(StatisticsSummary, AverageLeavesOutIdleDrawsButPeakTakesAll)
 {
@@ -86,19 +83,21 @@ TEST(StatisticsSummary, EarlierSampleStateDecidesEachStretch)
     for (const Case c : {Case{180, 180, 120}, Case{400, 120, 120}}) {
         SCOPED_TRACE(c.lastSeconds);
         // Given newest first: each device's samples are put in time order.
-        const auto summary = StatisticsCalculator::summary(
-            samples({{c.lastSeconds, std::nullopt, discharging}, {120, std::nullopt, full},
-                     {60, std::nullopt, charging}, {0, std::nullopt, charging}}),
-            120, std::nullopt);
+        const auto summary = StatisticsCalculator::summary(samples({{c.lastSeconds, std::nullopt, discharging},
+                                                                    {120, std::nullopt, full},
+                                                                    {60, std::nullopt, charging},
+                                                                    {0, std::nullopt, charging}}),
+                                                           120, std::nullopt);
         EXPECT_EQ(summary.connectedSeconds, c.connected);
         EXPECT_EQ(summary.chargingSeconds, c.charging);
         EXPECT_EQ(summary.realSampleCount, 0);
     }
 
-    const auto notChargingTime = StatisticsCalculator::summary(
-        samples({{0, 5, notCharging}, {60, 5, notCharging}, {0, 5, charging, QStringLiteral("b")},
-                 {60, 5, discharging, QStringLiteral("b")}}),
-        120, std::nullopt);
+    const auto notChargingTime = StatisticsCalculator::summary(samples({{0, 5, notCharging},
+                                                                        {60, 5, notCharging},
+                                                                        {0, 5, charging, QStringLiteral("b")},
+                                                                        {60, 5, discharging, QStringLiteral("b")}}),
+                                                               120, std::nullopt);
     EXPECT_EQ(notChargingTime.connectedSeconds, 120);
     EXPECT_EQ(notChargingTime.chargingSeconds, 60);
 }
@@ -176,8 +175,7 @@ TEST(StatisticsSessions, RunWithoutRealPowerHasNoPowerFigures)
 
 TEST(StatisticsSessions, AverageHasNoIdleFloor)
 {
-    const auto sessions =
-        StatisticsCalculator::sessions(samples({{0, 0.2, charging}, {60, 0.4, charging}}), 120, 60);
+    const auto sessions = StatisticsCalculator::sessions(samples({{0, 0.2, charging}, {60, 0.4, charging}}), 120, 60);
     ASSERT_EQ(sessions.size(), 1);
     EXPECT_DOUBLE_EQ(*sessions[0].averagePower, 0.3);
 }
@@ -323,7 +321,7 @@ QList<std::pair<Timestamp, double>> series(std::initializer_list<std::pair<doubl
     return list;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StatisticsDownsample, MeanTimeAndValueOfEachBucket)
 {
@@ -371,9 +369,9 @@ TEST(StatisticsDownsample, DegenerateBucketIndexNeverReachesACast)
         std::optional<qint64> index;
     };
     const Case cases[] = {
-        {4.9, 1, 4},     {5, 1, 5},         {1e30, 1, 9},        {inf, 1, 9},       {-0.5, 1, 0},
-        {-2.5, 1, -2},   {-1e30, 1, lowest}, {-inf, 1, lowest},  {nan, 1, {}},      {1, 0, 9},
-        {0, 0, {}},      {1, nan, {}},      {-1, 1e-300, lowest}, {1e300, 1e-300, 9},
+        {4.9, 1, 4},   {5, 1, 5},          {1e30, 1, 9},         {inf, 1, 9},        {-0.5, 1, 0},
+        {-2.5, 1, -2}, {-1e30, 1, lowest}, {-inf, 1, lowest},    {nan, 1, {}},       {1, 0, 9},
+        {0, 0, {}},    {1, nan, {}},       {-1, 1e-300, lowest}, {1e300, 1e-300, 9},
     };
     for (const Case& c : cases)
         EXPECT_EQ(bucketIndex(c.offset, c.width, 10), c.index) << c.offset << " / " << c.width;

@@ -16,9 +16,14 @@ TEST(ChargersScreenText, AppleAdapterMenuEntries)
 TEST(ChargersScreenText, ChipsEndWithTheTechnologies)
 {
     EXPECT_EQ(ChargersScreenText::chips(ChargerProfile::ankerPrimeA2683()),
-              (QList<ChipText>{{"200 W nominales", true}, {"4 × USB-C", false}, {"2 × USB-A", false},
-                               {"GaN", false}, {"ActiveShield 3.0", false}, {"USB Power Delivery", false}}));
-    GenericChargerSpec spec{30, GenericChargerSpec::portsFrom({{PortType::usbA, 12}, {PortType::usbA, 12}}), ChargerStyle::desk};
+              (QList<ChipText>{{"200 W nominales", true},
+                               {"4 × USB-C", false},
+                               {"2 × USB-A", false},
+                               {"GaN", false},
+                               {"ActiveShield 3.0", false},
+                               {"USB Power Delivery", false}}));
+    GenericChargerSpec spec{30, GenericChargerSpec::portsFrom({{PortType::usbA, 12}, {PortType::usbA, 12}}),
+                            ChargerStyle::desk};
     EXPECT_EQ(ChargersScreenText::chips(ChargerProfile::generic(spec)),
               (QList<ChipText>{{"30 W nominales", true}, {"2 × USB-A", false}}));
 }
@@ -31,17 +36,20 @@ TEST(ChargersScreenText, AssignedPortsAndLegend)
     load.measuredWatts = 7.5;
     load.estimatedWatts = 12;
     load.unknownPorts = 0;
-    EXPECT_EQ(ChargersScreenText::assignedPortsDetail(load, ChargerProfile::ankerPrimeA2683()), QStringLiteral("2 de 6 asignados"));
+    EXPECT_EQ(ChargersScreenText::assignedPortsDetail(load, ChargerProfile::ankerPrimeA2683()),
+              QStringLiteral("2 de 6 asignados"));
     using Item = ChargersScreenText::LegendItem;
     EXPECT_EQ(ChargersScreenText::legend(load),
-              (QList<Item>{{"Medida", "7,5 W", DataSource::calculated}, {"Estimada", "12 W", DataSource::estimated},
+              (QList<Item>{{"Medida", "7,5 W", DataSource::calculated},
+                           {"Estimada", "12 W", DataSource::estimated},
                            {"Sin medición", "0 puerto(s)", DataSource::unavailable}}));
 }
 
 TEST(ChargersScreenText, GenericEditorIdentityAndStyle)
 {
     const QUuid id = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
-    EXPECT_EQ(ChargersScreenText::genericEditorID(id, ChargerStyle::desk), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
+    EXPECT_EQ(ChargersScreenText::genericEditorID(id, ChargerStyle::desk),
+              QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
     EXPECT_EQ(ChargersScreenText::genericEditorID(std::nullopt, ChargerStyle::desk), QStringLiteral("new.desk"));
     EXPECT_EQ(ChargersScreenText::genericEditorID(std::nullopt, ChargerStyle::wall), QStringLiteral("new.wall"));
 

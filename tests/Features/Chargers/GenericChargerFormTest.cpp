@@ -23,13 +23,14 @@ GenericChargerForm fresh(ChargerStyle style)
     return form;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GenericChargerForm, NewWallCharger)
 {
     LocaleScope locale(LocaleScope::spanish());
     const auto form = fresh(ChargerStyle::wall);
-    EXPECT_EQ(GenericChargerForm::title(false, ChargerStyle::wall), QStringLiteral("Añadir cargador estándar de pared"));
+    EXPECT_EQ(GenericChargerForm::title(false, ChargerStyle::wall),
+              QStringLiteral("Añadir cargador estándar de pared"));
     EXPECT_EQ(form.name(), QStringLiteral("Cargador de pared"));
     EXPECT_EQ(portIDs(form), QStringList{"C1"});
     EXPECT_EQ(form.entries()[0].watts, 20);
@@ -43,7 +44,8 @@ TEST(GenericChargerForm, NewWallCharger)
 TEST(GenericChargerForm, NewDeskCharger)
 {
     const auto form = fresh(ChargerStyle::desk);
-    EXPECT_EQ(GenericChargerForm::title(false, ChargerStyle::desk), QStringLiteral("Añadir cargador estándar de escritorio"));
+    EXPECT_EQ(GenericChargerForm::title(false, ChargerStyle::desk),
+              QStringLiteral("Añadir cargador estándar de escritorio"));
     EXPECT_EQ(GenericChargerForm::title(true, ChargerStyle::wall), QStringLiteral("Editar cargador"));
     EXPECT_EQ(form.name(), QStringLiteral("Cargador de escritorio"));
     EXPECT_EQ(form.entries()[0].watts, 65);
@@ -104,7 +106,8 @@ TEST(GenericChargerForm, TypedTotalStartsFromTheSumAndIsValidated)
     EXPECT_EQ(form.total(), 50);
     EXPECT_EQ(form.error(), std::nullopt);
     form.setTotal(25);
-    EXPECT_EQ(form.error(), QStringLiteral("La potencia total no puede ser menor que la del puerto más potente (30 W)."));
+    EXPECT_EQ(form.error(),
+              QStringLiteral("La potencia total no puede ser menor que la del puerto más potente (30 W)."));
     form.setTotal(60);
     EXPECT_EQ(form.error(), QStringLiteral("La potencia total no puede superar la suma de los puertos (50 W)."));
     form.setTotalIsSum(true);
@@ -130,7 +133,8 @@ TEST(GenericChargerForm, NameComesFirstAndIsReportedTrimmed)
 
 TEST(GenericChargerForm, LoadsAStoredCharger)
 {
-    GenericChargerSpec stored{100, GenericChargerSpec::portsFrom({{PortType::usbC, 65}, {PortType::usbA, 35}}), ChargerStyle::wall};
+    GenericChargerSpec stored{100, GenericChargerSpec::portsFrom({{PortType::usbC, 65}, {PortType::usbA, 35}}),
+                              ChargerStyle::wall};
     GenericChargerForm form(ChargerStyle::wall);
     form.load(QStringLiteral("Pared salón"), stored);
     EXPECT_EQ(form.name(), QStringLiteral("Pared salón"));

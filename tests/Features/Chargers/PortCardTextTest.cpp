@@ -14,7 +14,7 @@ PortLoad load(const PortSpec& port, std::optional<QString> device, SourcedValue 
     return PortLoad{port, std::move(device), std::move(power)};
 }
 
-} // namespace
+}  // namespace
 
 TEST(PortCardText, TitleSymbolAndMaximum)
 {
@@ -25,7 +25,8 @@ TEST(PortCardText, TitleSymbolAndMaximum)
     EXPECT_EQ(PortCardText::symbol(usbA), QStringLiteral("cable.connector"));
     EXPECT_EQ(PortCardText::maximum(usbC), QStringLiteral("máx. 100 W"));
     EXPECT_EQ(PortCardText::maximum(usbA), QStringLiteral("máx. 22,5 W"));
-    EXPECT_EQ(PortCardText::maximum(PortSpec{QStringLiteral("C3"), PortType::usbC, 7.25}), QStringLiteral("máx. 7,3 W"));
+    EXPECT_EQ(PortCardText::maximum(PortSpec{QStringLiteral("C3"), PortType::usbC, 7.25}),
+              QStringLiteral("máx. 7,3 W"));
 }
 
 TEST(PortCardText, FreePort)
@@ -59,12 +60,14 @@ TEST(PortCardText, MeasuredPowerHidesTheEstimateField)
 TEST(PortCardText, EstimatedPowerKeepsTheFieldAndAnOrangeBar)
 {
     LocaleScope locale(LocaleScope::spanish());
-    const auto estimated = load(usbA, QStringLiteral("Reloj"), SourcedValue::make(9.96, DataSource::estimated, QStringLiteral("Usuario")));
+    const auto estimated = load(usbA, QStringLiteral("Reloj"),
+                                SourcedValue::make(9.96, DataSource::estimated, QStringLiteral("Usuario")));
     EXPECT_EQ(PortCardText::powerText(estimated), QStringLiteral("10,0 W"));
     EXPECT_TRUE(PortCardText::showsEstimateField(estimated));
     EXPECT_DOUBLE_EQ(*PortCardText::barFraction(estimated), 9.96 / 22.5);
     EXPECT_EQ(PortCardText::barTone(estimated), Tone::orange);
-    const auto manual = load(usbA, QStringLiteral("Reloj"), SourcedValue::make(3, DataSource::manual, QStringLiteral("Usuario")));
+    const auto manual = load(usbA, QStringLiteral("Reloj"),
+                             SourcedValue::make(3, DataSource::manual, QStringLiteral("Usuario")));
     EXPECT_TRUE(PortCardText::showsEstimateField(manual));
     EXPECT_EQ(PortCardText::barTone(manual), Tone::green);
 }

@@ -16,7 +16,7 @@ class PortEstimateParse : public ::testing::TestWithParam<EstimateCase> {};
 
 using O = PortEstimate::Outcome;
 
-} // namespace
+}  // namespace
 
 TEST_P(PortEstimateParse, StoresClearsOrReverts)
 {

@@ -13,7 +13,8 @@ TEST(ChargerSnapshot, ReadsAStoredChargerWithItsPortRecordsInOrder)
     const auto container = StoreContainer::openInMemory();
     ASSERT_TRUE(container);
     auto& context = container->mainContext();
-    const auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), QStringLiteral("apple.usbc.35.dual"));
+    const auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"),
+                                                         QStringLiteral("apple.usbc.35.dual"));
     context.insert(charger);
     const QUuid phone = QUuid::createUuid();
     for (const char* id : {"C2", "C1"}) {
@@ -40,15 +41,17 @@ TEST(ChargerSnapshot, AssignmentsNameTheRegisteredDeviceOrLeaveThePortFree)
                                                       DeviceCategory::smartphone, QStringLiteral("usb.1"));
     const auto watch = std::make_shared<DeviceRecord>(QStringLiteral("Reloj"), QString(), QString(),
                                                       DeviceCategory::smartwatch, std::nullopt);
-    const ChargerSnapshot charger{QUuid::createUuid(), QStringLiteral("x"), std::nullopt,
+    const ChargerSnapshot charger{QUuid::createUuid(),
+                                  QStringLiteral("x"),
+                                  std::nullopt,
                                   {{QStringLiteral("C1"), phone->id(), std::nullopt},
                                    {QStringLiteral("C2"), QUuid::createUuid(), 5.0},  // device deleted
                                    {QStringLiteral("A1"), std::nullopt, 3.0},
                                    {QStringLiteral("A2"), watch->id(), 1.5}}};
     const auto assignments = portAssignments(charger, {watch, phone});
-    EXPECT_EQ(assignments,
-              (QList<PortAssignment>{{QStringLiteral("C1"), QStringLiteral("iPhone"), QStringLiteral("usb.1"), std::nullopt},
-                                     {QStringLiteral("C2"), std::nullopt, std::nullopt, 5.0},
-                                     {QStringLiteral("A1"), std::nullopt, std::nullopt, 3.0},
-                                     {QStringLiteral("A2"), QStringLiteral("Reloj"), watch->readingKey(), 1.5}}));
+    EXPECT_EQ(assignments, (QList<PortAssignment>{
+                               {QStringLiteral("C1"), QStringLiteral("iPhone"), QStringLiteral("usb.1"), std::nullopt},
+                               {QStringLiteral("C2"), std::nullopt, std::nullopt, 5.0},
+                               {QStringLiteral("A1"), std::nullopt, std::nullopt, 3.0},
+                               {QStringLiteral("A2"), QStringLiteral("Reloj"), watch->readingKey(), 1.5}}));
 }

@@ -17,7 +17,8 @@ protected:
             anker.ports.append(PortSlot{port.id, std::nullopt, std::nullopt});
     }
 
-    void put(const QString& port, const std::shared_ptr<DeviceRecord>& device, std::optional<double> estimate = std::nullopt)
+    void put(const QString& port, const std::shared_ptr<DeviceRecord>& device,
+             std::optional<double> estimate = std::nullopt)
     {
         for (auto& slot : anker.ports) {
             if (slot.portID == port) {
@@ -32,13 +33,15 @@ protected:
     LocaleScope locale{LocaleScope::spanish()};
     ChargerProfile profile = ChargerProfile::ankerPrimeA2683();
     ChargerSnapshot anker{QUuid::createUuid(), QStringLiteral("Escritorio"), profile, {}};
-    std::shared_ptr<DeviceRecord> phone = device(QStringLiteral("iPhone"), DeviceCategory::smartphone, QStringLiteral("usb.phone"));
-    std::shared_ptr<DeviceRecord> watch = device(QStringLiteral("Reloj"), DeviceCategory::smartwatch, QStringLiteral("bt.watch"));
+    std::shared_ptr<DeviceRecord> phone = device(QStringLiteral("iPhone"), DeviceCategory::smartphone,
+                                                 QStringLiteral("usb.phone"));
+    std::shared_ptr<DeviceRecord> watch = device(QStringLiteral("Reloj"), DeviceCategory::smartwatch,
+                                                 QStringLiteral("bt.watch"));
     QList<std::shared_ptr<DeviceRecord>> devices{phone, watch};
     QHash<QString, DeviceReading> readings;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ChargerHeroSummaryTest, NothingAssigned)
 {

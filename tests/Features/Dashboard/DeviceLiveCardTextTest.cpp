@@ -48,7 +48,7 @@ TEST(DeviceLiveCardText, StateColoursFollowTheChargingState)
 {
     const std::pair<ChargingState, Tone> cases[] = {
         {ChargingState::charging, Tone::green}, {ChargingState::discharging, Tone::orange},
-        {ChargingState::full, Tone::green}, {ChargingState::connectedNotCharging, Tone::electric},
+        {ChargingState::full, Tone::green},     {ChargingState::connectedNotCharging, Tone::electric},
         {ChargingState::unknown, Tone::gray},
     };
     for (const auto& [state, tone] : cases)

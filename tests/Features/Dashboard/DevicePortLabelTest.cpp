@@ -11,12 +11,9 @@ ChargerSnapshot charger(const QString& profileID, QList<PortSlot> ports)
     return ChargerSnapshot{QUuid::createUuid(), profileID, ChargerProfile::profile(profileID), std::move(ports)};
 }
 
-PortSlot on(const QString& port, std::optional<QUuid> device = phone)
-{
-    return PortSlot{port, device, std::nullopt};
-}
+PortSlot on(const QString& port, std::optional<QUuid> device = phone) { return PortSlot{port, device, std::nullopt}; }
 
-} // namespace
+}  // namespace
 
 TEST(DevicePortLabel, NamesTheConnectorAndThePortNumber)
 {
@@ -27,8 +24,10 @@ TEST(DevicePortLabel, NamesTheConnectorAndThePortNumber)
 
 TEST(DevicePortLabel, TheActiveChargerComesFirst)
 {
-    const auto anker = charger(QStringLiteral("anker.a2683"), {on(QStringLiteral("A1"), std::nullopt), on(QStringLiteral("A2"))});
-    const auto apple = charger(QStringLiteral("apple.usbc.35.dual"), {on(QStringLiteral("C1"), std::nullopt), on(QStringLiteral("C2"))});
+    const auto anker = charger(QStringLiteral("anker.a2683"),
+                               {on(QStringLiteral("A1"), std::nullopt), on(QStringLiteral("A2"))});
+    const auto apple = charger(QStringLiteral("apple.usbc.35.dual"),
+                               {on(QStringLiteral("C1"), std::nullopt), on(QStringLiteral("C2"))});
     EXPECT_EQ(DevicePortLabel::find(phone, apple.id, {anker, apple}), QStringLiteral("USB-C 2"));
     EXPECT_EQ(DevicePortLabel::find(phone, anker.id, {anker, apple}), QStringLiteral("USB-A 2"));
 }
@@ -47,7 +46,8 @@ TEST(DevicePortLabel, OnlyTheFirstRecordOfTheDeviceCountsOnEachCharger)
 {
     // The first record names a port the profile lacks: this charger gives no
     // label, even though a later record would, and the next charger is asked.
-    const auto stale = charger(QStringLiteral("apple.usbc.35.dual"), {on(QStringLiteral("A9")), on(QStringLiteral("C2"))});
+    const auto stale = charger(QStringLiteral("apple.usbc.35.dual"),
+                               {on(QStringLiteral("A9")), on(QStringLiteral("C2"))});
     const auto next = charger(QStringLiteral("anker.a2683"), {on(QStringLiteral("A1"))});
     EXPECT_EQ(DevicePortLabel::find(phone, stale.id, {stale, next}), QStringLiteral("USB-A 1"));
     EXPECT_EQ(DevicePortLabel::find(phone, stale.id, {stale}), std::nullopt);

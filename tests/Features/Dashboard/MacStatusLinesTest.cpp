@@ -24,13 +24,16 @@ QString detail(const QList<MacStatusLines::Labeled>& items, const QString& title
     return QStringLiteral("<missing>");
 }
 
-} // namespace
+}  // namespace
 
 TEST(MacStatusLines, StatusPillUsesTheStateLabelAndColour)
 {
-    EXPECT_EQ(MacStatusLines::statusPill(ChargingState::discharging), std::make_pair(QStringLiteral("Con batería"), Tone::orange));
-    EXPECT_EQ(MacStatusLines::statusPill(ChargingState::full), std::make_pair(QStringLiteral("Carga completa"), Tone::green));
-    EXPECT_EQ(MacStatusLines::statusPill(ChargingState::unknown), std::make_pair(QStringLiteral("Desconocido"), Tone::gray));
+    EXPECT_EQ(MacStatusLines::statusPill(ChargingState::discharging),
+              std::make_pair(QStringLiteral("Con batería"), Tone::orange));
+    EXPECT_EQ(MacStatusLines::statusPill(ChargingState::full),
+              std::make_pair(QStringLiteral("Carga completa"), Tone::green));
+    EXPECT_EQ(MacStatusLines::statusPill(ChargingState::unknown),
+              std::make_pair(QStringLiteral("Desconocido"), Tone::gray));
 }
 
 TEST(MacStatusLines, ContractNamesWattsAndVoltageWhenKnown)
@@ -60,11 +63,12 @@ TEST(MacStatusLines, TilesFormatEachQuantityItsOwnWay)
     r.temperature = SourcedValue::make(30, DataSource::measured, QStringLiteral("SMC"));
     const auto tiles = MacStatusLines::tiles(r, TemperatureUnit::fahrenheit);
     ASSERT_EQ(tiles.size(), 8);
-    const QStringList titles{"Nivel de batería", "Potencia de entrada", "Potencia de batería", "Tensión de batería",
-                             "Intensidad de batería", "Tensión de entrada", "Intensidad de entrada", "Temperatura"};
+    const QStringList titles{
+        "Nivel de batería",      "Potencia de entrada", "Potencia de batería",   "Tensión de batería",
+        "Intensidad de batería", "Tensión de entrada",  "Intensidad de entrada", "Temperatura"};
     const QStringList texts{"76 %", "12 W", "12,0 W", "12,35 V", "-1,50 A", "20,00 V", "No disponible", "86,0 °F"};
-    const QStringList symbols{"battery.75percent", "bolt.fill", "battery.100percent.bolt", "bolt.horizontal",
-                              "arrow.left.arrow.right", "powerplug", "cable.connector", "thermometer.medium"};
+    const QStringList symbols{"battery.75percent",      "bolt.fill", "battery.100percent.bolt", "bolt.horizontal",
+                              "arrow.left.arrow.right", "powerplug", "cable.connector",         "thermometer.medium"};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(tiles[i].title, titles[i]);
         EXPECT_EQ(tiles[i].text, texts[i]) << i;
@@ -105,11 +109,13 @@ TEST(MacStatusLines, HealthItemsOnlyWithHealth)
 
     health.fullChargeCapacitymAh = 4100;
     r.health = health;
-    EXPECT_EQ(detail(MacStatusLines::details(r), QStringLiteral("Capacidad máxima")), QStringLiteral("82 % (calculada)"));
+    EXPECT_EQ(detail(MacStatusLines::details(r), QStringLiteral("Capacidad máxima")),
+              QStringLiteral("82 % (calculada)"));
     // Above the design capacity: held at 100 %.
     health.fullChargeCapacitymAh = 5600;
     r.health = health;
-    EXPECT_EQ(detail(MacStatusLines::details(r), QStringLiteral("Capacidad máxima")), QStringLiteral("100 % (calculada)"));
+    EXPECT_EQ(detail(MacStatusLines::details(r), QStringLiteral("Capacidad máxima")),
+              QStringLiteral("100 % (calculada)"));
 
     health.cycleCount.reset();
     health.designCapacitymAh = 0;
@@ -131,8 +137,10 @@ TEST(MacStatusLines, TimesShowAsDurations)
     r.timeToEmptyMinutes = 90;
     auto items = MacStatusLines::details(r);
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0], (MacStatusLines::Labeled{QStringLiteral("Tiempo hasta carga completa"), QStringLiteral("1 min")}));
-    EXPECT_EQ(items[1], (MacStatusLines::Labeled{QStringLiteral("Autonomía estimada por macOS"), QStringLiteral("1 h 30 min")}));
+    EXPECT_EQ(items[0],
+              (MacStatusLines::Labeled{QStringLiteral("Tiempo hasta carga completa"), QStringLiteral("1 min")}));
+    EXPECT_EQ(items[1],
+              (MacStatusLines::Labeled{QStringLiteral("Autonomía estimada por macOS"), QStringLiteral("1 h 30 min")}));
     r.timeToFullMinutes = -1;
     r.timeToEmptyMinutes = 1500;
     items = MacStatusLines::details(r);

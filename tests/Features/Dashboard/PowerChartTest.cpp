@@ -20,7 +20,7 @@ struct BoundCase {
 
 class PowerChartBound : public ::testing::TestWithParam<BoundCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(PowerChartBound, LeavesHeadroomAboveTheHighestPlottedPoint)
 {
@@ -35,18 +35,17 @@ TEST_P(PowerChartBound, LeavesHeadroomAboveTheHighestPlottedPoint)
     EXPECT_DOUBLE_EQ(PowerChart::yUpperBound(lines, GetParam().yMax), GetParam().upper);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, PowerChartBound,
-    ::testing::Values(BoundCase{{{5, 20}}, std::nullopt, 23.0},         // 1.15 × 20
-                      BoundCase{{{6}}, std::nullopt, 10.0},             // never below 10 W
-                      BoundCase{{{8.5}}, std::nullopt, 10.0},           // 9.775 is below 10
-                      BoundCase{{{100}}, std::nullopt, 115.0},
-                      BoundCase{{{95}}, 100.0, 109.25},                 // head-room beats the charger
-                      BoundCase{{{50}}, 200.0, 200.0},                  // the charger's total beats the points
-                      BoundCase{{}, 60.0, 60.0},                        // no points: the larger of 10 and yMax
-                      BoundCase{{{}}, std::nullopt, 10.0},              // a line without points
-                      BoundCase{{{3}, {40}}, std::nullopt, 46.0},       // the highest of every line
-                      BoundCase{{{20}}, std::numeric_limits<double>::quiet_NaN(), 23.0}));
+INSTANTIATE_TEST_SUITE_P(Bounds, PowerChartBound,
+                         ::testing::Values(BoundCase{{{5, 20}}, std::nullopt, 23.0},  // 1.15 × 20
+                                           BoundCase{{{6}}, std::nullopt, 10.0},      // never below 10 W
+                                           BoundCase{{{8.5}}, std::nullopt, 10.0},    // 9.775 is below 10
+                                           BoundCase{{{100}}, std::nullopt, 115.0},
+                                           BoundCase{{{95}}, 100.0, 109.25},     // head-room beats the charger
+                                           BoundCase{{{50}}, 200.0, 200.0},      // the charger's total beats the points
+                                           BoundCase{{}, 60.0, 60.0},            // no points: the larger of 10 and yMax
+                                           BoundCase{{{}}, std::nullopt, 10.0},  // a line without points
+                                           BoundCase{{{3}, {40}}, std::nullopt, 46.0},  // the highest of every line
+                                           BoundCase{{{20}}, std::numeric_limits<double>::quiet_NaN(), 23.0}));
 
 TEST(PowerChartSeries, OneLinePerDeviceNameFromRealPowerOnly)
 {
@@ -76,8 +75,8 @@ TEST(PowerChartSeries, OneLinePerDeviceNameFromRealPowerOnly)
 
 TEST(PowerChartSeries, NamesSortByCodePointsOfTheirComposedForm)
 {
-    const QString composed = QStringLiteral("\u00C9clair");     // É as one code point
-    const QString decomposed = QStringLiteral("E\u0301clair2"); // É as E + accent
+    const QString composed = QStringLiteral("\u00C9clair");      // É as one code point
+    const QString decomposed = QStringLiteral("E\u0301clair2");  // É as E + accent
     const QString astral = QStringLiteral("\U0001F50C enchufe");
     const QString privateUse = QStringLiteral("\uE000 privado");
     QList<PowerSample> samples;
@@ -107,7 +106,8 @@ TEST(PowerChartSeries, ColoursFollowTheSortedOrderAndStartAgainAfterSix)
 
 TEST(PowerChartSeries, ASingleLineGetsTheAreaAndNoLegend)
 {
-    const auto lines = PowerChart::series({sample(0, QStringLiteral("Mac"), 20), sample(60, QStringLiteral("Mac"), 25)}, 400);
+    const auto lines = PowerChart::series({sample(0, QStringLiteral("Mac"), 20), sample(60, QStringLiteral("Mac"), 25)},
+                                          400);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].colorIndex, 0);
     EXPECT_TRUE(PowerChart::showsArea(lines));
@@ -157,9 +157,10 @@ TEST(PowerChartScale, XRangeIsTheGivenDomainElseTheSamplesSpan)
 
 TEST(PowerChartSeries, RealSamplesKeepOnlyMeasuredAndCalculatedPower)
 {
-    const QList<PowerSample> samples{sample(0, QStringLiteral("a"), 5), sample(1, QStringLiteral("a"), 5, DataSource::estimated),
-                                     sample(2, QStringLiteral("a"), std::nullopt), sample(3, QStringLiteral("a"), 4, DataSource::calculated),
-                                     sample(4, QStringLiteral("a"), 4, DataSource::manual)};
+    const QList<PowerSample> samples{
+        sample(0, QStringLiteral("a"), 5), sample(1, QStringLiteral("a"), 5, DataSource::estimated),
+        sample(2, QStringLiteral("a"), std::nullopt), sample(3, QStringLiteral("a"), 4, DataSource::calculated),
+        sample(4, QStringLiteral("a"), 4, DataSource::manual)};
     const auto real = PowerChart::realSamples(samples);
     ASSERT_EQ(real.size(), 2);
     EXPECT_EQ(real[0], samples[0]);

@@ -38,5 +38,6 @@ TEST(PowerTimelineSummary, TheChartNeedsTwoRealSamples)
 {
     EXPECT_FALSE(PowerTimelineSummary::showsChart({}));
     EXPECT_FALSE(PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20)}));
-    EXPECT_TRUE(PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20), sample(5, QStringLiteral("Mac"), 21)}));
+    EXPECT_TRUE(
+        PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20), sample(5, QStringLiteral("Mac"), 21)}));
 }

@@ -11,7 +11,8 @@ using namespace ScreenRulesSupport;
 
 TEST(DeviceDetailText, DescriptionLeavesOutEmptyParts)
 {
-    DeviceRecord full(QStringLiteral("iPhone"), QStringLiteral("Apple"), QStringLiteral("A2890"), DeviceCategory::smartphone, std::nullopt);
+    DeviceRecord full(QStringLiteral("iPhone"), QStringLiteral("Apple"), QStringLiteral("A2890"),
+                      DeviceCategory::smartphone, std::nullopt);
     EXPECT_EQ(DeviceDetailText::description(full), QStringLiteral("Apple · A2890 · Smartphone"));
     DeviceRecord bare(QStringLiteral("x"), QString(), QString(), DeviceCategory::powerBank, std::nullopt);
     EXPECT_EQ(DeviceDetailText::description(bare), QStringLiteral("Power bank"));
@@ -55,7 +56,8 @@ TEST(DeviceDetailText, SourceSentenceNamesProviderKindAndBatteryProvenance)
 {
     const auto manual = device(QStringLiteral("m"));
     const auto linked = device(QStringLiteral("l"), DeviceCategory::smartphone, QStringLiteral("usb.1"));
-    EXPECT_EQ(DeviceDetailText::sourceDescription(*manual, std::nullopt, {}), QStringLiteral("Datos introducidos manualmente."));
+    EXPECT_EQ(DeviceDetailText::sourceDescription(*manual, std::nullopt, {}),
+              QStringLiteral("Datos introducidos manualmente."));
     EXPECT_EQ(DeviceDetailText::sourceDescription(*linked, std::nullopt, {}),
               QStringLiteral("Ninguna fuente activa en este momento."));
 
@@ -74,13 +76,15 @@ TEST(DeviceDetailText, SourceSentenceNamesProviderKindAndBatteryProvenance)
               QStringLiteral("usb.devices (). Medido para batería: Informe USB."));
 
     const std::pair<ProviderKind, const char*> kinds[] = {
-        {ProviderKind::system, "Sistema (IOKit)"}, {ProviderKind::usb, "USB"}, {ProviderKind::bluetooth, "Bluetooth"},
-        {ProviderKind::externalMeter, "Medidor externo"}, {ProviderKind::manual, "Manual"},
+        {ProviderKind::system, "Sistema (IOKit)"}, {ProviderKind::usb, "USB"},
+        {ProviderKind::bluetooth, "Bluetooth"},    {ProviderKind::externalMeter, "Medidor externo"},
+        {ProviderKind::manual, "Manual"},
     };
     for (const auto& [kind, text] : kinds) {
         usb.kind = kind;
-        EXPECT_TRUE(DeviceDetailText::sourceDescription(*linked, r, {usb}).startsWith(
-            QStringLiteral("Dispositivos USB (") + QString::fromUtf8(text) + QStringLiteral("). ")));
+        EXPECT_TRUE(
+            DeviceDetailText::sourceDescription(*linked, r, {usb})
+                .startsWith(QStringLiteral("Dispositivos USB (") + QString::fromUtf8(text) + QStringLiteral("). ")));
     }
 }
 
@@ -136,9 +140,11 @@ TEST(DeviceDetailText, SpecRowsOnlyForWhatWasEntered)
     d->setMaxOutputWatts(7.5);
     d->setNotes(QStringLiteral("Cable corto"));
     using Row = std::pair<QString, QString>;
-    EXPECT_EQ(DeviceDetailText::specRows(*d),
-              (QList<Row>{{"Capacidad", "4999 mAh"}, {"Energía nominal", "9,50 Wh"}, {"Potencia máxima", "7,5 W"},
-                          {"Puertos", "  "}, {"Notas", "Cable corto"}}));
+    EXPECT_EQ(DeviceDetailText::specRows(*d), (QList<Row>{{"Capacidad", "4999 mAh"},
+                                                          {"Energía nominal", "9,50 Wh"},
+                                                          {"Potencia máxima", "7,5 W"},
+                                                          {"Puertos", "  "},
+                                                          {"Notas", "Cable corto"}}));
     d->setCapacitymAh(20000);
     d->setCapacityWh(12);
     d->setMaxOutputWatts(30);
@@ -170,7 +176,8 @@ TEST(DeviceDetailText, HistoryNeedsTwoPointsOfAKind)
     EXPECT_TRUE(content.isEmpty());
     EXPECT_EQ(content.powerSamples.size(), 1);
 
-    content = DeviceDetailText::historyContent({sample(0, QStringLiteral("d"), 5), sample(1, QStringLiteral("d"), 6, DataSource::calculated)});
+    content = DeviceDetailText::historyContent(
+        {sample(0, QStringLiteral("d"), 5), sample(1, QStringLiteral("d"), 6, DataSource::calculated)});
     EXPECT_TRUE(content.showsPowerChart());
     EXPECT_FALSE(content.showsBatteryChart());
 }

@@ -23,7 +23,7 @@ struct FieldCase {
 
 class DeviceEditorValidation : public ::testing::TestWithParam<FieldCase> {};
 
-} // namespace
+}  // namespace
 
 TEST(DeviceEditorForm, ANewFormAsksForAName)
 {
@@ -76,8 +76,8 @@ TEST(DeviceEditorForm, ABadNameHidesNumberMessages)
 TEST(DeviceEditorForm, LoadsARecordSoThatAnUntouchedSaveChangesNothing)
 {
     LocaleScope locale(LocaleScope::spanish());
-    DeviceRecord record(QStringLiteral("Batería"), QStringLiteral("Anker"), QStringLiteral("737"), DeviceCategory::powerBank,
-                        std::nullopt);
+    DeviceRecord record(QStringLiteral("Batería"), QStringLiteral("Anker"), QStringLiteral("737"),
+                        DeviceCategory::powerBank, std::nullopt);
     record.setCapacitymAh(3000.7);
     record.setCapacityWh(2.55);
     record.setMaxOutputWatts(7.5);

@@ -22,7 +22,7 @@ QStringList names(const QList<std::shared_ptr<DeviceRecord>>& devices)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(DeviceListSearch, MatchesNameMakerOrModelIgnoringCaseButNotAccents)
 {
@@ -36,7 +36,7 @@ TEST(DeviceListSearch, MatchesNameMakerOrModelIgnoringCaseButNotAccents)
         {"IPHONE", {"iPhone de Ana"}},
         {"anker", {"Batería externa"}},
         {"a2890", {"iPhone de Ana"}},
-        {"bateria", {}},                              // the accent matters
+        {"bateria", {}},  // the accent matters
         {"BATERÍA", {"Batería externa"}},
         {" ", {"iPhone de Ana", "Batería externa"}},  // not trimmed: a space is searched
         {"zzz", {}},
@@ -50,9 +50,12 @@ TEST(DeviceListSections, CategoriesInTheirOrderWithPluralHeaders)
     auto unknown = device(QStringLiteral("Raro"));
     unknown->setCategoryRaw(QStringLiteral("toaster"));
     const QList<std::shared_ptr<DeviceRecord>> devices{
-        device(QStringLiteral("A-watch"), DeviceCategory::smartwatch), device(QStringLiteral("B-mac"), DeviceCategory::computer),
-        unknown, device(QStringLiteral("C-phone"), DeviceCategory::smartphone),
-        device(QStringLiteral("D-mac"), DeviceCategory::computer), device(QStringLiteral("E-otro"), DeviceCategory::other),
+        device(QStringLiteral("A-watch"), DeviceCategory::smartwatch),
+        device(QStringLiteral("B-mac"), DeviceCategory::computer),
+        unknown,
+        device(QStringLiteral("C-phone"), DeviceCategory::smartphone),
+        device(QStringLiteral("D-mac"), DeviceCategory::computer),
+        device(QStringLiteral("E-otro"), DeviceCategory::other),
     };
     const auto sections = DeviceList::sections(devices);
     ASSERT_EQ(sections.size(), 4);
@@ -68,8 +71,8 @@ TEST(DeviceListSections, CategoriesInTheirOrderWithPluralHeaders)
 TEST(DeviceListSections, EveryCategoryHasItsHeader)
 {
     const std::pair<DeviceCategory, const char*> cases[] = {
-        {DeviceCategory::computer, "Ordenadores"}, {DeviceCategory::smartphone, "Smartphones"},
-        {DeviceCategory::tablet, "Tablets"}, {DeviceCategory::smartwatch, "Smartwatches"},
+        {DeviceCategory::computer, "Ordenadores"},  {DeviceCategory::smartphone, "Smartphones"},
+        {DeviceCategory::tablet, "Tablets"},        {DeviceCategory::smartwatch, "Smartwatches"},
         {DeviceCategory::powerBank, "Power banks"}, {DeviceCategory::charger, "Cargadores"},
         {DeviceCategory::other, "Otros"},
     };
@@ -86,8 +89,10 @@ TEST(DeviceListRow, SubtitleShowsPowerAndConnection)
     EXPECT_EQ(DeviceList::rowSubtitle(*manual, reading(manual->readingKey(), 3.0)), QStringLiteral("3,0 W · Manual"));
     EXPECT_EQ(DeviceList::rowSubtitle(*linked, std::nullopt), QStringLiteral("Sin conexión"));
     EXPECT_EQ(DeviceList::rowSubtitle(*linked, reading(QStringLiteral("usb.1"))), QStringLiteral("En línea"));
-    EXPECT_EQ(DeviceList::rowSubtitle(*linked, reading(QStringLiteral("usb.1"), 4.56)), QStringLiteral("4,6 W · En línea"));
-    EXPECT_EQ(DeviceList::rowSubtitle(*linked, reading(QStringLiteral("usb.1"), 12.4)), QStringLiteral("12 W · En línea"));
+    EXPECT_EQ(DeviceList::rowSubtitle(*linked, reading(QStringLiteral("usb.1"), 4.56)),
+              QStringLiteral("4,6 W · En línea"));
+    EXPECT_EQ(DeviceList::rowSubtitle(*linked, reading(QStringLiteral("usb.1"), 12.4)),
+              QStringLiteral("12 W · En línea"));
     // Any provenance shows, an estimate too.
     EXPECT_EQ(DeviceList::rowSubtitle(*linked, reading(QStringLiteral("usb.1"), 9.96, DataSource::estimated)),
               QStringLiteral("10,0 W · En línea"));
@@ -111,10 +116,8 @@ TEST(DeviceListDetections, CaptionNamesTheProvider)
     LocaleScope locale(LocaleScope::spanish());
     auto r = reading(QStringLiteral("x"));
     const std::pair<const char*, const char*> cases[] = {
-        {"usb.devices", "Conectado por USB al Mac"},
-        {"bluetooth.hid", "Bluetooth · batería No disponible"},
-        {"external.meter", "Medidor USB-C externo"},
-        {"mac.battery", "mac.battery"},
+        {"usb.devices", "Conectado por USB al Mac"}, {"bluetooth.hid", "Bluetooth · batería No disponible"},
+        {"external.meter", "Medidor USB-C externo"}, {"mac.battery", "mac.battery"},
         {"otro.proveedor", "otro.proveedor"},
     };
     for (const auto& [provider, caption] : cases) {

@@ -42,20 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"NoReading", false, ChargingState::charging, 60.0, DataSource::measured, "bolt", std::nullopt},
         LabelCase{"Charging", true, ChargingState::charging, 45.6, DataSource::measured, "bolt.fill",
                   QStringLiteral("46 W")},
-        LabelCase{"DischargingStillShowsMeasuredWatts", true, ChargingState::discharging, 12.0,
-                  DataSource::measured, "bolt", QStringLiteral("12 W")},
+        LabelCase{"DischargingStillShowsMeasuredWatts", true, ChargingState::discharging, 12.0, DataSource::measured,
+                  "bolt", QStringLiteral("12 W")},
         LabelCase{"Full", true, ChargingState::full, std::nullopt, DataSource::measured, "bolt", std::nullopt},
-        LabelCase{"ConnectedNotCharging", true, ChargingState::connectedNotCharging, std::nullopt,
-                  DataSource::measured, "bolt", std::nullopt},
+        LabelCase{"ConnectedNotCharging", true, ChargingState::connectedNotCharging, std::nullopt, DataSource::measured,
+                  "bolt", std::nullopt},
         LabelCase{"Unknown", true, ChargingState::unknown, std::nullopt, DataSource::measured, "bolt", std::nullopt},
         LabelCase{"HalfAWattIsNotShown", true, ChargingState::charging, 0.5, DataSource::measured, "bolt.fill",
                   std::nullopt},
         LabelCase{"JustAboveHalfAWatt", true, ChargingState::charging, 0.51, DataSource::measured, "bolt.fill",
                   QStringLiteral("1 W")},
-        LabelCase{"EstimatedIsNeverShown", true, ChargingState::charging, 60.0, DataSource::estimated,
-                  "bolt.fill", std::nullopt},
-        LabelCase{"CalculatedIsNeverShown", true, ChargingState::charging, 60.0, DataSource::calculated,
-                  "bolt.fill", std::nullopt},
+        LabelCase{"EstimatedIsNeverShown", true, ChargingState::charging, 60.0, DataSource::estimated, "bolt.fill",
+                  std::nullopt},
+        LabelCase{"CalculatedIsNeverShown", true, ChargingState::charging, 60.0, DataSource::calculated, "bolt.fill",
+                  std::nullopt},
         LabelCase{"ManualIsNeverShown", true, ChargingState::charging, 60.0, DataSource::manual, "bolt.fill",
                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -67,8 +67,14 @@ TEST(MenuBarContent, WattsTextHasOneDecimalOnlyBelowTenWatts)
         std::optional<double> watts;
         const char* text;
     } cases[] = {
-        {std::nullopt, "No disponible"}, {9.96, "10,0 W"}, {9.94, "9,9 W"},   {10.0, "10 W"},
-        {140.4, "140 W"},                {0.0, "0,0 W"},   {-12.3, "-12 W"}, {-9.5, "-9,5 W"},
+        {std::nullopt, "No disponible"},
+        {9.96, "10,0 W"},
+        {9.94, "9,9 W"},
+        {10.0, "10 W"},
+        {140.4, "140 W"},
+        {0.0, "0,0 W"},
+        {-12.3, "-12 W"},
+        {-9.5, "-9,5 W"},
     };
     for (const auto& c : cases) {
         const SourcedValue value = c.watts ? SourcedValue::make(*c.watts, DataSource::estimated, QStringLiteral("x"))
@@ -81,7 +87,7 @@ TEST(MenuBarContent, UnreadLineColourFollowsTheKind)
 {
     using MenuBarContent::Tone;
     const std::pair<AlertKind, Tone> cases[] = {
-        {AlertKind::fullyCharged, Tone::electric}, {AlertKind::chargingStarted, Tone::electric},
+        {AlertKind::fullyCharged, Tone::electric},  {AlertKind::chargingStarted, Tone::electric},
         {AlertKind::chargingEnded, Tone::electric}, {AlertKind::lowBattery, Tone::orange},
         {AlertKind::disconnected, Tone::orange},    {AlertKind::staleDevice, Tone::orange},
         {AlertKind::highPower, Tone::red},          {AlertKind::highTemperature, Tone::red},
@@ -100,8 +106,8 @@ protected:
         inputs.readings = readings;
         inputs.lastUpdate = lastUpdate;
         inputs.devices = env.mainContext().fetch<DeviceRecord>({{}, sortedBy<DeviceRecord>(&DeviceRecord::createdAt)});
-        inputs.chargers =
-            env.mainContext().fetch<ChargerRecord>({{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)});
+        inputs.chargers = env.mainContext().fetch<ChargerRecord>(
+            {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)});
         inputs.selectedChargerID = env.settings().selectedChargerID();
         inputs.unreadAlerts = env.mainContext().fetch<AlertEventRecord>(
             {[](const AlertEventRecord& alert) { return !alert.isRead(); },
@@ -286,7 +292,7 @@ TEST_F(MenuBarPanelContentTest, OneUnreadAlertUsesTheSameWording)
     EXPECT_EQ(panel.unread->text, QStringLiteral("1 alerta(s) sin leer · ") + title(AlertKind::disconnected));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -313,4 +319,4 @@ TEST_F(MenuBarPanelContentTest, FirstStoredAssignmentOfAPortWins)
     EXPECT_EQ(panel.charger->knownText, QStringLiteral("11 W"));
 }
 
-} // namespace
+}  // namespace

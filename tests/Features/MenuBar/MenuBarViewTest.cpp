@@ -1,7 +1,7 @@
+#include "Features/MenuBar/MenuBarView.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
 #include "Features/MenuBar/MenuBarExtra.h"
-#include "Features/MenuBar/MenuBarView.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAbstractButton>
@@ -66,8 +66,8 @@ TEST_F(MenuBarViewTest, ShowsChargerDevicesAndUnreadFromTheMonitor)
     charger->ports()[0]->setDeviceID(phone->id());
     env.mainContext().save();
     env.addAlert(AlertKind::highTemperature);
-    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"),
-                                      18.4, 70)});
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 18.4, 70)});
     ASSERT_TRUE(env.tick());
 
     MenuBarView panel(env);
@@ -172,4 +172,4 @@ TEST_F(MenuBarViewTest, IconFollowsTheSetting)
     EXPECT_FALSE(extra.trayIcon().isVisible());
 }
 
-} // namespace
+}  // namespace

@@ -1,3 +1,6 @@
+#include "Features/Shell/RootView.h"
+#include "DesignSystem/Components/StatusDot.h"
+#include "DesignSystem/OC.h"
 #include "Features/About/AboutView.h"
 #include "Features/Alerts/AlertsView.h"
 #include "Features/Chargers/ChargersView.h"
@@ -6,14 +9,11 @@
 #include "Features/History/HistoryView.h"
 #include "Features/Settings/SettingsView.h"
 #include "Features/Shell/ChargerCardButton.h"
-#include "Features/Shell/RootView.h"
 #include "Features/Shell/SidebarRow.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StoreErrorBanner.h"
 #include "Features/Statistics/StatisticsView.h"
 #include "Features/ViewTestSupport.h"
-#include "DesignSystem/Components/StatusDot.h"
-#include "DesignSystem/OC.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -59,10 +59,10 @@ TEST_F(RootViewTest, EverySectionGetsANewScreenAndTheOldOneIsDiscarded)
     const auto root = makeRoot();
     EXPECT_TRUE(isA<DashboardView>(root->screen()));
     const std::pair<SidebarItem, bool (*)(QWidget*)> sections[] = {
-        {SidebarItem::devices, &isA<DevicesView>},       {SidebarItem::chargers, &isA<ChargersView>},
-        {SidebarItem::history, &isA<HistoryView>},       {SidebarItem::statistics, &isA<StatisticsView>},
-        {SidebarItem::alerts, &isA<AlertsView>},         {SidebarItem::settings, &isA<SettingsView>},
-        {SidebarItem::about, &isA<AboutView>},           {SidebarItem::dashboard, &isA<DashboardView>},
+        {SidebarItem::devices, &isA<DevicesView>}, {SidebarItem::chargers, &isA<ChargersView>},
+        {SidebarItem::history, &isA<HistoryView>}, {SidebarItem::statistics, &isA<StatisticsView>},
+        {SidebarItem::alerts, &isA<AlertsView>},   {SidebarItem::settings, &isA<SettingsView>},
+        {SidebarItem::about, &isA<AboutView>},     {SidebarItem::dashboard, &isA<DashboardView>},
     };
     for (const auto& [item, matches] : sections) {
         QPointer<QWidget> old = root->screen();
@@ -210,4 +210,4 @@ TEST_F(RootViewTest, StoreErrorBannerSitsAtTheBottomCentreOverEveryScreen)
     EXPECT_GE(banner->geometry().bottom(), 700 - 40);
 }
 
-} // namespace
+}  // namespace

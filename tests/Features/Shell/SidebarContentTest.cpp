@@ -84,4 +84,4 @@ TEST(SidebarContent, CardDotLooksOnlyAtAssignedDeviceIDs)
     EXPECT_FALSE(SidebarContent::chargerCard(std::nullopt));
 }
 
-} // namespace
+}  // namespace

@@ -43,4 +43,4 @@ inline PowerSample sample(qint64 seconds, const QString& name, std::optional<dou
     return s;
 }
 
-} // namespace ScreenRulesSupport
+}  // namespace ScreenRulesSupport

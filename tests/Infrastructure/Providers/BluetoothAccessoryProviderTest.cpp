@@ -24,7 +24,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(BluetoothAccessoryProvider, DescribesItself)
 {
@@ -45,10 +45,12 @@ TEST(BluetoothAccessoryProvider, BatteryPercentIsAMeasuredLevel)
 {
     const auto reading = BluetoothAccessoryProvider::reading(
         eventService,
-        bag({{QStringLiteral("BatteryPercent"), qint64(85)}, {QStringLiteral("Product"), QStringLiteral("Magic Mouse")},
+        bag({{QStringLiteral("BatteryPercent"), qint64(85)},
+             {QStringLiteral("Product"), QStringLiteral("Magic Mouse")},
              {QStringLiteral("Manufacturer"), QStringLiteral("Apple")},
              {QStringLiteral("DeviceAddress"), QStringLiteral("aa-bb-cc-dd-ee-ff")},
-             {QStringLiteral("PrimaryUsagePage"), qint64(1)}, {QStringLiteral("PrimaryUsage"), qint64(2)}}),
+             {QStringLiteral("PrimaryUsagePage"), qint64(1)},
+             {QStringLiteral("PrimaryUsage"), qint64(2)}}),
         kNow);
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->providerID, QStringLiteral("bluetooth.hid"));
@@ -58,8 +60,9 @@ TEST(BluetoothAccessoryProvider, BatteryPercentIsAMeasuredLevel)
     EXPECT_EQ(reading->manufacturer, QStringLiteral("Apple"));
     EXPECT_EQ(reading->category, DeviceCategory::other);
     EXPECT_EQ(reading->timestamp, kNow);
-    EXPECT_EQ(reading->batteryLevel,
-              SourcedValue::make(85, DataSource::measured, QStringLiteral("IOKit · AppleDeviceManagementHIDEventService")));
+    EXPECT_EQ(
+        reading->batteryLevel,
+        SourcedValue::make(85, DataSource::measured, QStringLiteral("IOKit · AppleDeviceManagementHIDEventService")));
     EXPECT_EQ(reading->chargingState, ChargingState::unknown);
     EXPECT_EQ(reading->inputPower, SourcedValue::unavailable(QStringLiteral("El accesorio no informa de su consumo")));
     const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
@@ -129,8 +132,10 @@ TEST(BluetoothAccessoryProvider, UnnamedAccessoriesAreNamedByTheirUsage)
 TEST(BluetoothAccessoryProvider, AppleKeyboardWithoutNameOrAddress)
 {
     const auto properties = [](qint64 vendor) {
-        return bag({{QStringLiteral("BatteryPercent"), qint64(70)}, {QStringLiteral("VendorID"), vendor},
-                    {QStringLiteral("PrimaryUsagePage"), qint64(1)}, {QStringLiteral("PrimaryUsage"), qint64(6)}});
+        return bag({{QStringLiteral("BatteryPercent"), qint64(70)},
+                    {QStringLiteral("VendorID"), vendor},
+                    {QStringLiteral("PrimaryUsagePage"), qint64(1)},
+                    {QStringLiteral("PrimaryUsage"), qint64(6)}});
     };
     const auto apple = BluetoothAccessoryProvider::reading(eventService, properties(1452), kNow);
     ASSERT_TRUE(apple);
@@ -148,13 +153,14 @@ TEST(BluetoothAccessoryProvider, AppleKeyboardWithoutNameOrAddress)
 TEST(BluetoothAccessoryProvider, MakerAndAppleOwnership)
 {
     const auto reading = [](std::initializer_list<std::pair<QString, QVariant>> extra) {
-        PropertyTable table{{QStringLiteral("BatteryPercent"), qint64(50)}, {QStringLiteral("PrimaryUsagePage"), qint64(13)}};
+        PropertyTable table{{QStringLiteral("BatteryPercent"), qint64(50)},
+                            {QStringLiteral("PrimaryUsagePage"), qint64(13)}};
         for (const auto& [key, value] : extra)
             table.insert(key, value);
         return *BluetoothAccessoryProvider::reading(hidDevice, PropertyBag(table), kNow);
     };
-    const auto logitechWithAppleVendor =
-        reading({{QStringLiteral("Manufacturer"), QStringLiteral("Logitech")}, {QStringLiteral("VendorID"), qint64(1452)}});
+    const auto logitechWithAppleVendor = reading(
+        {{QStringLiteral("Manufacturer"), QStringLiteral("Logitech")}, {QStringLiteral("VendorID"), qint64(1452)}});
     EXPECT_EQ(logitechWithAppleVendor.manufacturer, QStringLiteral("Logitech"));
     EXPECT_EQ(logitechWithAppleVendor.name, QStringLiteral("Trackpad Apple"));
 

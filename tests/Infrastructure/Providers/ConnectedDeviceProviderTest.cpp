@@ -21,7 +21,7 @@ const QString serialNumber = QStringLiteral("USB Serial Number");
 const QString serialString = QStringLiteral("kUSBSerialNumberString");
 const QString location = QStringLiteral("locationID");
 
-} // namespace
+}  // namespace
 
 TEST(ConnectedDeviceProvider, DescribesItself)
 {
@@ -51,8 +51,8 @@ TEST(ConnectedDeviceProvider, AnIPhoneIsDetectedButReportsNothing)
     EXPECT_EQ(reading->manufacturer, QStringLiteral("Apple"));
     EXPECT_EQ(reading->timestamp, kNow);
     EXPECT_EQ(reading->chargingState, ChargingState::unknown);
-    EXPECT_EQ(reading->batteryLevel,
-              SourcedValue::unavailable(QStringLiteral("macOS no expone la batería de iPhone de Ana mediante API pública")));
+    EXPECT_EQ(reading->batteryLevel, SourcedValue::unavailable(QStringLiteral(
+                                         "macOS no expone la batería de iPhone de Ana mediante API pública")));
     EXPECT_EQ(reading->inputPower,
               SourcedValue::unavailable(QStringLiteral("macOS no mide la potencia suministrada por USB")));
     const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
@@ -71,10 +71,14 @@ TEST(ConnectedDeviceProvider, CategoryFollowsTheFirstKnownWord)
         const char* name;
         std::optional<DeviceCategory> category;
     } cases[] = {
-        {"iPhone", DeviceCategory::smartphone},   {"IPAD Pro", DeviceCategory::tablet},
-        {"Apple Watch", DeviceCategory::smartwatch}, {"iPod touch", DeviceCategory::other},
-        {"IPOD", DeviceCategory::other},          {"iPad watch edition", DeviceCategory::tablet},
-        {"iPhone iPad", DeviceCategory::smartphone}, {"Magic Keyboard", std::nullopt},
+        {"iPhone", DeviceCategory::smartphone},
+        {"IPAD Pro", DeviceCategory::tablet},
+        {"Apple Watch", DeviceCategory::smartwatch},
+        {"iPod touch", DeviceCategory::other},
+        {"IPOD", DeviceCategory::other},
+        {"iPad watch edition", DeviceCategory::tablet},
+        {"iPhone iPad", DeviceCategory::smartphone},
+        {"Magic Keyboard", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& c : cases)
@@ -94,7 +98,8 @@ TEST(ConnectedDeviceProvider, OnlyNamedAppleDevicesOfAKnownKind)
     // A fractional vendor number is read through its integer value.
     EXPECT_TRUE(decode({{vendor, 1452.7}, {productName, QStringLiteral("iPhone")}}));
     // The second product key stands in for the first.
-    const auto fallback = decode({{vendor, qint64(1452)}, {productName, QString()}, {productString, QStringLiteral("iPad")}});
+    const auto fallback = decode(
+        {{vendor, qint64(1452)}, {productName, QString()}, {productString, QStringLiteral("iPad")}});
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->name, QStringLiteral("iPad"));
 }
@@ -105,7 +110,8 @@ TEST(ConnectedDeviceProvider, KeyFallsBackFromSerialsToTheLocation)
         std::initializer_list<std::pair<QString, QVariant>> extra;
         const char* key;
     } cases[] = {
-        {{{serialNumber, QStringLiteral("A1")}, {serialString, QStringLiteral("B2")}, {location, qint64(0x14100000)}}, "usb.A1"},
+        {{{serialNumber, QStringLiteral("A1")}, {serialString, QStringLiteral("B2")}, {location, qint64(0x14100000)}},
+         "usb.A1"},
         {{{serialString, QStringLiteral("B2")}, {location, qint64(0x14100000)}}, "usb.B2"},
         {{{serialNumber, QString()}, {serialString, QStringLiteral("B2")}}, "usb.B2"},
         {{{location, qint64(0x14100000)}}, "usb.14100000"},

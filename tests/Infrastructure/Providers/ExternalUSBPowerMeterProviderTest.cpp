@@ -12,11 +12,16 @@ namespace {
 class FakeDriver final : public USBPowerMeterDriver {
 public:
     FakeDriver(QString id, bool connected, QList<MeterChannel> channels = {}, bool fails = false)
-        : m_id(std::move(id)), m_connected(connected), m_channels(std::move(channels)), m_fails(fails) {}
+        : m_id(std::move(id)), m_connected(connected), m_channels(std::move(channels)), m_fails(fails)
+    {}
 
     QString id() const override { return m_id; }
     QString name() const override { return QStringLiteral("Meter ") + m_id; }
-    bool isConnected() override { ++connectedCalls; return m_connected; }
+    bool isConnected() override
+    {
+        ++connectedCalls;
+        return m_connected;
+    }
     QList<MeterChannel> channels() override
     {
         ++channelCalls;
@@ -37,7 +42,7 @@ private:
 
 const Timestamp kNow = timestampFromMSecs(1'700'000'000'000);
 
-} // namespace
+}  // namespace
 
 TEST(ExternalUSBPowerMeterProvider, AsBuiltItHasNoDriversAndIsUnavailable)
 {
@@ -46,8 +51,9 @@ TEST(ExternalUSBPowerMeterProvider, AsBuiltItHasNoDriversAndIsUnavailable)
     EXPECT_EQ(provider.displayName(), QStringLiteral("Medidores USB-C PD externos"));
     EXPECT_EQ(provider.kind(), ProviderKind::externalMeter);
     EXPECT_EQ(provider.minimumInterval(), 1);
-    EXPECT_EQ(provider.capabilities(),
-              QStringLiteral("Tensión, intensidad y potencia reales por puerto mediante medidores USB-C PD compatibles."));
+    EXPECT_EQ(
+        provider.capabilities(),
+        QStringLiteral("Tensión, intensidad y potencia reales por puerto mediante medidores USB-C PD compatibles."));
     EXPECT_TRUE(provider.drivers().isEmpty());
     EXPECT_EQ(provider.availability(),
               ProviderAvailability::unavailable(QStringLiteral("No hay medidores compatibles configurados")));
@@ -86,7 +92,8 @@ TEST(ExternalUSBPowerMeterProvider, InputPowerIsMeasuredElseCalculatedElseMissin
     EXPECT_EQ(measured.temperature, SourcedValue::make(31.5, DataSource::measured, meterOrigin));
 
     const auto voltageOnly = ExternalUSBPowerMeterProvider::reading(
-        driver, MeterChannel{QStringLiteral("1"), QStringLiteral("C1"), 20, std::nullopt, std::nullopt, std::nullopt}, kNow);
+        driver, MeterChannel{QStringLiteral("1"), QStringLiteral("C1"), 20, std::nullopt, std::nullopt, std::nullopt},
+        kNow);
     EXPECT_EQ(voltageOnly.inputPower, SourcedValue::unavailable(QStringLiteral("Sin fuente")));
     EXPECT_EQ(voltageOnly.inputCurrent, SourcedValue::unavailable(meterOrigin));
 }
@@ -94,10 +101,11 @@ TEST(ExternalUSBPowerMeterProvider, InputPowerIsMeasuredElseCalculatedElseMissin
 TEST(ExternalUSBPowerMeterProvider, ReadingCarriesTheMeterIdentity)
 {
     const FakeDriver driver(QStringLiteral("km003c"), true);
-    const auto reading = ExternalUSBPowerMeterProvider::reading(
-        driver, MeterChannel{QStringLiteral("p2"), QStringLiteral("Puerto 2"), std::nullopt, std::nullopt, std::nullopt,
-                             std::nullopt},
-        kNow);
+    const auto reading = ExternalUSBPowerMeterProvider::reading(driver,
+                                                                MeterChannel{QStringLiteral("p2"),
+                                                                             QStringLiteral("Puerto 2"), std::nullopt,
+                                                                             std::nullopt, std::nullopt, std::nullopt},
+                                                                kNow);
     EXPECT_EQ(reading.providerID, QStringLiteral("external.meter"));
     EXPECT_EQ(reading.deviceKey, QStringLiteral("meter.km003c.p2"));
     EXPECT_EQ(reading.name, QStringLiteral("Meter km003c · Puerto 2"));
@@ -129,7 +137,8 @@ TEST(ExternalUSBPowerMeterProvider, ReadsConnectedDriversInOrderWithOneTime)
                             {QStringLiteral("2"), QStringLiteral("C2"), 9, 2, std::nullopt, std::nullopt}});
     auto absent = std::make_shared<FakeDriver>(QStringLiteral("b"), false);
     auto second = std::make_shared<FakeDriver>(
-        QStringLiteral("c"), true, QList<MeterChannel>{{QStringLiteral("1"), QStringLiteral("C1"), 20, 3, 60, std::nullopt}});
+        QStringLiteral("c"), true,
+        QList<MeterChannel>{{QStringLiteral("1"), QStringLiteral("C1"), 20, 3, 60, std::nullopt}});
     ExternalUSBPowerMeterProvider provider({first, absent, second}, clock);
 
     const auto readings = provider.readings();
@@ -145,7 +154,8 @@ TEST(ExternalUSBPowerMeterProvider, ReadsConnectedDriversInOrderWithOneTime)
 TEST(ExternalUSBPowerMeterProvider, AFailingDriverFailsTheWholeRun)
 {
     auto good = std::make_shared<FakeDriver>(
-        QStringLiteral("a"), true, QList<MeterChannel>{{QStringLiteral("1"), QStringLiteral("C1"), 5, 1, std::nullopt, std::nullopt}});
+        QStringLiteral("a"), true,
+        QList<MeterChannel>{{QStringLiteral("1"), QStringLiteral("C1"), 5, 1, std::nullopt, std::nullopt}});
     auto broken = std::make_shared<FakeDriver>(QStringLiteral("b"), true, QList<MeterChannel>{}, true);
     auto after = std::make_shared<FakeDriver>(QStringLiteral("c"), true);
     ExternalUSBPowerMeterProvider provider({good, broken, after});

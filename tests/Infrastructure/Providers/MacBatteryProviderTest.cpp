@@ -81,7 +81,7 @@ private:
     mutable bool m_pluggedIn = true;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MacBatteryProviderTest, DescribesItself)
 {
@@ -90,10 +90,11 @@ TEST_F(MacBatteryProviderTest, DescribesItself)
     EXPECT_EQ(provider.displayName(), QStringLiteral("Batería del Mac"));
     EXPECT_EQ(provider.kind(), ProviderKind::system);
     EXPECT_EQ(provider.minimumInterval(), 1.0);
-    EXPECT_EQ(provider.capabilities(),
-              QStringLiteral("Nivel, estado de carga, tensión, intensidad y potencia de la batería; potencia de entrada "
-                             "del cargador en tiempo real (SMC) o telemetría del Mac; ciclos y capacidad; contrato "
-                             "USB-PD del adaptador."));
+    EXPECT_EQ(
+        provider.capabilities(),
+        QStringLiteral("Nivel, estado de carga, tensión, intensidad y potencia de la batería; potencia de entrada "
+                       "del cargador en tiempo real (SMC) o telemetría del Mac; ciclos y capacidad; contrato "
+                       "USB-PD del adaptador."));
     EXPECT_EQ(provider.deviceName(), QStringLiteral("Portátil de Ana"));
     EXPECT_EQ(providerOn("laptop-charge", std::nullopt).deviceName(), QStringLiteral("Este Mac"));
     EXPECT_EQ(providerOn("laptop-charge", QString()).deviceName(), QStringLiteral("Este Mac"));
@@ -205,8 +206,8 @@ TEST_F(MacBatteryProviderTest, GarbageInSysfsGivesUnavailableValuesNotFigures)
 TEST_F(MacBatteryProviderTest, WithoutABatteryItIsUnavailableAndReadingsFail)
 {
     auto provider = providerOn("battery-vanished");
-    EXPECT_EQ(provider.availability(),
-              ProviderAvailability::unavailable(QStringLiteral("Este Mac no tiene batería interna (AppleSmartBattery no existe).")));
+    EXPECT_EQ(provider.availability(), ProviderAvailability::unavailable(QStringLiteral(
+                                           "Este Mac no tiene batería interna (AppleSmartBattery no existe).")));
     try {
         provider.readings();
         FAIL() << "readings() must fail without a battery";
@@ -277,7 +278,8 @@ TEST_F(MacBatteryProviderTest, OneReadingNeverMixesTwoPowerStates)
             ++pluggedIn;
             EXPECT_EQ(reading.chargingState, ChargingState::connectedNotCharging);
             EXPECT_EQ(reading.batteryCurrent, measured(1, smartBattery));
-            EXPECT_EQ(reading.inputPower, unavailable("Este Mac no publica telemetría de entrada (PowerTelemetryData)"));
+            EXPECT_EQ(reading.inputPower,
+                      unavailable("Este Mac no publica telemetría de entrada (PowerTelemetryData)"));
             EXPECT_EQ(reading.timeToEmptyMinutes, std::nullopt);
         }
     }

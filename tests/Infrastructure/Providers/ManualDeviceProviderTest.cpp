@@ -8,11 +8,16 @@ namespace {
 
 ManualEntry entry(QString key, std::optional<double> level, std::optional<Timestamp> at)
 {
-    return ManualEntry{std::move(key), QStringLiteral("Power bank"), DeviceCategory::powerBank,
-                       QStringLiteral("Anker"), QStringLiteral("737"), level, at};
+    return ManualEntry{std::move(key),
+                       QStringLiteral("Power bank"),
+                       DeviceCategory::powerBank,
+                       QStringLiteral("Anker"),
+                       QStringLiteral("737"),
+                       level,
+                       at};
 }
 
-} // namespace
+}  // namespace
 
 TEST(ManualDeviceProvider, DescribesItself)
 {
@@ -21,8 +26,9 @@ TEST(ManualDeviceProvider, DescribesItself)
     EXPECT_EQ(provider.displayName(), QStringLiteral("Datos manuales"));
     EXPECT_EQ(provider.kind(), ProviderKind::manual);
     EXPECT_EQ(provider.minimumInterval(), 0);
-    EXPECT_EQ(provider.capabilities(),
-              QStringLiteral("Nivel de batería y características introducidas por el usuario (power banks, Apple Watch…)."));
+    EXPECT_EQ(
+        provider.capabilities(),
+        QStringLiteral("Nivel de batería y características introducidas por el usuario (power banks, Apple Watch…)."));
     EXPECT_TRUE(provider.availability().isAvailable());
     EXPECT_TRUE(provider.readings().isEmpty());
 }
@@ -39,7 +45,8 @@ TEST(ManualDeviceProvider, EntryWithLevelBecomesAManualReading)
     EXPECT_EQ(reading.manufacturer, QStringLiteral("Anker"));
     EXPECT_EQ(reading.model, QStringLiteral("737"));
     EXPECT_EQ(reading.timestamp, at);
-    EXPECT_EQ(reading.batteryLevel, SourcedValue::make(40, DataSource::manual, QStringLiteral("Introducido por el usuario")));
+    EXPECT_EQ(reading.batteryLevel,
+              SourcedValue::make(40, DataSource::manual, QStringLiteral("Introducido por el usuario")));
     EXPECT_EQ(reading.chargingState, ChargingState::unknown);
     EXPECT_EQ(reading.inputPower, SourcedValue::unavailable(QStringLiteral("Sin medición: dato manual")));
     const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
@@ -70,7 +77,8 @@ TEST(ManualDeviceProvider, NonFiniteLevelIsNoValue)
 TEST(ManualDeviceProvider, UpdateReplacesTheEntriesAndKeepsTheirOrder)
 {
     ManualDeviceProvider provider;
-    provider.update({entry(QStringLiteral("manual.B"), 10, std::nullopt), entry(QStringLiteral("manual.A"), 20, std::nullopt)});
+    provider.update(
+        {entry(QStringLiteral("manual.B"), 10, std::nullopt), entry(QStringLiteral("manual.A"), 20, std::nullopt)});
     auto readings = provider.readings();
     ASSERT_EQ(readings.size(), 2);
     EXPECT_EQ(readings[0].deviceKey, QStringLiteral("manual.B"));

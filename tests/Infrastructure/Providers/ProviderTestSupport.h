@@ -20,10 +20,7 @@ inline SourcedValue calculated(double value, const char* origin)
     return SourcedValue::make(value, DataSource::calculated, QString::fromUtf8(origin));
 }
 
-inline SourcedValue unavailable(const char* origin)
-{
-    return SourcedValue::unavailable(QString::fromUtf8(origin));
-}
+inline SourcedValue unavailable(const char* origin) { return SourcedValue::unavailable(QString::fromUtf8(origin)); }
 
 // The origin of what the smart battery's own table says.
 inline constexpr const char* smartBattery = "IOKit · AppleSmartBattery";

@@ -14,7 +14,7 @@ DeviceReading parsed(const PropertyTable& table, std::optional<QString> model = 
                                      QStringLiteral("Portátil de Ana"), model, when);
 }
 
-} // namespace
+}  // namespace
 
 TEST(SmartBatteryParser, EmptyTableGivesACompleteReadingSayingWhatIsMissing)
 {
@@ -56,7 +56,8 @@ TEST(SmartBatteryParser, BatteryLevel)
         {{{"MaxCapacity", -100}, {"CurrentCapacity", 40}}, unavailable("CurrentCapacity no disponible")},
         {{{"MaxCapacity", 100}}, unavailable("CurrentCapacity no disponible")},
         {{{"CurrentCapacity", 40}}, unavailable("CurrentCapacity no disponible")},
-        {{{"MaxCapacity", 100}, {"CurrentCapacity", QStringLiteral("87")}}, unavailable("CurrentCapacity no disponible")},
+        {{{"MaxCapacity", 100}, {"CurrentCapacity", QStringLiteral("87")}},
+         unavailable("CurrentCapacity no disponible")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringList(c.table.keys()).join(u',').toStdString());
@@ -105,7 +106,8 @@ TEST(SmartBatteryParser, BatteryQuantities)
     EXPECT_EQ(reading.batteryPower, unavailable("Sin datos de tensión/intensidad"));
 
     // BatteryData without BatteryPower still falls back to the product.
-    reading = parsed({{"Amperage", 2000}, {"Voltage", 12500}, {"BatteryData", PropertyTable{{"DesignCapacity", 5000}}}});
+    reading = parsed(
+        {{"Amperage", 2000}, {"Voltage", 12500}, {"BatteryData", PropertyTable{{"DesignCapacity", 5000}}}});
     EXPECT_EQ(reading.batteryPower, calculated(25, "Tensión × intensidad de batería"));
 
     reading = parsed({{"Amperage", 2000}, {"Voltage", 12500}, {"BatteryData", PropertyTable{{"BatteryPower", -9500}}}});
@@ -137,8 +139,8 @@ TEST(SmartBatteryParser, InputSide)
     EXPECT_EQ(reading.inputPower, unavailable("Sin fuente"));
 
     // A reported power wins over the product, whatever its sign.
-    reading = parsed({{"PowerTelemetryData", PropertyTable{{"SystemPowerIn", -250}, {"SystemVoltageIn", 20000},
-                                                           {"SystemCurrentIn", 3000}}},
+    reading = parsed({{"PowerTelemetryData",
+                       PropertyTable{{"SystemPowerIn", -250}, {"SystemVoltageIn", 20000}, {"SystemCurrentIn", 3000}}},
                       {"ExternalConnected", true}});
     EXPECT_EQ(reading.inputPower, measured(-0.25, fromTelemetry));
 }
@@ -174,15 +176,16 @@ TEST(SmartBatteryParser, HealthPrefersTheDocumentedSources)
     expected.designCapacitymAh = 5100;
     expected.fullChargeCapacitymAh = 4800;
     expected.remainingCapacitymAh = 4176;
-    EXPECT_EQ(parsed({{"CycleCount", 123},
-                      {"DesignCycleCount9C", 1000},
-                      {"DesignCapacity", 5000},
-                      {"AppleRawMaxCapacity", 4800},
-                      {"AppleRawCurrentCapacity", 4176},
-                      {"BatteryData", PropertyTable{{"DesignCapacity", 5100}, {"FullChargeCapacity", 4700},
-                                                    {"RemainingCapacity", 4000}}}})
-                  .health,
-              expected);
+    EXPECT_EQ(
+        parsed({{"CycleCount", 123},
+                {"DesignCycleCount9C", 1000},
+                {"DesignCapacity", 5000},
+                {"AppleRawMaxCapacity", 4800},
+                {"AppleRawCurrentCapacity", 4176},
+                {"BatteryData",
+                 PropertyTable{{"DesignCapacity", 5100}, {"FullChargeCapacity", 4700}, {"RemainingCapacity", 4000}}}})
+            .health,
+        expected);
 
     expected = BatteryHealth{};
     expected.designCapacitymAh = 5000;
@@ -206,16 +209,18 @@ TEST(SmartBatteryParser, AdapterRule)
     wired.watts = 96;
     wired.voltage = 20;
     wired.current = 4.8;
-    EXPECT_EQ(parsed({{"AdapterDetails", PropertyTable{{"Watts", 96}, {"AdapterVoltage", 20000}, {"Current", 4800}}}}).adapter,
+    EXPECT_EQ(parsed({{"AdapterDetails", PropertyTable{{"Watts", 96}, {"AdapterVoltage", 20000}, {"Current", 4800}}}})
+                  .adapter,
               wired);
 
     AdapterInfo named;
     named.watts = 140;
     named.manufacturer = QStringLiteral("Apple Inc.");
     named.isWireless = false;
-    EXPECT_EQ(SmartBatteryParser::adapterInfo(PropertyBag({{"Watts", 140.7}, {"Name", QString()},
-                                                          {"Manufacturer", QStringLiteral("Apple Inc.")},
-                                                          {"IsWireless", false}})),
+    EXPECT_EQ(SmartBatteryParser::adapterInfo(PropertyBag({{"Watts", 140.7},
+                                                           {"Name", QString()},
+                                                           {"Manufacturer", QStringLiteral("Apple Inc.")},
+                                                           {"IsWireless", false}})),
               named);
 }
 
@@ -229,8 +234,8 @@ TEST(SmartBatteryParser, ApplyLiveWithoutAStateChangesNothing)
 
 TEST(SmartBatteryParser, ApplyLiveOnExternalPower)
 {
-    const auto base = parsed({{"ExternalConnected", false},
-                              {"PowerTelemetryData", PropertyTable{{"SystemPowerIn", 15000}}}});
+    const auto base = parsed(
+        {{"ExternalConnected", false}, {"PowerTelemetryData", PropertyTable{{"SystemPowerIn", 15000}}}});
     ASSERT_EQ(base.chargingState, ChargingState::discharging);
 
     auto reading = base;

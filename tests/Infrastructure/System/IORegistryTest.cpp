@@ -35,7 +35,7 @@ ProviderError failureOf(const std::optional<QList<std::optional<PropertyTable>>>
     return ProviderError::serviceNotFound(QString());
 }
 
-} // namespace
+}  // namespace
 
 TEST(IORegistry, AllSkipsUnreadableServicesKeepingOrder)
 {

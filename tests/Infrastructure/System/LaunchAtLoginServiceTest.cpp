@@ -32,14 +32,15 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(LaunchAtLoginService, ReadsTheStateAtCreationAndSwitchesTheAutostartEntry)
 {
     QTemporaryDir config;
     XdgAutostartEntry(config.path(), QStringLiteral("/usr/bin/ohmcrest")).registerItem();
 
-    LaunchAtLoginService service(std::make_unique<XdgAutostartEntry>(config.path(), QStringLiteral("/usr/bin/ohmcrest")));
+    LaunchAtLoginService service(
+        std::make_unique<XdgAutostartEntry>(config.path(), QStringLiteral("/usr/bin/ohmcrest")));
     EXPECT_TRUE(service.isEnabled());
     EXPECT_EQ(service.lastError(), std::nullopt);
     EXPECT_EQ(service.settingsLocation(), config.path() + QStringLiteral("/autostart"));
@@ -99,7 +100,8 @@ TEST(LaunchAtLoginService, FailureToWriteTheEntryIsReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    LaunchAtLoginService service(std::make_unique<XdgAutostartEntry>(config.path(), QStringLiteral("/usr/bin/ohmcrest")));
+    LaunchAtLoginService service(
+        std::make_unique<XdgAutostartEntry>(config.path(), QStringLiteral("/usr/bin/ohmcrest")));
     LogCapture log;
     service.set(true);
     ASSERT_TRUE(service.lastError().has_value());

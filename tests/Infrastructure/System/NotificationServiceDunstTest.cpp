@@ -22,10 +22,7 @@
 
 namespace {
 
-bool insideDunstSession()
-{
-    return qEnvironmentVariable("OHM_DUNST_SESSION") == QStringLiteral("1");
-}
+bool insideDunstSession() { return qEnvironmentVariable("OHM_DUNST_SESSION") == QStringLiteral("1"); }
 
 // A real server on a fresh session may take longer to answer than the fakes.
 constexpr int serverAnswerMSecs = 10000;
@@ -68,7 +65,7 @@ std::optional<QJsonObject> findInHistory(const QString& summary)
     return found;
 }
 
-} // namespace
+}  // namespace
 
 TEST(NotificationServiceOnDunst, RunsAgainstARealServer)
 {
@@ -85,8 +82,8 @@ TEST(NotificationServiceOnDunst, RunsAgainstARealServer)
     session.setProcessChannelMode(QProcess::MergedChannels);
     session.start(QStringLiteral("timeout"),
                   {QStringLiteral("-k"), QStringLiteral("5"), QStringLiteral("90"), QStringLiteral("xvfb-run"),
-                   QStringLiteral("-a"), QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
-                   QStringLiteral(OHM_SOURCE_DIR "/tests/Support/with-dunst.sh"),
+                   QStringLiteral("-a"), QStringLiteral("dbus-run-session"), QStringLiteral("--"),
+                   QStringLiteral("bash"), QStringLiteral(OHM_SOURCE_DIR "/tests/Support/with-dunst.sh"),
                    QCoreApplication::applicationFilePath(),
                    QStringLiteral("--gtest_filter=NotificationServiceOnDunstSession.*")});
     const bool finished = session.waitForFinished(120000);
@@ -153,7 +150,8 @@ TEST_F(NotificationServiceOnDunstSession, WithoutAServerNothingIsGranted)
     EXPECT_EQ(service.authorization(), NotificationAuthorization::notDetermined);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].category, QStringLiteral("alerts"));
-    EXPECT_TRUE(errors[0].message.startsWith(QStringLiteral("Permiso de notificaciones: "))) << errors[0].message.toStdString();
+    EXPECT_TRUE(errors[0].message.startsWith(QStringLiteral("Permiso de notificaciones: ")))
+        << errors[0].message.toStdString();
 }
 
 namespace {
@@ -191,7 +189,7 @@ public slots:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(NotificationServiceOnDunstSession, RequestReachesTheServerWithEscapedBodyAndHints)
 {
@@ -199,14 +197,15 @@ TEST_F(NotificationServiceOnDunstSession, RequestReachesTheServerWithEscapedBody
     auto bus = QDBusConnection::sessionBus();
     RecordingServer server;
     ASSERT_TRUE(bus.registerService(serviceName));
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
 
     NotificationService service(std::make_unique<DBusNotificationCenter>(bus, serviceName));
     ASSERT_TRUE(finishes(service.refreshStatus(), serverAnswerMSecs));
     ASSERT_EQ(service.authorization(), NotificationAuthorization::authorized);
-    const AlertTrigger quiet{AlertKind::fullyCharged, QStringLiteral("usb.F0T1234567890"), QStringLiteral("Ratón <b>&</b>"),
-                             QStringLiteral("Ratón <b>&</b> al 100 %"), timestampFromMSecs(1'700'000'000'000)};
+    const AlertTrigger quiet{AlertKind::fullyCharged, QStringLiteral("usb.F0T1234567890"),
+                             QStringLiteral("Ratón <b>&</b>"), QStringLiteral("Ratón <b>&</b> al 100 %"),
+                             timestampFromMSecs(1'700'000'000'000)};
     ASSERT_TRUE(finishes(service.post(quiet), serverAnswerMSecs));
     const AlertTrigger loud{AlertKind::highTemperature, QStringLiteral("mac.internal"), QStringLiteral("Este Mac"),
                             QStringLiteral("Este Mac a 45 °C"), timestampFromMSecs(1'700'000'000'250)};

@@ -67,20 +67,23 @@ struct Fixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(NotificationService, RequestBuildsTitleBodySoundAndIdentifier)
 {
-    const auto full = NotificationService::request(trigger(AlertKind::fullyCharged, QStringLiteral("usb.ABC"), 1'700'000'000'000));
+    const auto full = NotificationService::request(
+        trigger(AlertKind::fullyCharged, QStringLiteral("usb.ABC"), 1'700'000'000'000));
     EXPECT_EQ(full.title, QStringLiteral("Batería completamente cargada"));
     EXPECT_EQ(full.body, QStringLiteral("iPhone de Ana ha alcanzado el 100 %"));
     EXPECT_FALSE(full.playsDefaultSound);
     EXPECT_EQ(full.identifier, QStringLiteral("fullyCharged-usb.ABC-1700000000.0"));
 
-    const auto hot = NotificationService::request(trigger(AlertKind::highPower, QStringLiteral("mac.internal"), 1'700'000'000'500));
+    const auto hot = NotificationService::request(
+        trigger(AlertKind::highPower, QStringLiteral("mac.internal"), 1'700'000'000'500));
     EXPECT_EQ(hot.identifier, QStringLiteral("highPower-mac.internal-1700000000.5"));
 
-    const auto later = NotificationService::request(trigger(AlertKind::highPower, QStringLiteral("mac.internal"), 1'700'000'000'123));
+    const auto later = NotificationService::request(
+        trigger(AlertKind::highPower, QStringLiteral("mac.internal"), 1'700'000'000'123));
     EXPECT_EQ(later.identifier, QStringLiteral("highPower-mac.internal-1700000000.123"));
     EXPECT_NE(later.identifier, hot.identifier);
 
@@ -94,7 +97,8 @@ TEST(NotificationService, RequestBuildsTitleBodySoundAndIdentifier)
 TEST(NotificationService, IdentifierIgnoresTheUserLocale)
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    const auto request = NotificationService::request(trigger(AlertKind::lowBattery, QStringLiteral("bt.aa"), 1'234'567'890'250));
+    const auto request = NotificationService::request(
+        trigger(AlertKind::lowBattery, QStringLiteral("bt.aa"), 1'234'567'890'250));
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(request.identifier, QStringLiteral("lowBattery-bt.aa-1234567890.25"));
 }

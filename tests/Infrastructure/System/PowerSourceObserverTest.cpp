@@ -17,7 +17,7 @@ public:
     void fire() { emit changed(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(PowerSourceObserver, RunsTheActionOncePerChangeOnTheMainThread)
 {

@@ -21,7 +21,7 @@ PropertyTable source(const char* type, std::optional<QVariant> health)
     return description;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PowerSourceState, OnlyTheExactTextMeansExternalPower)
 {
@@ -40,22 +40,25 @@ TEST(PowerSourcesInfo, FirstInternalBatteryDecidesTheCondition)
     EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(PowerSourceSnapshot{}), std::nullopt);
     EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(withSources({})), std::nullopt);
 
-    const std::pair<const char*, std::optional<const char*>> grades[] = {
-        {"Good", "Normal"}, {"Fair", "Aceptable"}, {"Poor", "Revisar"}, {"Check Battery", std::nullopt}, {"good", std::nullopt}};
+    const std::pair<const char*, std::optional<const char*>> grades[] = {{"Good", "Normal"},
+                                                                         {"Fair", "Aceptable"},
+                                                                         {"Poor", "Revisar"},
+                                                                         {"Check Battery", std::nullopt},
+                                                                         {"good", std::nullopt}};
     for (const auto& [health, condition] : grades) {
         const auto expected = condition ? std::optional<QString>(QString::fromUtf8(*condition)) : std::nullopt;
-        EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(
-                      withSources({source("UPS", QStringLiteral("Good")), source("InternalBattery", QString::fromLatin1(health))})),
+        EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(withSources(
+                      {source("UPS", QStringLiteral("Good")), source("InternalBattery", QString::fromLatin1(health))})),
                   expected)
             << health;
     }
 
     // The first internal battery decides even when a later one would give a condition.
-    EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(
-                  withSources({source("InternalBattery", std::nullopt), source("InternalBattery", QStringLiteral("Good"))})),
+    EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(withSources(
+                  {source("InternalBattery", std::nullopt), source("InternalBattery", QStringLiteral("Good"))})),
               std::nullopt);
-    EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(
-                  withSources({source("InternalBattery", qint64(1)), source("InternalBattery", QStringLiteral("Good"))})),
+    EXPECT_EQ(PowerSourcesInfo::batteryHealthCondition(withSources(
+                  {source("InternalBattery", qint64(1)), source("InternalBattery", QStringLiteral("Good"))})),
               std::nullopt);
 }
 

@@ -45,7 +45,7 @@ PropertyBag sampleBag()
     });
 }
 
-} // namespace
+}  // namespace
 
 TEST(PropertyBag, IntValueReadsNumbersTruncatingFractions)
 {

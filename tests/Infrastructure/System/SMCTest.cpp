@@ -24,7 +24,7 @@ SmcTransport::Block blockWith(std::initializer_list<std::pair<int, quint8>> byte
     return block;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SmcFixture, ReadsAFloatKeyWithTwoExactExchanges)
 {
@@ -185,8 +185,20 @@ TEST(SmcParam, LaysOutEveryFieldAtItsOffset)
     param.valueBytes[0] = 0xAA;
     param.valueBytes[31] = 0xBB;
     const auto bytes = param.toBytes();
-    const auto expected = blockWith({{0, 0x52}, {1, 0x54}, {2, 0x44}, {3, 0x50}, {28, 4}, {32, 0x20}, {33, 0x74},
-                                     {34, 0x6C}, {35, 0x66}, {36, 0xD0}, {40, 0x84}, {42, 5}, {48, 0xAA}, {79, 0xBB}});
+    const auto expected = blockWith({{0, 0x52},
+                                     {1, 0x54},
+                                     {2, 0x44},
+                                     {3, 0x50},
+                                     {28, 4},
+                                     {32, 0x20},
+                                     {33, 0x74},
+                                     {34, 0x6C},
+                                     {35, 0x66},
+                                     {36, 0xD0},
+                                     {40, 0x84},
+                                     {42, 5},
+                                     {48, 0xAA},
+                                     {79, 0xBB}});
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(SMC::Param::fromBytes(bytes), param);
 

@@ -55,7 +55,8 @@ TEST(SystemInfo, ModelIdentifierIsWorkedOutOnce)
             std::thread([&] { fromThread = SystemInfo::modelIdentifier(); }).join();
             const auto again = SystemInfo::modelIdentifier();
             fprintf(stderr, "%s|%s|%s\n", qPrintable(first.value_or(QStringLiteral("-"))),
-                    qPrintable(fromThread.value_or(QStringLiteral("-"))), qPrintable(again.value_or(QStringLiteral("-"))));
+                    qPrintable(fromThread.value_or(QStringLiteral("-"))),
+                    qPrintable(again.value_or(QStringLiteral("-"))));
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "Primero\\|Primero\\|Primero");
@@ -67,7 +68,8 @@ TEST(SystemInfo, PrettyHostnameFromMachineInfo)
               QStringLiteral("Portátil de Ana"));
     EXPECT_EQ(SystemInfo::prettyHostnameFromMachineInfo("CHASSIS=laptop\nPRETTY_HOSTNAME='Mi \"equipo\"'"),
               QStringLiteral("Mi \"equipo\""));
-    EXPECT_EQ(SystemInfo::prettyHostnameFromMachineInfo("PRETTY_HOSTNAME=\"Lab \\\"3\\\"\""), QStringLiteral("Lab \"3\""));
+    EXPECT_EQ(SystemInfo::prettyHostnameFromMachineInfo("PRETTY_HOSTNAME=\"Lab \\\"3\\\"\""),
+              QStringLiteral("Lab \"3\""));
     EXPECT_EQ(SystemInfo::prettyHostnameFromMachineInfo("PRETTY_HOSTNAME=Estudio"), QStringLiteral("Estudio"));
     EXPECT_EQ(SystemInfo::prettyHostnameFromMachineInfo("PRETTY_HOSTNAME=\"\"\n"), std::nullopt);
     EXPECT_EQ(SystemInfo::prettyHostnameFromMachineInfo("# PRETTY_HOSTNAME=Viejo\nCHASSIS=desktop\n"), std::nullopt);
