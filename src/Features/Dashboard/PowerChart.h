@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Features/Dashboard/PowerChartSeries.h"
+
+#include <QtCharts/QChartView>
+
+#include <optional>
+
+class QValueAxis;
+
+// The line chart of real input power over time shared by the screens: one
+// line per device name, thinned to a point budget, a soft area under a
+// single line and a legend from two lines on. Built whole from its inputs;
+// the caller makes a new one (or calls setSamples) when its samples change.
+class PowerChartView final : public QChartView {
+    Q_OBJECT
+
+public:
+    struct Inputs {
+        QList<PowerSample> samples;  // ascending time
+        int height = 220;
+        int maxPoints = 400;
+        std::optional<double> yMax;
+        std::optional<int> timeStride;  // minutes between x marks
+        std::optional<TimeRange> xDomain;
+    };
+
+    explicit PowerChartView(Inputs inputs, QWidget* parent = nullptr);
+
+    void setSamples(QList<PowerSample> samples, std::optional<TimeRange> xDomain);
+    const QList<PowerChartSeries>& lines() const { return m_lines; }
+    double yUpperBound() const { return m_yUpper; }
+    TimeRange xRange() const { return m_xRange; }
+
+    // Spacing of the y marks: the round step (1, 2 or 5 times a power of
+    // ten) giving nearest five intervals up to `upper`.
+    static double yTickInterval(double upper);
+
+private:
+    void rebuild();
+
+    Inputs m_inputs;
+    QList<PowerChartSeries> m_lines;
+    double m_yUpper = 10;
+    TimeRange m_xRange{};
+};

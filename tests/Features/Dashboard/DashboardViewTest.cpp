@@ -1,0 +1,206 @@
+#include "Core/AppSettings.h"
+#include "Core/MonitoringService.h"
+#include "DesignSystem/OC.h"
+#include "Features/Dashboard/DashboardView.h"
+#include "Features/ViewTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ViewTest;
+
+namespace {
+
+class DashboardViewTest : public ::testing::Test {
+protected:
+    DashboardViewTest() { OC::Motion::setAnimationsEnabled(false); }
+
+    template <typename W = QWidget>
+    static W* child(const QWidget& parent, const char* name)
+    {
+        return parent.findChild<W*>(QString::fromLatin1(name));
+    }
+
+    // The detail text of a section title, empty when it has none.
+    static QString detailOf(const QWidget& view, const char* titleName)
+    {
+        const QWidget* title = child(view, titleName);
+        if (!title)
+            return QStringLiteral("<no title>");
+        const auto* detail = title->findChild<QLabel*>(QStringLiteral("detail"));
+        return detail ? detail->text() : QString();
+    }
+
+    static QStringList labelTexts(const QWidget& parent, const char* name)
+    {
+        QStringList result;
+        for (const QLabel* label : parent.findChildren<QLabel*>(QString::fromLatin1(name)))
+            result.append(label->text());
+        return result;
+    }
+
+    // A catalog charger other than the desk station, with fewer ports.
+    static const ChargerProfile& otherProfile()
+    {
+        for (const ChargerProfile& profile : ChargerProfile::catalog())
+            if (profile.id != ChargerProfile::ankerPrimeA2683().id)
+                return profile;
+        return ChargerProfile::ankerPrimeA2683();
+    }
+
+    LocaleScope spanish;
+    TestEnvironment env;
+};
+
+TEST_F(DashboardViewTest, EmptyStoreOffersToAddACharger)
+{
+    env.setSelection(SidebarItem::dashboard);
+    DashboardView view(env);
+    EXPECT_EQ(child(view, "chargerPicker"), nullptr);
+    EXPECT_EQ(child(view, "chargerNamePill"), nullptr);
+    EXPECT_EQ(child(view, "chargerHeroCard"), nullptr);
+    ASSERT_NE(child(view, "noChargerCard"), nullptr);
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QString());
+    EXPECT_NE(child(view, "noDevicesCard"), nullptr);
+    EXPECT_NE(child(view, "timelineCollecting"), nullptr);
+    EXPECT_EQ(child(view, "macStatusCard"), nullptr);
+    EXPECT_NE(child(view, "noAlertsNote"), nullptr);
+    EXPECT_EQ(detailOf(view, "activeAlertsTitle"), QString());
+
+    auto* add = child<QPushButton>(view, "addChargerButton");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->accessibleName(), QStringLiteral("Añadir cargador"));
+    add->click();
+    EXPECT_EQ(env.selection(), SidebarItem::chargers);
+}
+
+TEST_F(DashboardViewTest, OneChargerShowsItsNamePillAndHeroCard)
+{
+    env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    DashboardView view(env);
+    auto* pill = child(view, "chargerNamePill");
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->accessibleName(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(child(view, "chargerPicker"), nullptr);
+    ASSERT_NE(child(view, "chargerHeroCard"), nullptr);
+    EXPECT_EQ(child<QLabel>(view, "heroName")->text(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(child<QLabel>(view, "heroSubtitle")->text(), QStringLiteral("Estación de carga de escritorio · Anker A2683"));
+    EXPECT_EQ(child(view, "heroStatusPill")->accessibleName(), QStringLiteral("Sin asignar"));
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("0 de 6 puertos en uso"));
+}
+
+TEST_F(DashboardViewTest, PickingTheNewerChargerStoresItsIdAndTheScreenFollows)
+{
+    const auto desk = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto travel = env.addCharger(QStringLiteral("Viaje"), otherProfile().id);
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    desk->ports()[0]->setDeviceID(phone->id());
+    env.mainContext().save();
+    DashboardView view(env);
+
+    auto* picker = child<QComboBox>(view, "chargerPicker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->count(), 2);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("1 de 6 puertos en uso"));
+
+    const QString travelID = travel->id().toString(QUuid::WithoutBraces).toUpper();
+    emit picker->activated(1);
+    EXPECT_EQ(env.appSettings.selectedChargerID(), std::optional(travelID));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLabel>(view, "heroName")->text() == QStringLiteral("Viaje"); }, 2000));
+    const int ports = int(otherProfile().ports.size());
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("0 de %1 puertos en uso").arg(ports));
+    EXPECT_EQ(child<QComboBox>(view, "chargerPicker")->currentText(), QStringLiteral("Viaje"));
+}
+
+TEST_F(DashboardViewTest, SettingNamingADeletedChargerFallsBackToTheOldest)
+{
+    env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    env.addCharger(QStringLiteral("Viaje"), otherProfile().id);
+    const QString gone = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    env.appSettings.setSelectedChargerID(gone);
+    DashboardView view(env);
+    EXPECT_EQ(child<QComboBox>(view, "chargerPicker")->currentText(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(child<QLabel>(view, "heroName")->text(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(env.appSettings.selectedChargerID(), std::optional(gone));
+}
+
+TEST_F(DashboardViewTest, UnresolvedProfileShowsNoChargerButCountsNoPorts)
+{
+    env.addCharger(QStringLiteral("Misterio"), QStringLiteral("no.such.profile"));
+    DashboardView view(env);
+    EXPECT_NE(child(view, "noChargerCard"), nullptr);
+    EXPECT_EQ(child(view, "chargerHeroCard"), nullptr);
+    EXPECT_NE(child(view, "chargerNamePill"), nullptr);
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("0 de 0 puertos en uso"));
+}
+
+TEST_F(DashboardViewTest, ListsOnlyRegisteredDevicesWithALiveReadingAndTheirPorts)
+{
+    const auto desk = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    env.addDevice(QStringLiteral("Ratón"), QStringLiteral("bt.1"));  // registered, no reading
+    desk->ports()[0]->setDeviceID(phone->id());
+    env.mainContext().save();
+    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 18.4, 70),
+                              reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Extraño"), 5, 20)});
+    ASSERT_TRUE(env.tick());
+
+    DashboardView view(env);
+    EXPECT_EQ(child(view, "noDevicesCard"), nullptr);
+    EXPECT_EQ(labelTexts(view, "deviceCardName"), QStringList{QStringLiteral("iPhone")});
+    const QString port = desk->ports()[0]->portID();
+    EXPECT_EQ(labelTexts(view, "deviceCardSubtitle"),
+              QStringList{(port.startsWith(u'C') ? QStringLiteral("USB-C ") : QStringLiteral("USB-A ")) + port.mid(1)});
+    EXPECT_EQ(child(view, "deviceCardPower")->accessibleName(), QStringLiteral("18 W"));
+    EXPECT_EQ(child(view, "heroStatusPill")->accessibleName(), QStringLiteral("En uso"));
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("1 de 6 puertos en uso"));
+}
+
+TEST_F(DashboardViewTest, RedrawsWhenAReadingArrives)
+{
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    DashboardView view(env);
+    EXPECT_NE(child(view, "noDevicesCard"), nullptr);
+    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5, 40)});
+    ASSERT_TRUE(env.tick());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "noDevicesCard") == nullptr; }, 2000));
+    EXPECT_EQ(child(view, "deviceCardPower")->accessibleName(), QStringLiteral("7,5 W"));
+    EXPECT_EQ(child(view, "timelineTotal")->accessibleName(), QStringLiteral("7,5 W"));
+}
+
+TEST_F(DashboardViewTest, ShowsTheFiveNewestOfSevenUnreadAlerts)
+{
+    for (int i = 0; i < 7; ++i)
+        env.addAlert(AlertKind::fullyCharged);
+    env.addAlert(AlertKind::fullyCharged, true);
+    DashboardView view(env);
+    EXPECT_EQ(detailOf(view, "activeAlertsTitle"), QStringLiteral("7 sin leer"));
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("dashboardAlertRow")).size(), 5);
+    EXPECT_EQ(child(view, "noAlertsNote"), nullptr);
+    auto* all = child<QPushButton>(view, "viewAllAlertsButton");
+    ASSERT_NE(all, nullptr);
+    all->click();
+    EXPECT_EQ(env.selection(), SidebarItem::alerts);
+}
+
+TEST_F(DashboardViewTest, ThisComputerCardFollowsItsReading)
+{
+    DashboardView view(env);
+    EXPECT_EQ(child(view, "macStatusCard"), nullptr);
+    auto mac = reading(QStringLiteral("mac.battery"), DeviceKey::macInternal, QStringLiteral("Portátil"), 61.2, 50);
+    mac.chargingState = ChargingState::discharging;
+    env.mac->setReadings({mac});
+    ASSERT_TRUE(env.tick());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "macStatusCard") != nullptr; }, 2000));
+    EXPECT_EQ(detailOf(view, "macStatusTitle"), QStringLiteral("Portátil"));
+    EXPECT_EQ(child(view, "macStatusPill")->accessibleName(), QStringLiteral("Con batería"));
+    EXPECT_EQ(child(view, "macContract"), nullptr);
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("macTile")).size(), 8);
+}
+
+} // namespace

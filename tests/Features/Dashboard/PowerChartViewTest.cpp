@@ -1,0 +1,101 @@
+#include "Features/Dashboard/PowerChart.h"
+
+#include "Features/Support/ScreenRulesSupport.h"
+
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <gtest/gtest.h>
+
+using ScreenRulesSupport::sample;
+
+namespace {
+
+int countOf(const QChart& chart, QAbstractSeries::SeriesType type)
+{
+    int count = 0;
+    for (const QAbstractSeries* series : chart.series())
+        count += series->type() == type ? 1 : 0;
+    return count;
+}
+
+PowerChartView::Inputs inputsOf(QList<PowerSample> samples, int height)
+{
+    PowerChartView::Inputs inputs;
+    inputs.samples = std::move(samples);
+    inputs.height = height;
+    return inputs;
+}
+
+} // namespace
+
+TEST(PowerChartView, SingleLineGetsAnAreaAndNoLegend)
+{
+    PowerChartView chart(inputsOf({sample(0, QStringLiteral("iPhone"), 4), sample(60, QStringLiteral("iPhone"), 8.5)}, 220));
+    EXPECT_EQ(chart.height(), 220);
+    ASSERT_NE(chart.chart(), nullptr);
+    EXPECT_EQ(countOf(*chart.chart(), QAbstractSeries::SeriesTypeLine), 1);
+    EXPECT_EQ(countOf(*chart.chart(), QAbstractSeries::SeriesTypeArea), 1);
+    EXPECT_FALSE(chart.chart()->legend()->isVisible());
+    const auto* y = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(y, nullptr);
+    EXPECT_DOUBLE_EQ(y->max(), 10.0);
+    EXPECT_DOUBLE_EQ(y->min(), 0.0);
+}
+
+TEST(PowerChartView, TwoLinesGetALegendAndNoArea)
+{
+    PowerChartView chart(inputsOf({sample(0, QStringLiteral("b"), 4), sample(10, QStringLiteral("A"), 100),
+                                   sample(60, QStringLiteral("b"), 5), sample(70, QStringLiteral("A"), 90)},
+                                  150));
+    EXPECT_EQ(countOf(*chart.chart(), QAbstractSeries::SeriesTypeLine), 2);
+    EXPECT_EQ(countOf(*chart.chart(), QAbstractSeries::SeriesTypeArea), 0);
+    EXPECT_TRUE(chart.chart()->legend()->isVisible());
+    EXPECT_EQ(chart.chart()->series().first()->name(), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(chart.yUpperBound(), 115.0);
+}
+
+TEST(PowerChartView, StrideMarksCoverTheWholeDomain)
+{
+    const Timestamp start = timestampFromMSecs(1'700'000'400'000);  // a whole 10 minutes
+    const TimeRange hour{start, start + std::chrono::seconds(3600)};
+    PowerChartView chart({{sample(400 + 3000, QStringLiteral("iPhone"), 4), sample(400 + 3060, QStringLiteral("iPhone"), 6)},
+                          220, 400, 60.0, 10, hour});
+    const auto* x = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->count(), 7);  // every 10 minutes, both ends included
+    EXPECT_EQ(chart.xRange(), hour);
+    EXPECT_DOUBLE_EQ(chart.yUpperBound(), 60.0);
+}
+
+TEST(PowerChartView, OnlyEstimatedPowerDrawsNothing)
+{
+    PowerChartView chart(inputsOf({sample(0, QStringLiteral("iPhone"), 4, DataSource::estimated),
+                                   sample(60, QStringLiteral("iPhone"), 30, DataSource::manual)},
+                                  220));
+    ASSERT_EQ(chart.lines().size(), 1);
+    EXPECT_TRUE(chart.lines().first().points.isEmpty());
+    EXPECT_EQ(countOf(*chart.chart(), QAbstractSeries::SeriesTypeArea), 0);
+    EXPECT_FALSE(chart.chart()->legend()->isVisible());
+    EXPECT_DOUBLE_EQ(chart.yUpperBound(), 10.0);
+}
+
+struct IntervalCase {
+    double upper;
+    double interval;
+};
+
+class PowerChartTicks : public ::testing::TestWithParam<IntervalCase> {};
+
+TEST_P(PowerChartTicks, RoundStepsNearestFiveIntervals)
+{
+    EXPECT_DOUBLE_EQ(PowerChartView::yTickInterval(GetParam().upper), GetParam().interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PowerChartTicks,
+                         ::testing::Values(IntervalCase{10, 2}, IntervalCase{23, 5}, IntervalCase{60, 10},
+                                           IntervalCase{115, 20}, IntervalCase{200, 50}, IntervalCase{0, 1}));
