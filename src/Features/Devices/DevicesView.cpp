@@ -1,8 +1,342 @@
 #include "Features/Devices/DevicesView.h"
 
-#include "Features/Shell/PlaceholderPage.h"
+#include "Core/MonitoringService.h"
+#include "Data/DeviceRecord.h"
+#include "Data/LiveQuery.h"
+#include "Data/PortAssignmentRecord.h"
+#include "Data/StoreContext.h"
+#include "Data/StoreError.h"
+#include "DesignSystem/Components/BatteryIndicator.h"
+#include "DesignSystem/Components/DeviceIcon.h"
+#include "DesignSystem/Components/EmptyStateView.h"
+#include "DesignSystem/Components/PageHeader.h"
+#include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/OC.h"
+#include "DesignSystem/Symbols.h"
+#include "Features/Devices/DeviceDetailView.h"
+#include "Features/Devices/DeviceEditorView.h"
+#include "Features/Devices/DeviceList.h"
+#include "Features/Shell/ToneLabel.h"
+#include "Features/Shell/ViewEnvironment.h"
 
-DevicesView::DevicesView(ViewEnvironment&, QWidget* parent) : QWidget(parent)
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int selectionRole = Qt::UserRole;
+
+QString idText(const QUuid& id)
 {
-    buildPlaceholderPage(*this, SidebarItem::devices);
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent)
+    {
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), OC::Palette::stroke.color()); }
+};
+
+QWidget* textColumn(const QString& title, const QString& caption, const char* captionName, QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* name = new ToneLabel(title, OC::Font::headline.font(), OC::Palette::textPrimary, column);
+    name->setObjectName(QStringLiteral("deviceRowName"));
+    auto* sub = new ToneLabel(caption, OC::Font::caption.font(), OC::Palette::textSecondary, column);
+    sub->setObjectName(QString::fromLatin1(captionName));
+    layout->addWidget(name);
+    layout->addWidget(sub);
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return column;
+}
+
+} // namespace
+
+DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+{
+    setObjectName(QStringLiteral("devicesView"));
+    connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* listColumn = new QWidget(this);
+    listColumn->setObjectName(QStringLiteral("deviceListColumn"));
+    listColumn->setFixedWidth(380);
+    auto* column = new QVBoxLayout(listColumn);
+    column->setContentsMargins(24, 44, 24, 24);
+    column->setSpacing(12);
+
+    auto* add = new QPushButton(listColumn);
+    add->setObjectName(QStringLiteral("addDeviceButton"));
+    add->setIcon(Symbols::icon(QStringLiteral("plus"), OC::Palette::textPrimary.color(), 16));
+    add->setToolTip(QStringLiteral("Añadir dispositivo"));
+    add->setAccessibleName(QStringLiteral("Añadir dispositivo"));
+    connect(add, &QPushButton::clicked, this, [this] { openEditor(nullptr, std::nullopt); });
+    column->addWidget(new PageHeader(QStringLiteral("Dispositivos"),
+                                     QStringLiteral("Gestiona y consulta todos tus dispositivos"), add, listColumn));
+
+    m_search = new QLineEdit(listColumn);
+    m_search->setObjectName(QStringLiteral("deviceSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Buscar"));
+    m_search->setAccessibleName(QStringLiteral("Buscar"));
+    connect(m_search, &QLineEdit::textChanged, this, &DevicesView::refresh);
+    column->addWidget(m_search);
+
+    auto* listHolder = new QWidget(listColumn);
+    auto* stack = new QStackedLayout(listHolder);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_list = new QListWidget(listHolder);
+    m_list->setObjectName(QStringLiteral("deviceList"));
+    m_list->setAccessibleName(QStringLiteral("Dispositivos"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_emptyList = new EmptyStateView(QStringLiteral("plus.circle"), QStringLiteral("Sin dispositivos"),
+                                     QStringLiteral("Pulsa + para registrar tu primer dispositivo."), listHolder);
+    m_emptyList->setObjectName(QStringLiteral("devicesEmptyState"));
+    stack->addWidget(m_emptyList);
+    stack->addWidget(m_list);
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (m_filling || !item)
+            return;
+        const QVariant id = item->data(selectionRole);
+        if (id.isValid())
+            select(QUuid(id.toString()));
+    });
+    column->addWidget(listHolder, 1);
+    row->addWidget(listColumn);
+    row->addWidget(new Divider(this));
+
+    m_detailArea = new QWidget(this);
+    m_detailArea->setObjectName(QStringLiteral("deviceDetailArea"));
+    m_detailLayout = new QVBoxLayout(m_detailArea);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_detailArea, 1);
+
+    m_devices = new LiveQuery<DeviceRecord>(env.mainContext(), {{}, sortedBy<DeviceRecord>(&DeviceRecord::name)}, this);
+    connect(m_devices, &LiveQuerySignals::resultsChanged, this, &DevicesView::scheduleRefresh);
+    connect(&env.monitor(), &MonitoringService::readingsChanged, this, &DevicesView::scheduleRefresh);
+
+    // Coming into view with nothing selected selects the first device by name.
+    if (const auto devices = m_devices->results(); !devices.isEmpty())
+        m_selectedID = devices.first()->id();
+    refresh();
+}
+
+void DevicesView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), OC::Palette::background.color());
+}
+
+void DevicesView::scheduleRefresh()
+{
+    // Several changes in one pass of the event loop make one refresh.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void DevicesView::refresh()
+{
+    const QList<std::shared_ptr<DeviceRecord>> devices = m_devices->results();
+    fillList(devices);
+    fillDetail(devices);
+}
+
+void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
+    m_filling = true;
+    m_list->clear();
+    MonitoringService& monitor = m_env.monitor();
+    QListWidgetItem* current = nullptr;
+    for (const DeviceList::Section& section : DeviceList::sections(DeviceList::filtered(devices, m_search->text()))) {
+        auto* header = new QListWidgetItem(section.header, m_list);
+        header->setFlags(Qt::ItemIsEnabled);
+        header->setFont(OC::Font::caption.font());
+        header->setForeground(OC::Palette::textSecondary.color());
+        for (const auto& device : section.devices) {
+            const std::optional<DeviceReading> reading = monitor.reading(*device);
+            auto* item = new QListWidgetItem(m_list);
+            item->setData(selectionRole, idText(device->id()));
+            item->setData(Qt::AccessibleTextRole, device->name());
+            auto* rowWidget = new QWidget(m_list);
+            rowWidget->setObjectName(QStringLiteral("deviceRow"));
+            rowWidget->setProperty("deviceID", idText(device->id()));
+            rowWidget->setAccessibleName(device->name());
+            auto* layout = new QHBoxLayout(rowWidget);
+            layout->setContentsMargins(4, 4, 4, 4);
+            layout->setSpacing(12);
+            layout->addWidget(new DeviceIcon(device->displaySymbol(), 32, device->model(), rowWidget));
+            layout->addWidget(textColumn(device->name(), DeviceList::rowSubtitle(*device, reading), "deviceRowSubtitle",
+                                         rowWidget),
+                              1);
+            auto* battery = new BatteryIndicator(DeviceList::rowBatteryLevel(*device, reading),
+                                                 reading ? reading->chargingState : ChargingState::unknown, rowWidget);
+            battery->setObjectName(QStringLiteral("deviceRowBattery"));
+            layout->addWidget(battery);
+
+            rowWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
+            auto* edit = new QAction(QStringLiteral("Editar"), rowWidget);
+            edit->setObjectName(QStringLiteral("deviceRowEdit"));
+            connect(edit, &QAction::triggered, this, [this, device] { openEditor(device, std::nullopt); });
+            auto* remove = new QAction(QStringLiteral("Eliminar"), rowWidget);
+            remove->setObjectName(QStringLiteral("deviceRowDelete"));
+            connect(remove, &QAction::triggered, this, [this, device] { deleteDevice(device); });
+            rowWidget->addActions({edit, remove});
+
+            item->setSizeHint(rowWidget->sizeHint());
+            m_list->setItemWidget(item, rowWidget);
+            if (m_selectedID == device->id())
+                current = item;
+        }
+    }
+
+    // Detections are listed whatever the search says, against every record.
+    const QList<DeviceReading> detections = monitor.unregisteredDetections(devices);
+    if (!detections.isEmpty()) {
+        auto* header = new QListWidgetItem(QStringLiteral("Detectados sin registrar"), m_list);
+        header->setFlags(Qt::ItemIsEnabled);
+        header->setFont(OC::Font::caption.font());
+        header->setForeground(OC::Palette::textSecondary.color());
+    }
+    for (const DeviceReading& detection : detections) {
+        auto* item = new QListWidgetItem(m_list);
+        item->setFlags(Qt::ItemIsEnabled);
+        auto* rowWidget = new QWidget(m_list);
+        rowWidget->setObjectName(QStringLiteral("detectionRow"));
+        rowWidget->setProperty("deviceKey", detection.deviceKey);
+        rowWidget->setAccessibleName(detection.name);
+        auto* layout = new QHBoxLayout(rowWidget);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addWidget(new DeviceIcon(DeviceList::detectionSymbol(detection), 28, detection.model, rowWidget));
+        layout->addWidget(
+            textColumn(detection.name, DeviceList::detectionCaption(detection), "detectionRowCaption", rowWidget), 1);
+        auto* registerButton = new QPushButton(QStringLiteral("Registrar"), rowWidget);
+        registerButton->setObjectName(QStringLiteral("registerDetectionButton"));
+        registerButton->setAccessibleName(registerButton->text());
+        connect(registerButton, &QPushButton::clicked, this, [this, detection] { openEditor(nullptr, detection); });
+        layout->addWidget(registerButton);
+        item->setSizeHint(rowWidget->sizeHint());
+        m_list->setItemWidget(item, rowWidget);
+    }
+
+    m_list->setCurrentItem(current);
+    if (!current)
+        m_list->clearSelection();
+    m_filling = false;
+    m_emptyList->setVisible(DeviceList::showsEmptyState(devices.size(), detections.size()));
+    m_list->setVisible(!m_emptyList->isVisible());
+}
+
+void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
+    std::shared_ptr<DeviceRecord> shown;
+    if (m_selectedID) {
+        const auto found = std::find_if(devices.begin(), devices.end(),
+                                        [&](const auto& device) { return device->id() == *m_selectedID; });
+        if (found != devices.end())
+            shown = *found;
+    }
+    const std::optional<QUuid> shownID = shown ? std::optional(shown->id()) : std::nullopt;
+    if (m_detail && shownID == m_detailID) {
+        if (auto* pane = qobject_cast<DeviceDetailView*>(m_detail))
+            pane->refresh();
+        return;
+    }
+    // Another device gets a fresh pane whose own state starts over.
+    if (m_detail) {
+        m_detailLayout->removeWidget(m_detail);
+        m_detail->hide();
+        m_detail->deleteLater();
+    }
+    m_detailID = shownID;
+    if (shown) {
+        auto* pane = new DeviceDetailView(m_env, shown, m_detailArea);
+        connect(pane, &DeviceDetailView::editRequested, this, [this, shown] { openEditor(shown, std::nullopt); });
+        connect(pane, &DeviceDetailView::deleteRequested, this, [this, shown] { deleteDevice(shown); });
+        m_detail = pane;
+    } else {
+        m_detail = new EmptyStateView(QStringLiteral("sidebar.left"), QStringLiteral("Selecciona un dispositivo"),
+                                      QStringLiteral("Consulta su estado, fuentes de datos e historial."), m_detailArea);
+        m_detail->setObjectName(QStringLiteral("deviceDetailEmptyState"));
+    }
+    m_detailLayout->addWidget(m_detail);
+}
+
+void DevicesView::select(std::optional<QUuid> id)
+{
+    if (m_selectedID == id)
+        return;
+    m_selectedID = id;
+    fillDetail(m_devices->results());
+}
+
+void DevicesView::deleteDevice(const std::shared_ptr<DeviceRecord>& device)
+{
+    StoreContext& context = m_env.mainContext();
+    try {
+        for (const auto& assignment : context.fetch<PortAssignmentRecord>()) {
+            if (assignment->deviceID() == device->id())
+                assignment->setDeviceID(std::nullopt);
+        }
+    } catch (const StoreError&) {
+        // The ports keep pointing at the gone device; the delete goes on.
+    }
+    if (m_selectedID == device->id())
+        m_selectedID.reset();
+    context.deleteRecord(device);
+    try {
+        context.save();
+    } catch (const StoreError&) {
+        // The deletion stays pending in the context.
+    }
+    // The list and the pane follow through the live query: the row or pane
+    // that asked may still be on the call stack.
+    scheduleRefresh();
+}
+
+void DevicesView::openEditor(std::shared_ptr<DeviceRecord> device, std::optional<DeviceReading> detection)
+{
+    const QString id = device ? idText(device->id()) : detection ? detection->deviceKey : QStringLiteral("new");
+    // A sheet already showing this target stays; one for another target is
+    // replaced. A closed sheet may still await its deletion.
+    if (m_editor && m_editor->isVisible() && m_editorID == id)
+        return;
+    if (m_editor) {
+        m_editor->close();
+        m_editor->deleteLater();
+    }
+    m_editorID = id;
+    m_editor = new DeviceEditorView(m_env, std::move(device), std::move(detection), this);
+    m_editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_editor, &DeviceEditorView::saved, this, [this](const QUuid& saved) {
+        m_selectedID = saved;
+        refresh();
+    });
+    m_editor->open();
 }

@@ -1,13 +1,63 @@
 #pragma once
 
+#include "Domain/Models/DeviceReading.h"
+
+#include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
+template <typename R>
+class LiveQuery;
+class DeviceEditorView;
+class DeviceRecord;
+class QLineEdit;
+class QListWidget;
+class QVBoxLayout;
 class ViewEnvironment;
 
-// The devices section's screen, created anew each time the section is chosen.
+// The devices section's screen, created anew each time the section is chosen:
+// the registered devices by category, a search over them, the detected
+// devices nothing is linked to, and the selected device's detail.
 class DevicesView final : public QWidget {
     Q_OBJECT
 
 public:
     explicit DevicesView(ViewEnvironment& env, QWidget* parent = nullptr);
+
+    std::optional<QUuid> selectedID() const { return m_selectedID; }
+    // Removes the device at once: every port that held it is freed (its
+    // estimate stays) and a selection of it is cleared.
+    void deleteDevice(const std::shared_ptr<DeviceRecord>& device);
+    // Opens the editor sheet: for `device`, for registering `detection`, or
+    // for a new device with neither.
+    void openEditor(std::shared_ptr<DeviceRecord> device, std::optional<DeviceReading> detection);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void fillList(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void select(std::optional<QUuid> id);
+
+    ViewEnvironment& m_env;
+    LiveQuery<DeviceRecord>* m_devices = nullptr;
+    std::optional<QUuid> m_selectedID;
+    QString m_editorID;
+    QPointer<DeviceEditorView> m_editor;
+    bool m_refreshPending = false;
+    bool m_filling = false;
+
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_list = nullptr;
+    QWidget* m_emptyList = nullptr;
+    QWidget* m_detailArea = nullptr;
+    QVBoxLayout* m_detailLayout = nullptr;
+    QWidget* m_detail = nullptr;
+    std::optional<QUuid> m_detailID;
 };
