@@ -1,13 +1,64 @@
 #pragma once
 
+#include "Data/LiveQuery.h"
+#include "Domain/Models/ChargerStyle.h"
+#include "Domain/Models/GenericChargerSpec.h"
+
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
+class ChargerRecord;
+struct ChargerProfile;
+class DeviceRecord;
+class PageScroll;
+class QDialog;
+class QVBoxLayout;
 class ViewEnvironment;
 
-// The chargers section's screen, created anew each time the section is chosen.
+// The chargers section's screen, created anew each time the section is
+// chosen: add catalog and generic chargers, pick, rename and delete them, and
+// put devices and estimates on their ports.
 class ChargersView final : public QWidget {
     Q_OBJECT
 
 public:
     explicit ChargersView(ViewEnvironment& env, QWidget* parent = nullptr);
+
+    // Works the page out again from the store, the settings and the monitor.
+    void rebuild();
+
+    // The charger on screen: the one "selectedChargerID" names, else the oldest.
+    std::shared_ptr<ChargerRecord> shownCharger();
+    std::optional<QString> selectedPort() const { return m_selectedPort; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    void add(const ChargerProfile& profile);
+    void saveGeneric(const std::shared_ptr<ChargerRecord>& charger, const QString& name, const GenericChargerSpec& spec);
+    void openGenericEditor(const std::shared_ptr<ChargerRecord>& charger, ChargerStyle style);
+    void openRename(const std::shared_ptr<ChargerRecord>& charger);
+    void openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& charger);
+    void selectPort(const QString& portID);
+    QWidget* header();
+    QWidget* detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile);
+    void save();
+
+    ViewEnvironment& m_env;
+    LiveQuery<ChargerRecord>* m_chargers = nullptr;
+    LiveQuery<DeviceRecord>* m_devices = nullptr;
+    PageScroll* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    bool m_rebuildPending = false;
+
+    std::optional<QString> m_selectedPort;
+    // Estimate texts typed but not committed, by port id, so a redraw keeps them.
+    QHash<QString, QString> m_pendingEstimates;
+    QPointer<QDialog> m_sheet;  // the open sheet or dialog, at most one
 };

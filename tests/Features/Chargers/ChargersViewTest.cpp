@@ -1,0 +1,327 @@
+#include "Core/AppSettings.h"
+#include "DesignSystem/OC.h"
+#include "Features/Chargers/ChargersView.h"
+#include "Features/Chargers/GenericChargerEditor.h"
+#include "Features/Chargers/PortCard.h"
+#include "Features/ViewTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ViewTest;
+
+namespace {
+
+class ChargersViewTest : public ::testing::Test {
+protected:
+    ChargersViewTest() { OC::Motion::setAnimationsEnabled(false); }
+
+    template <typename W = QWidget>
+    static W* child(const QObject& parent, const QString& name)
+    {
+        return parent.findChild<W*>(name);
+    }
+
+    // Lets the screen redraw after a change.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    static void trigger(const QObject& view, const QString& actionName)
+    {
+        auto* action = view.findChild<QAction*>(actionName);
+        ASSERT_NE(action, nullptr) << actionName.toStdString();
+        action->trigger();
+        settle();
+    }
+
+    QList<std::shared_ptr<ChargerRecord>> chargers()
+    {
+        return env.mainContext().fetch<ChargerRecord>({{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)});
+    }
+
+    static QStringList portIDs(const ChargerRecord& charger)
+    {
+        QStringList ids;
+        for (const auto& port : charger.ports())
+            ids.append(port->portID());
+        return ids;
+    }
+
+    LocaleScope spanish;
+    TestEnvironment env;
+};
+
+TEST_F(ChargersViewTest, WithoutChargersShowsTheEmptyStateAndNoPicker)
+{
+    ChargersView view(env);
+    settle();
+    EXPECT_EQ(child(view, QStringLiteral("chargerPicker")), nullptr);
+    ASSERT_NE(child(view, QStringLiteral("addChargerButton")), nullptr);
+    ASSERT_NE(child(view, QStringLiteral("chargersEmptyState")), nullptr);
+    EXPECT_EQ(child(view, QStringLiteral("chargerDetail")), nullptr);
+}
+
+TEST_F(ChargersViewTest, AddingTheDeskChargerCreatesSixPortsAndSelectsIt)
+{
+    ChargersView view(env);
+    trigger(view, QStringLiteral("addAnker"));
+    auto stored = chargers();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(portIDs(*stored.first()),
+              (QStringList{"A1", "A2", "C1", "C2", "C3", "C4"}));
+    EXPECT_EQ(env.settings().selectedChargerID(), DeviceKey::uuidText(stored.first()->id()));
+    EXPECT_EQ(view.findChildren<PortCard*>().size(), 6);
+    EXPECT_EQ(child(view, QStringLiteral("chargerPicker")), nullptr);
+
+    // The same model again is a second charger, shown at once; the picker appears.
+    trigger(view, QStringLiteral("addAnker"));
+    stored = chargers();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(env.settings().selectedChargerID(), DeviceKey::uuidText(stored.last()->id()));
+    auto* picker = child<QComboBox>(view, QStringLiteral("chargerPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->count(), 2);
+    EXPECT_EQ(picker->currentIndex(), 1);
+}
+
+TEST_F(ChargersViewTest, AddingThe35WAdapterCreatesTwoUSBCPorts)
+{
+    ChargersView view(env);
+    auto* action = view.findChild<QAction*>(QStringLiteral("addApple.apple.usbc.35.dual"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("35 W · 2 puertos USB-C"));
+    action->trigger();
+    settle();
+    const auto stored = chargers();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(portIDs(*stored.first()), (QStringList{"C1", "C2"}));
+    EXPECT_EQ(view.findChildren<PortCard*>().size(), 2);
+}
+
+TEST_F(ChargersViewTest, PickerChoosesTheShownCharger)
+{
+    const auto first = env.addCharger(QStringLiteral("Primero"), QStringLiteral("anker.a2683"));
+    const auto second = env.addCharger(QStringLiteral("Segundo"), QStringLiteral("anker.a2683"));
+    env.settings().setSelectedChargerID(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+    ChargersView view(env);
+    settle();
+    auto* picker = child<QComboBox>(view, QStringLiteral("chargerPicker"));
+    ASSERT_NE(picker, nullptr);
+    // A setting naming no charger shows the oldest.
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Primero"));
+    EXPECT_EQ(child<QLabel>(view, QStringLiteral("chargerName"))->text(), QStringLiteral("Primero"));
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    settle();
+    EXPECT_EQ(env.settings().selectedChargerID(), DeviceKey::uuidText(second->id()));
+    EXPECT_EQ(child<QLabel>(view, QStringLiteral("chargerName"))->text(), QStringLiteral("Segundo"));
+}
+
+TEST_F(ChargersViewTest, RenameKeepsTypedSpacesAndRefusesBlankNames)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    ChargersView view(env);
+    settle();
+    struct Case {
+        QString typed;
+        QString stored;
+    };
+    for (const Case& c : {Case{QStringLiteral("  Mesa "), QStringLiteral("  Mesa ")},
+                          Case{QStringLiteral(" \t "), QStringLiteral("  Mesa ")}}) {
+        child<QPushButton>(view, QStringLiteral("renameButton"))->click();
+        auto* dialog = child<QDialog>(view, QStringLiteral("renameDialog"));
+        ASSERT_NE(dialog, nullptr);
+        auto* field = child<QLineEdit>(*dialog, QStringLiteral("renameField"));
+        field->setText(c.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(charger->name(), c.stored) << c.typed.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child<QDialog>(view, QStringLiteral("renameDialog")) == nullptr; }, 1000));
+    }
+    EXPECT_EQ(child<QLabel>(view, QStringLiteral("chargerName"))->text(), QStringLiteral("  Mesa "));
+
+    // Escape cancels without a change.
+    child<QPushButton>(view, QStringLiteral("renameButton"))->click();
+    auto* dialog = child<QDialog>(view, QStringLiteral("renameDialog"));
+    ASSERT_NE(dialog, nullptr);
+    child<QLineEdit>(*dialog, QStringLiteral("renameField"))->setText(QStringLiteral("Otro"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(charger->name(), QStringLiteral("  Mesa "));
+}
+
+TEST_F(ChargersViewTest, DeletingTheShownChargerShowsTheOldestRemaining)
+{
+    const auto first = env.addCharger(QStringLiteral("Primero"), QStringLiteral("anker.a2683"));
+    const auto second = env.addCharger(QStringLiteral("Segundo"), QStringLiteral("apple.usbc.35.dual"));
+    env.settings().setSelectedChargerID(DeviceKey::uuidText(second->id()));
+    ChargersView view(env);
+    settle();
+    child<QPushButton>(view, QStringLiteral("deleteButton"))->click();
+    auto* dialog = child<QDialog>(view, QStringLiteral("deleteDialog"));
+    ASSERT_NE(dialog, nullptr);
+    child<QPushButton>(*dialog, QStringLiteral("deleteConfirm"))->click();
+    settle();
+    const auto stored = chargers();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->id(), first->id());
+    EXPECT_EQ(env.settings().selectedChargerID(), std::nullopt);
+    EXPECT_EQ(env.mainContext().fetchCount<PortAssignmentRecord>(), 6);
+    EXPECT_EQ(child<QLabel>(view, QStringLiteral("chargerName"))->text(), QStringLiteral("Primero"));
+
+    child<QPushButton>(view, QStringLiteral("deleteButton"))->click();
+    child<QPushButton>(*child<QDialog>(view, QStringLiteral("deleteDialog")), QStringLiteral("deleteConfirm"))->click();
+    settle();
+    EXPECT_TRUE(chargers().isEmpty());
+    EXPECT_NE(child(view, QStringLiteral("chargersEmptyState")), nullptr);
+}
+
+TEST_F(ChargersViewTest, AssigningADeviceAndTypingAnEstimate)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    ChargersView view(env);
+    settle();
+    auto* card = child<PortCard>(view, QStringLiteral("portCardC1"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(child<QLabel>(*card, QStringLiteral("portPower"))->text(), QStringLiteral("—"));
+    EXPECT_EQ(child(*card, QStringLiteral("portEstimate")), nullptr);
+
+    auto* picker = child<QComboBox>(*card, QStringLiteral("portDevicePicker"));
+    ASSERT_EQ(picker->count(), 2);
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    settle();
+    EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->deviceID(), phone->id());
+
+    card = child<PortCard>(view, QStringLiteral("portCardC1"));
+    EXPECT_EQ(child<QLabel>(*card, QStringLiteral("portPower"))->text(), QStringLiteral("Desconocida"));
+    auto* field = child<QLineEdit>(*card, QStringLiteral("portEstimate"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("12,5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->estimatedWatts(), 12.5);
+    card = child<PortCard>(view, QStringLiteral("portCardC1"));
+    EXPECT_EQ(child<QLabel>(*card, QStringLiteral("portPower"))->text(), QStringLiteral("13 W"));
+    EXPECT_EQ(child<QLineEdit>(*card, QStringLiteral("portEstimate"))->text(), QStringLiteral("12,5"));
+
+    // Above the port's maximum: nothing changes and the stored value comes back.
+    field = child<QLineEdit>(*card, QStringLiteral("portEstimate"));
+    field->setText(QStringLiteral("500"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->estimatedWatts(), 12.5);
+    EXPECT_EQ(child<QLineEdit>(view, QStringLiteral("portEstimate"))->text(), QStringLiteral("12,5"));
+
+    // "Libre" frees the port and keeps the estimate.
+    picker = child<QComboBox>(*child<PortCard>(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"));
+    picker->setCurrentIndex(0);
+    emit picker->activated(0);
+    settle();
+    EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->deviceID(), std::nullopt);
+    EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->estimatedWatts(), 12.5);
+}
+
+TEST_F(ChargersViewTest, AStoredFractionalEstimateShowsAndSurvivesReturn)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    charger->assignment(QStringLiteral("C2"))->setDeviceID(phone->id());
+    charger->assignment(QStringLiteral("C2"))->setEstimatedWatts(12.5);
+    env.mainContext().save();
+    ChargersView view(env);
+    settle();
+    auto* field = child<QLineEdit>(*child<PortCard>(view, QStringLiteral("portCardC2")), QStringLiteral("portEstimate"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("12,5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(charger->assignment(QStringLiteral("C2"))->estimatedWatts(), 12.5);
+}
+
+TEST_F(ChargersViewTest, TappingAPortHighlightsIt)
+{
+    env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    ChargersView view(env);
+    settle();
+    auto* port = child<QAbstractButton>(*child(view, QStringLiteral("chargerIllustration")), QStringLiteral("portC3"));
+    ASSERT_NE(port, nullptr);
+    port->click();
+    settle();
+    EXPECT_EQ(view.selectedPort(), QStringLiteral("C3"));
+    QTest::mouseClick(child(view, QStringLiteral("portCardA1")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(view.selectedPort(), QStringLiteral("A1"));
+}
+
+TEST_F(ChargersViewTest, GenericChargerIsCreatedSelectedAndEditedWithItsPortsKeptInStep)
+{
+    env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    ChargersView view(env);
+    trigger(view, QStringLiteral("addGenericWall"));
+    auto* editor = child<GenericChargerEditor>(view, QStringLiteral("genericChargerEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->form().name(), QStringLiteral("Cargador de pared"));
+    child<QPushButton>(*editor, QStringLiteral("editorAddPort"))->click();
+    child<QPushButton>(*editor, QStringLiteral("editorSave"))->click();
+    settle();
+    auto stored = chargers();
+    ASSERT_EQ(stored.size(), 2);
+    const auto generic = stored.last();
+    EXPECT_EQ(generic->name(), QStringLiteral("Cargador de pared"));
+    EXPECT_EQ(portIDs(*generic), (QStringList{"C1", "C2"}));
+    EXPECT_EQ(env.settings().selectedChargerID(), DeviceKey::uuidText(generic->id()));
+    EXPECT_EQ(view.findChildren<PortCard*>().size(), 2);
+
+    // Highlight C2, then remove it in the editor: the highlight goes with it.
+    child<QAbstractButton>(*child(view, QStringLiteral("chargerIllustration")), QStringLiteral("portC2"))->click();
+    settle();
+    ASSERT_EQ(view.selectedPort(), QStringLiteral("C2"));
+    child<QPushButton>(view, QStringLiteral("editPortsButton"))->click();
+    editor = child<GenericChargerEditor>(view, QStringLiteral("genericChargerEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->form().style(), ChargerStyle::wall);
+    ASSERT_NE(child(*editor, QStringLiteral("editorRemovalNote")), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->findChildren<QPushButton*>(QStringLiteral("editorRemovePort")).size() == 2; }, 1000));
+    editor->findChildren<QPushButton*>(QStringLiteral("editorRemovePort")).last()->click();
+    settle();
+    child<QPushButton>(*editor, QStringLiteral("editorSave"))->click();
+    settle();
+    EXPECT_EQ(portIDs(*generic), QStringList{"C1"});
+    EXPECT_EQ(view.selectedPort(), std::nullopt);
+    EXPECT_EQ(view.findChildren<PortCard*>().size(), 1);
+}
+
+TEST_F(ChargersViewTest, EditorRefusesABlankNameUntilOneIsTyped)
+{
+    ChargersView view(env);
+    trigger(view, QStringLiteral("addGenericDesk"));
+    auto* editor = child<GenericChargerEditor>(view, QStringLiteral("genericChargerEditor"));
+    ASSERT_NE(editor, nullptr);
+    auto* name = child<QLineEdit>(*editor, QStringLiteral("editorName"));
+    auto* save = child<QPushButton>(*editor, QStringLiteral("editorSave"));
+    auto* error = child<QLabel>(*editor, QStringLiteral("editorError"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(error->text(), QStringLiteral("Indica un nombre."));
+    QTest::keyClicks(name, QStringLiteral(" Regleta "));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(error->text().isEmpty());
+    QTest::keyClick(name, Qt::Key_Return);
+    settle();
+    const auto stored = chargers();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->name(), QStringLiteral("Regleta"));
+}
+
+} // namespace
