@@ -5,7 +5,7 @@
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/OC.h"
 #include "Features/Devices/DeviceDetailText.h"
-#include "Features/Shell/ToneLabel.h"
+#include "DesignSystem/Components/TextLabel.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QHBoxLayout>
@@ -26,11 +26,11 @@ DeviceDetailView::DeviceDetailView(ViewEnvironment& env, std::shared_ptr<DeviceR
     header->addWidget(new DeviceIcon(m_device->displaySymbol(), 56, m_device->model(), this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_name = new ToneLabel(QString(), OC::Font::title.font(), OC::Palette::textPrimary, this);
+    m_name = new TextLabel(QString(), OC::Font::title.font(), OC::Palette::textPrimary, this);
     m_name->setObjectName(QStringLiteral("deviceDetailName"));
-    m_description = new ToneLabel(QString(), OC::Font::caption.font(), OC::Palette::textSecondary, this);
+    m_description = new TextLabel(QString(), OC::Font::caption.font(), OC::Palette::textSecondary, this);
     m_description->setObjectName(QStringLiteral("deviceDetailDescription"));
-    m_status = new ToneLabel(QString(), OC::Font::caption.font(), OC::Palette::textSecondary, this);
+    m_status = new TextLabel(QString(), OC::Font::caption.font(), OC::Palette::textSecondary, this);
     m_status->setObjectName(QStringLiteral("deviceDetailStatus"));
     texts->addWidget(m_name);
     texts->addWidget(m_description);

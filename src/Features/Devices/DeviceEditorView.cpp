@@ -5,7 +5,7 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "DesignSystem/OC.h"
-#include "Features/Shell/ToneLabel.h"
+#include "DesignSystem/Components/TextLabel.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Platform/Log.h"
 
@@ -57,7 +57,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* heading = new ToneLabel(title, OC::Font::title.font(), OC::Palette::textPrimary, this);
+    auto* heading = new TextLabel(title, OC::Font::title.font(), OC::Palette::textPrimary, this);
     heading->setObjectName(QStringLiteral("deviceEditorTitle"));
     heading->setContentsMargins(24, 24, 24, 0);
     layout->addWidget(heading);
@@ -113,7 +113,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
         levelLayout->addWidget(m_level, 1);
         levelLayout->addWidget(m_levelText);
         manualLayout->addWidget(m_levelRow);
-        auto* footer = new ToneLabel(
+        auto* footer = new TextLabel(
             QStringLiteral("Este dispositivo no tiene fuente automática. Sus datos se marcarán como «Manual»."),
             OC::Font::caption.font(), OC::Palette::textSecondary, manual);
         footer->setObjectName(QStringLiteral("deviceEditorManualFooter"));
@@ -157,7 +157,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
     form->addWidget(specs);
     form->addStretch(1);
 
-    m_error = new ToneLabel(QString(), OC::Font::caption.font(), OC::Palette::red, this);
+    m_error = new TextLabel(QString(), OC::Font::caption.font(), OC::Palette::red, this);
     m_error->setObjectName(QStringLiteral("deviceEditorError"));
     m_error->setContentsMargins(24, 0, 24, 0);
     m_error->setWordWrap(true);

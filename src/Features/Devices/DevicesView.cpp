@@ -16,7 +16,7 @@
 #include "Features/Devices/DeviceDetailView.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceList.h"
-#include "Features/Shell/ToneLabel.h"
+#include "DesignSystem/Components/TextLabel.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QAction>
@@ -58,9 +58,9 @@ QWidget* textColumn(const QString& title, const QString& caption, const char* ca
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto* name = new ToneLabel(title, OC::Font::headline.font(), OC::Palette::textPrimary, column);
+    auto* name = new TextLabel(title, OC::Font::headline.font(), OC::Palette::textPrimary, column);
     name->setObjectName(QStringLiteral("deviceRowName"));
-    auto* sub = new ToneLabel(caption, OC::Font::caption.font(), OC::Palette::textSecondary, column);
+    auto* sub = new TextLabel(caption, OC::Font::caption.font(), OC::Palette::textSecondary, column);
     sub->setObjectName(QString::fromLatin1(captionName));
     layout->addWidget(name);
     layout->addWidget(sub);
