@@ -32,7 +32,7 @@ void BM_PowerChartLines(benchmark::State& state)
 {
     const auto samples = hourOfSamples(10);
     for (auto _ : state) {
-        const auto lines = PowerChart::series(PowerChart::realSamples(samples), 400);
+        const auto lines = PowerChart::series(samples, 400);
         benchmark::DoNotOptimize(PowerChart::yUpperBound(lines, 200.0));
     }
 }

@@ -5,6 +5,7 @@
 #include "DesignSystem/OC.h"
 
 #include <QAbstractButton>
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -424,14 +425,24 @@ const QImage& ChargerIllustration::shadows()
 {
     const QColor glow = glowColor(m_inputs.activePorts, m_inputs.poweredPorts).color();
     const double s = currentScale();
-    const QString key = QStringLiteral("%1x%2|%3|%4|%5")
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6|%7")
                             .arg(width())
                             .arg(height())
                             .arg(s)
                             .arg(glow.rgba(), 0, 16)
-                            .arg(static_cast<int>(m_layout.body));
+                            .arg(static_cast<int>(m_layout.body))
+                            .arg(m_inputs.profile.id)
+                            .arg(m_inputs.profile.ports.size());
     if (key == m_shadowsKey)
         return m_shadows;
+    // Screens rebuild their cards on every monitoring tick; the blur is the
+    // costly part of a new drawing, so drawings of one look share it.
+    static QCache<QString, QImage> shared(8);
+    if (const QImage* cached = shared.object(key)) {
+        m_shadows = *cached;
+        m_shadowsKey = key;
+        return m_shadows;
+    }
     const QTransform transform = drawingTransform();
     const QPainterPath shape = transform.map(silhouette());
     // A drop shadow below, then the glow all around.
@@ -442,6 +453,7 @@ const QImage& ChargerIllustration::shadows()
         painter.drawImage(0, 0, glowImage);
     }
     m_shadowsKey = key;
+    shared.insert(key, new QImage(m_shadows));
     return m_shadows;
 }
 

@@ -26,12 +26,16 @@ void NumberText::setText(const QString& text)
 
 void NumberText::setTextColor(AdaptiveColor color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }
 
 void NumberText::setTextFont(const QFont& font)
 {
+    if (font == m_font)
+        return;
     m_font = font;
     updateGeometry();
     update();

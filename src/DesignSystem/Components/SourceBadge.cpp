@@ -49,8 +49,11 @@ QString SourceBadge::text() const { return m_compact ? QString() : label(m_sourc
 
 void SourceBadge::setSource(DataSource source, const std::optional<QString>& origin)
 {
+    const QString toolTip = toolTipText(source, origin);
+    if (source == m_source && toolTip == this->toolTip())
+        return;
     m_source = source;
-    setToolTip(toolTipText(source, origin));
+    setToolTip(toolTip);
     setAccessibleName(accessibleText(source));
     updateGeometry();
     update();

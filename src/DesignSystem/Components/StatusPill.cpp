@@ -22,6 +22,8 @@ StatusPill::StatusPill(const QString& text, AdaptiveColor color, QWidget* parent
 
 void StatusPill::setText(const QString& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     setAccessibleName(text);
     updateGeometry();
@@ -30,6 +32,8 @@ void StatusPill::setText(const QString& text)
 
 void StatusPill::setColor(AdaptiveColor color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }

@@ -20,6 +20,8 @@ void SymbolView::setSymbolName(const QString& name)
 
 void SymbolView::setColor(AdaptiveColor color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }

@@ -18,6 +18,8 @@ void TextLabel::setText(const QString& text)
 
 void TextLabel::setTextColor(AdaptiveColor color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     applyColor();
 }

@@ -17,10 +17,13 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/ChargerSnapshot.h"
+#include "Features/Dashboard/ChargerHeroCard.h"
 #include "Features/Dashboard/DashboardCards.h"
 #include "Features/Dashboard/DashboardSummary.h"
 #include "Features/Dashboard/DeviceGrid.h"
+#include "Features/Dashboard/DeviceLiveCard.h"
 #include "Features/Dashboard/DevicePortLabel.h"
+#include "Features/Dashboard/PowerTimelineCard.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QComboBox>
@@ -32,12 +35,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 // The one charger's name, not interactive, on a navy capsule.
 class NamePill final : public QWidget {
@@ -90,12 +93,13 @@ QWidget* alertRow(const AlertEventRecord& alert, QWidget* parent)
     texts->addWidget(message);
     texts->addWidget(new TextLabel(alert.deviceName(), OC::Font::caption, OC::Palette::textSecondary, row));
     layout->addLayout(texts, 1);
-    layout->addWidget(new TextLabel(Format::relative(alert.timestamp()), OC::Font::caption, OC::Palette::textSecondary, row),
-                      0, Qt::AlignTop);
+    layout->addWidget(
+        new TextLabel(Format::relative(alert.timestamp()), OC::Font::caption, OC::Palette::textSecondary, row), 0,
+        Qt::AlignTop);
     return row;
 }
 
-} // namespace
+}  // namespace
 
 DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {
@@ -104,6 +108,16 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
     layout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new PageScroll(this);
     layout->addWidget(m_scroll);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("dashboardPage"));
+    auto* pageLayout = column(page, 24);
+    for (int part = 0; part < 6; ++part) {
+        auto* holder = new QWidget(page);
+        column(holder, 0);
+        pageLayout->addWidget(holder);
+        m_holders.append(holder);
+    }
+    m_scroll->addContent(page);
 
     StoreContext& context = env.mainContext();
     m_devices = new LiveQuery<DeviceRecord>(context, {{}, sortedBy<DeviceRecord>(&DeviceRecord::createdAt)}, this);
@@ -113,33 +127,54 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
         {[](const AlertEventRecord& alert) { return !alert.isRead(); },
          sortedBy<AlertEventRecord>(&AlertEventRecord::timestamp, SortOrder::reverse)},
         this);
-    for (auto* query : {static_cast<LiveQuerySignals*>(m_devices), static_cast<LiveQuerySignals*>(m_chargers),
-                        static_cast<LiveQuerySignals*>(m_alerts)})
-        connect(query, &LiveQuerySignals::resultsChanged, this, &DashboardView::scheduleRebuild);
+    // Which parts show what: a change redraws only the parts that show it.
+    const unsigned chargerParts = headerPart | chargerPart | devicesPart | timelinePart;
+    connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { scheduleRebuild(chargerPart | devicesPart); });
+    connect(m_chargers, &LiveQuerySignals::resultsChanged, this,
+            [this, chargerParts] { scheduleRebuild(chargerParts); });
+    connect(m_alerts, &LiveQuerySignals::resultsChanged, this, [this] { scheduleRebuild(alertsPart); });
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
-            scheduleRebuild();
+            scheduleRebuild(chargerPart | devicesPart);
     });
     MonitoringService& monitor = env.monitor();
-    connect(&monitor, &MonitoringService::readingsChanged, this, &DashboardView::scheduleRebuild);
-    connect(&monitor, &MonitoringService::recentSamplesChanged, this, &DashboardView::scheduleRebuild);
-    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, &DashboardView::scheduleRebuild);
-    connect(&env.settings(), &AppSettings::temperatureUnitChanged, this, &DashboardView::scheduleRebuild);
+    connect(&monitor, &MonitoringService::readingsChanged, this,
+            [this] { scheduleRebuild(chargerPart | devicesPart | timelinePart | computerPart); });
+    connect(&monitor, &MonitoringService::recentSamplesChanged, this, [this] { scheduleRebuild(timelinePart); });
+    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this,
+            [this, chargerParts] { scheduleRebuild(chargerParts); });
+    connect(&env.settings(), &AppSettings::temperatureUnitChanged, this, [this] { scheduleRebuild(computerPart); });
     // The chart takes its colours when it is built.
-    connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &DashboardView::scheduleRebuild);
+    connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, [this] {
+        delete m_timeline;
+        m_timeline = nullptr;
+        scheduleRebuild(everything);
+    });
     rebuild();
 }
 
-void DashboardView::scheduleRebuild()
+void DashboardView::showDeviceReadings(const QList<std::shared_ptr<DeviceRecord>>& connected,
+                                       const std::optional<QUuid>& activeID, const QList<ChargerSnapshot>& chargers)
 {
-    // Several changes in one pass of the event loop make one rebuild, and a
+    const auto cards = m_holders.at(2)->findChildren<DeviceLiveCard*>();
+    MonitoringService& monitor = m_env.monitor();
+    for (qsizetype i = 0; i < connected.size() && i < cards.size(); ++i) {
+        const DeviceRecord& device = *connected.at(i);
+        cards.at(i)->show(device, monitor.reading(device), DevicePortLabel::find(device.id(), activeID, chargers));
+    }
+}
+
+void DashboardView::scheduleRebuild(unsigned parts)
+{
+    // Several changes in one pass of the event loop make one redraw, and a
     // control never goes away inside its own signal.
-    if (m_rebuildPending)
+    const bool pending = m_pendingParts != 0;
+    m_pendingParts |= parts;
+    if (pending)
         return;
-    m_rebuildPending = true;
     QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
+        const unsigned due = std::exchange(m_pendingParts, 0);
+        rebuild(due);
     });
 }
 
@@ -175,19 +210,17 @@ QWidget* DashboardView::chargerPicker(const QList<std::shared_ptr<ChargerRecord>
     }
     layout->addWidget(combo, 1);
     picker->setFixedWidth(240);
-    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
-        m_env.settings().setSelectedChargerID(combo->itemData(index).toString());
-    });
+    connect(combo, &QComboBox::activated, this,
+            [this, combo](int index) { m_env.settings().setSelectedChargerID(combo->itemData(index).toString()); });
     return picker;
 }
 
-void DashboardView::rebuild()
+void DashboardView::rebuild(unsigned parts)
 {
     const auto devices = m_devices->results();
     const auto chargerRecords = m_chargers->results();
-    const auto alerts = m_alerts->results();
     MonitoringService& monitor = m_env.monitor();
-    const QHash<QString, DeviceReading> readings = monitor.readings();
+    const QHash<QString, DeviceReading>& readings = monitor.readings();
 
     QList<ChargerSnapshot> chargers;
     chargers.reserve(chargerRecords.size());
@@ -207,108 +240,170 @@ void DashboardView::rebuild()
     const ChargerSnapshot* charger = active ? &chargers.at(*active) : nullptr;
     const std::optional<QUuid> activeID = charger ? std::optional(charger->id) : std::nullopt;
 
-    const int scrollValue = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    delete m_page;
-    m_page = new QWidget;
-    m_page->setObjectName(QStringLiteral("dashboardPage"));
-    auto* page = column(m_page, 24);
+    const auto replace = [this, &parts](Part part, int index, const std::function<QWidget*()>& make) {
+        if (!(parts & part))
+            return;
+        QWidget* holder = m_holders.at(index);
+        for (QWidget* old : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            delete old;
+        if (QWidget* content = make()) {
+            content->setParent(holder);
+            holder->layout()->addWidget(content);
+        }
+        holder->setVisible(!holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+    };
 
-    auto* header = new PageHeader(QStringLiteral("Dashboard"), QStringLiteral("Estado de carga en tiempo real"),
-                                  chargerPicker(chargerRecords, activeID), m_page);
-    page->addWidget(header);
-
-    // The charger card.
-    if (charger && charger->profile) {
-        page->addWidget(DashboardCards::chargerHero(*charger, *charger->profile, devices, readings, m_page));
-    } else {
-        auto* card = new Card(16, m_page);
-        card->setObjectName(QStringLiteral("noChargerCard"));
-        auto* row = new QWidget(card);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(new EmptyStateView(
-                                 QStringLiteral("powerplug.portrait"), QStringLiteral("Sin cargadores"),
-                                 QStringLiteral("Añade tu cargador en Cargadores (Anker Prime, Apple o estándar) para "
-                                                "asociar dispositivos a sus puertos."),
-                                 row),
-                             1, Qt::AlignVCenter);
-        auto* add = new QPushButton(QStringLiteral("Añadir cargador"), row);
-        add->setObjectName(QStringLiteral("addChargerButton"));
-        add->setAccessibleName(add->text());
-        connect(add, &QPushButton::clicked, this, [this] { select(int(SidebarItem::chargers)); });
-        rowLayout->addWidget(add, 0, Qt::AlignVCenter);
-        card->addContent(row);
-        page->addWidget(card);
+    replace(headerPart, 0, [&]() -> QWidget* {
+        return new PageHeader(QStringLiteral("Dashboard"), QStringLiteral("Estado de carga en tiempo real"),
+                              chargerPicker(chargerRecords, activeID), nullptr);
+    });
+    // A tick brings new readings: the charger card and the device cards
+    // show them in place; they are made again only when the charger or the
+    // devices themselves changed.
+    if (parts & chargerPart) {
+        const std::optional<ChargerSnapshot> heroFor = charger && charger->profile ? std::optional(*charger)
+                                                                                   : std::nullopt;
+        auto* hero = m_holders.at(1)->findChild<ChargerHeroCard*>();
+        if (hero && heroFor && m_heroFor && heroFor->id == m_heroFor->id && heroFor->profile == m_heroFor->profile) {
+            hero->show(*charger, devices, readings);
+            parts &= ~chargerPart;
+        }
+        m_heroFor = heroFor;
     }
-
-    // Connected devices.
-    auto* devicesSection = new QWidget(m_page);
-    devicesSection->setObjectName(QStringLiteral("connectedDevices"));
-    auto* devicesLayout = column(devicesSection, 12);
-    auto* devicesTitle = new SectionTitle(
-        QStringLiteral("Dispositivos conectados"),
-        charger ? std::optional(DashboardSummary::portsInUseText(*charger)) : std::nullopt, devicesSection);
-    devicesTitle->setObjectName(QStringLiteral("connectedDevicesTitle"));
-    devicesLayout->addWidget(devicesTitle);
-    const auto connected = DashboardSummary::connectedDevices(devices, readings);
-    if (!connected.isEmpty()) {
-        auto* grid = new DeviceGrid(260, 360, 16, 12, devicesSection);
-        grid->setObjectName(QStringLiteral("deviceGrid"));
+    replace(chargerPart, 1, [&] { return chargerCard(charger, devices, readings); });
+    if (parts & devicesPart) {
+        const auto connected = DashboardSummary::connectedDevices(devices, readings);
+        ShownDevices shown{charger ? std::optional(DashboardSummary::portsInUseText(*charger)) : std::nullopt, {}};
         for (const auto& device : connected)
-            grid->addCard(DashboardCards::deviceLive(*device, monitor.reading(*device),
-                                                     DevicePortLabel::find(device->id(), activeID, chargers), grid));
-        devicesLayout->addWidget(grid);
-    } else {
-        auto* card = new Card(16, devicesSection);
-        card->setObjectName(QStringLiteral("noDevicesCard"));
-        card->addContent(new EmptyStateView(QStringLiteral("bolt.horizontal"), QStringLiteral("Sin datos de dispositivos"),
-                                            QStringLiteral("Registra dispositivos en la sección Dispositivos."), card));
-        devicesLayout->addWidget(card);
+            shown.devices.append({device->id().toString(), device->name(), device->model(), device->displaySymbol()});
+        if (shown == m_shownDevices) {
+            showDeviceReadings(connected, activeID, chargers);
+            parts &= ~devicesPart;
+        }
+        m_shownDevices = std::move(shown);
     }
-    page->addWidget(devicesSection);
+    replace(devicesPart, 2, [&] { return devicesSection(charger, chargers, devices, readings); });
+    if (parts & timelinePart) {
+        if (!m_timeline) {
+            m_timeline = new PowerTimelineCard(m_holders.at(3));
+            m_holders.at(3)->layout()->addWidget(m_timeline);
+        }
+        const std::optional<double> maxWatts = charger && charger->profile
+                                                   ? std::optional(charger->profile->totalMaxWatts)
+                                                   : std::nullopt;
+        m_timeline->update(monitor.recentSamples(), readings, maxWatts);
+    }
+    const auto mac = monitor.macReading();
+    if (parts & computerPart) {
+        // The reading's time is not shown: a tick with the same values
+        // leaves the card as it is.
+        std::optional<DeviceReading> timeless = mac;
+        if (timeless)
+            timeless->timestamp = {};
+        auto shown = std::make_pair(std::move(timeless), m_env.settings().temperatureUnit());
+        if (shown == m_shownComputer)
+            parts &= ~computerPart;
+        m_shownComputer = std::move(shown);
+    }
+    replace(computerPart, 4, [&]() -> QWidget* {
+        return mac ? DashboardCards::macStatus(*mac, m_env.settings().temperatureUnit(), nullptr) : nullptr;
+    });
+    replace(alertsPart, 5, [&] { return alertsSection(); });
+}
 
-    // Power of the last hour.
-    const std::optional<double> maxWatts =
-        charger && charger->profile ? std::optional(charger->profile->totalMaxWatts) : std::nullopt;
-    page->addWidget(DashboardCards::powerTimeline(monitor.recentSamples(), readings, maxWatts, m_page));
+QWidget* DashboardView::chargerCard(const ChargerSnapshot* charger, const QList<std::shared_ptr<DeviceRecord>>& devices,
+                                    const QHash<QString, DeviceReading>& readings)
+{
+    if (charger && charger->profile) {
+        auto* hero = new ChargerHeroCard(*charger, *charger->profile);
+        hero->show(*charger, devices, readings);
+        return hero;
+    }
+    auto* card = new Card(16);
+    card->setObjectName(QStringLiteral("noChargerCard"));
+    auto* row = new QWidget(card);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(new EmptyStateView(QStringLiteral("powerplug.portrait"), QStringLiteral("Sin cargadores"),
+                                            QStringLiteral("Añade tu cargador en Cargadores (Anker Prime, Apple o "
+                                                           "estándar) para asociar dispositivos a sus puertos."),
+                                            row),
+                         1, Qt::AlignVCenter);
+    auto* add = new QPushButton(QStringLiteral("Añadir cargador"), row);
+    add->setObjectName(QStringLiteral("addChargerButton"));
+    add->setAccessibleName(add->text());
+    connect(add, &QPushButton::clicked, this, [this] { select(int(SidebarItem::chargers)); });
+    rowLayout->addWidget(add, 0, Qt::AlignVCenter);
+    card->addContent(row);
+    return card;
+}
 
-    // This computer.
-    if (const auto mac = monitor.macReading())
-        page->addWidget(DashboardCards::macStatus(*mac, m_env.settings().temperatureUnit(), m_page));
+QWidget* DashboardView::devicesSection(const ChargerSnapshot* charger, const QList<ChargerSnapshot>& chargers,
+                                       const QList<std::shared_ptr<DeviceRecord>>& devices,
+                                       const QHash<QString, DeviceReading>& readings)
+{
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("connectedDevices"));
+    auto* layout = column(section, 12);
+    auto* title = new SectionTitle(QStringLiteral("Dispositivos conectados"),
+                                   charger ? std::optional(DashboardSummary::portsInUseText(*charger)) : std::nullopt,
+                                   section);
+    title->setObjectName(QStringLiteral("connectedDevicesTitle"));
+    layout->addWidget(title);
+    const auto connected = DashboardSummary::connectedDevices(devices, readings);
+    if (connected.isEmpty()) {
+        auto* card = new Card(16, section);
+        card->setObjectName(QStringLiteral("noDevicesCard"));
+        card->addContent(new EmptyStateView(QStringLiteral("bolt.horizontal"),
+                                            QStringLiteral("Sin datos de dispositivos"),
+                                            QStringLiteral("Registra dispositivos en la sección Dispositivos."), card));
+        layout->addWidget(card);
+        return section;
+    }
+    const std::optional<QUuid> activeID = charger ? std::optional(charger->id) : std::nullopt;
+    auto* grid = new DeviceGrid(260, 360, 16, 12, section);
+    grid->setObjectName(QStringLiteral("deviceGrid"));
+    MonitoringService& monitor = m_env.monitor();
+    for (const auto& device : connected) {
+        auto* card = new DeviceLiveCard(*device, grid);
+        card->show(*device, monitor.reading(*device), DevicePortLabel::find(device->id(), activeID, chargers));
+        grid->addCard(card);
+    }
+    layout->addWidget(grid);
+    return section;
+}
 
-    // Unread alerts.
-    auto* alertsSection = new QWidget(m_page);
-    alertsSection->setObjectName(QStringLiteral("activeAlerts"));
-    auto* alertsLayout = column(alertsSection, 12);
-    auto* alertsTitle = new SectionTitle(QStringLiteral("Alertas activas"),
-                                         DashboardSummary::unreadAlertsDetail(int(alerts.size())), alertsSection);
-    alertsTitle->setObjectName(QStringLiteral("activeAlertsTitle"));
-    alertsLayout->addWidget(alertsTitle);
-    auto* alertsCard = new Card(16, alertsSection);
-    alertsCard->setObjectName(QStringLiteral("activeAlertsCard"));
+QWidget* DashboardView::alertsSection()
+{
+    const auto alerts = m_alerts->results();
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("activeAlerts"));
+    auto* layout = column(section, 12);
+    auto* title = new SectionTitle(QStringLiteral("Alertas activas"),
+                                   DashboardSummary::unreadAlertsDetail(int(alerts.size())), section);
+    title->setObjectName(QStringLiteral("activeAlertsTitle"));
+    layout->addWidget(title);
+    auto* card = new Card(16, section);
+    card->setObjectName(QStringLiteral("activeAlertsCard"));
     if (alerts.isEmpty()) {
         auto* note = new InfoNote(QStringLiteral("No hay alertas pendientes."), QStringLiteral("checkmark.seal.fill"),
-                                  OC::Palette::green, alertsCard);
+                                  OC::Palette::green, card);
         note->setObjectName(QStringLiteral("noAlertsNote"));
         note->setAccessibleName(QStringLiteral("No hay alertas pendientes."));
-        alertsCard->addContent(note);
+        card->addContent(note);
     } else {
-        alertsCard->contentLayout()->setSpacing(12);
+        card->contentLayout()->setSpacing(12);
         const int shown = DashboardSummary::alertsShown(int(alerts.size()));
         for (int i = 0; i < shown; ++i)
-            alertsCard->addContent(alertRow(*alerts.at(i), alertsCard));
-        auto* all = new QPushButton(QStringLiteral("Ver todas"), alertsCard);
+            card->addContent(alertRow(*alerts.at(i), card));
+        auto* all = new QPushButton(QStringLiteral("Ver todas"), card);
         all->setObjectName(QStringLiteral("viewAllAlertsButton"));
         all->setAccessibleName(all->text());
         all->setFlat(true);
         all->setCursor(Qt::PointingHandCursor);
         connect(all, &QPushButton::clicked, this, [this] { select(int(SidebarItem::alerts)); });
-        alertsCard->addContent(all);
+        card->addContent(all);
     }
-    alertsLayout->addWidget(alertsCard);
-    page->addWidget(alertsSection);
-
-    m_scroll->addContent(m_page);
-    if (m_scroll->verticalScrollBar())
-        m_scroll->verticalScrollBar()->setValue(scrollValue);
+    layout->addWidget(card);
+    return section;
 }

@@ -6,7 +6,11 @@
 #include <algorithm>
 
 DeviceGrid::DeviceGrid(int minimum, int maximum, int columnSpacing, int rowSpacing, QWidget* parent)
-    : QWidget(parent), m_minimum(minimum), m_maximum(maximum), m_columnSpacing(columnSpacing), m_grid(new QGridLayout(this))
+    : QWidget(parent),
+      m_minimum(minimum),
+      m_maximum(maximum),
+      m_columnSpacing(columnSpacing),
+      m_grid(new QGridLayout(this))
 {
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setHorizontalSpacing(columnSpacing);

@@ -21,16 +21,52 @@ namespace {
 
 constexpr qint64 msecsPerMinute = 60'000;
 
-QLineSeries* lineOf(const PowerChartSeries& line, QObject* parent)
+QList<QPointF> pointsOf(const PowerChartSeries& line)
 {
-    auto* series = new QLineSeries(parent);
-    series->setName(line.name);
     QList<QPointF> points;
     points.reserve(line.points.size());
     for (const auto& [time, watts] : line.points)
         points.append(QPointF(double(toMSecs(time)), watts));
-    series->replace(points);
+    return points;
+}
+
+QLineSeries* lineOf(const PowerChartSeries& line, QObject* parent)
+{
+    auto* series = new QLineSeries(parent);
+    series->setName(line.name);
+    series->replace(pointsOf(line));
     return series;
+}
+
+// The marks of a stride axis: every whole multiple of the stride inside the
+// range, labelled with the time of day in the user's locale.
+void placeTimeMarks(QCategoryAxis& axis, const TimeRange& range, int strideMinutes)
+{
+    const qint64 lower = toMSecs(range.lower);
+    const qint64 upper = toMSecs(range.upper);
+    const qint64 stride = qint64(strideMinutes) * msecsPerMinute;
+    const qint64 first = (lower + stride - 1) / stride * stride;
+    const QStringList labels = axis.categoriesLabels();
+    // Unchanged marks are left alone: the dashboard moves its range every
+    // tick but its marks only every stride.
+    if (!labels.isEmpty() && axis.endValue(labels.first()) == double(first)
+        && axis.endValue(labels.last()) == double(first + (labels.size() - 1) * stride)
+        && first + labels.size() * stride > upper) {
+        // With labels on their values the start of the first category
+        // shows nowhere; every range change redraws each series, so only
+        // the range moves.
+        axis.setRange(double(lower), double(upper));
+        return;
+    }
+    for (const QString& label : labels)
+        axis.remove(label);
+    axis.setStartValue(double(lower));
+    const QLocale locale;
+    for (qint64 mark = first; mark <= upper; mark += stride) {
+        const QTime time = QDateTime::fromMSecsSinceEpoch(mark).time();
+        axis.append(locale.toString(time, QLocale::ShortFormat), double(mark));
+    }
+    axis.setRange(double(lower), double(upper));
 }
 
 QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes, QObject* parent)
@@ -44,19 +80,13 @@ QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes
         // labelled with the time of day in the user's locale.
         auto* category = new QCategoryAxis(parent);
         category->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        category->setStartValue(double(lower));
-        const qint64 stride = qint64(*strideMinutes) * msecsPerMinute;
-        const QLocale locale;
-        for (qint64 mark = (lower + stride - 1) / stride * stride; mark <= upper; mark += stride) {
-            const QTime time = QDateTime::fromMSecsSinceEpoch(mark).time();
-            category->append(locale.toString(time, QLocale::ShortFormat), double(mark));
-        }
-        category->setRange(double(lower), double(upper));
+        placeTimeMarks(*category, range, *strideMinutes);
         axis = category;
     } else {
         auto* dates = new QDateTimeAxis(parent);
         dates->setFormat(QLocale().timeFormat(QLocale::ShortFormat));
-        dates->setRange(QDateTime::fromMSecsSinceEpoch(lower), QDateTime::fromMSecsSinceEpoch(std::max(upper, lower + 1)));
+        dates->setRange(QDateTime::fromMSecsSinceEpoch(lower),
+                        QDateTime::fromMSecsSinceEpoch(std::max(upper, lower + 1)));
         axis = dates;
     }
     axis->setTitleText(QStringLiteral("Hora"));
@@ -67,7 +97,7 @@ QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes
     return axis;
 }
 
-} // namespace
+}  // namespace
 
 PowerChartView::PowerChartView(Inputs inputs, QWidget* parent) : QChartView(parent), m_inputs(std::move(inputs))
 {
@@ -107,6 +137,52 @@ void PowerChartView::rebuild()
     m_lines = PowerChart::series(m_inputs.samples, m_inputs.maxPoints);
     m_yUpper = PowerChart::yUpperBound(m_lines, m_inputs.yMax);
     m_xRange = PowerChart::xRange(m_inputs.samples, m_inputs.xDomain, Clock::system().now());
+    if (!updateInPlace())
+        buildChart();
+}
+
+QStringList PowerChartView::drawnSeries() const
+{
+    // What decides the chart's make-up: the lines by name and the area.
+    QStringList names;
+    const bool area = PowerChart::showsArea(m_lines);
+    for (const PowerChartSeries& line : m_lines)
+        names.append((area && !line.points.isEmpty() ? QStringLiteral("area:") : QString()) + line.name);
+    return names;
+}
+
+bool PowerChartView::updateInPlace()
+{
+    // A new chart costs far more than new points: the dashboard refreshes
+    // its chart every tick with the same devices.
+    if (!m_yAxis || !m_xAxis || drawnSeries() != m_drawnSeries)
+        return false;
+    // Every axis change lays out each series again: axes first, and only
+    // what moved, then each series once with its new points.
+    if (m_yAxis->max() != m_yUpper || m_yAxis->min() != 0) {
+        m_yAxis->setRange(0, m_yUpper);
+        m_yAxis->setTickInterval(yTickInterval(m_yUpper));
+    }
+    if (auto* category = qobject_cast<QCategoryAxis*>(m_xAxis); category && m_inputs.timeStride)
+        placeTimeMarks(*category, m_xRange, *m_inputs.timeStride);
+    else if (auto* dates = qobject_cast<QDateTimeAxis*>(m_xAxis))
+        dates->setRange(QDateTime::fromMSecsSinceEpoch(toMSecs(m_xRange.lower)),
+                        QDateTime::fromMSecsSinceEpoch(std::max(toMSecs(m_xRange.upper), toMSecs(m_xRange.lower) + 1)));
+    else
+        return false;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QList<QPointF> points = pointsOf(m_lines.at(i));
+        m_series.at(i)->replace(points);
+        if (QAreaSeries* area = m_areas.at(i))
+            area->upperSeries()->replace(points);
+    }
+    return true;
+}
+
+void PowerChartView::buildChart()
+{
+    m_series.clear();
+    m_areas.clear();
 
     auto* chart = new QChart;
     chart->setBackgroundVisible(false);
@@ -139,8 +215,9 @@ void PowerChartView::rebuild()
     const bool area = PowerChart::showsArea(m_lines);
     for (const PowerChartSeries& line : m_lines) {
         const QColor color = OC::Palette::series.at(line.colorIndex % OC::Palette::series.size()).color();
+        QAreaSeries* fill = nullptr;
         if (area && !line.points.isEmpty()) {
-            auto* fill = new QAreaSeries(lineOf(line, chart), nullptr);
+            fill = new QAreaSeries(lineOf(line, chart), nullptr);
             fill->setName(line.name);
             QLinearGradient gradient = OC::Palette::chartFill.gradient(QRectF(0, 0, 1, 1));
             gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
@@ -157,7 +234,12 @@ void PowerChartView::rebuild()
         chart->addSeries(series);
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
+        m_series.append(series);
+        m_areas.append(fill);
     }
+    m_yAxis = yAxis;
+    m_xAxis = xAxis;
+    m_drawnSeries = drawnSeries();
 
     QLegend* legend = chart->legend();
     legend->setVisible(PowerChart::showsLegend(m_lines));

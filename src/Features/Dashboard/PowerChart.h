@@ -6,6 +6,9 @@
 
 #include <optional>
 
+class QAbstractAxis;
+class QAreaSeries;
+class QLineSeries;
 class QValueAxis;
 
 // The line chart of real input power over time shared by the screens: one
@@ -30,6 +33,7 @@ public:
     void setSamples(QList<PowerSample> samples, std::optional<TimeRange> xDomain);
     const QList<PowerChartSeries>& lines() const { return m_lines; }
     double yUpperBound() const { return m_yUpper; }
+    std::optional<double> yMax() const { return m_inputs.yMax; }
     TimeRange xRange() const { return m_xRange; }
 
     // Spacing of the y marks: the round step (1, 2 or 5 times a power of
@@ -38,9 +42,18 @@ public:
 
 private:
     void rebuild();
+    bool updateInPlace();
+    void buildChart();
+    QStringList drawnSeries() const;
 
     Inputs m_inputs;
     QList<PowerChartSeries> m_lines;
     double m_yUpper = 10;
     TimeRange m_xRange{};
+    // Parts of the current chart, owned by it.
+    QValueAxis* m_yAxis = nullptr;
+    QAbstractAxis* m_xAxis = nullptr;
+    QList<QLineSeries*> m_series;
+    QList<QAreaSeries*> m_areas;  // per line; null where it has no area
+    QStringList m_drawnSeries;
 };

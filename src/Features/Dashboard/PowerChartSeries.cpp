@@ -58,12 +58,4 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
     return sorted;
 }
 
-QList<PowerSample> realSamples(const QList<PowerSample>& samples)
-{
-    QList<PowerSample> result;
-    std::copy_if(samples.cbegin(), samples.cend(), std::back_inserter(result),
-                 [](const PowerSample& sample) { return sample.realInputPower().has_value(); });
-    return result;
-}
-
 }  // namespace PowerChart

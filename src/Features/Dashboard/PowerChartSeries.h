@@ -36,7 +36,4 @@ int colorIndex(int position);
 inline bool showsArea(const QList<PowerChartSeries>& lines) { return lines.size() == 1; }
 inline bool showsLegend(const QList<PowerChartSeries>& lines) { return lines.size() >= 2; }
 
-// Samples a power chart is drawn from: those with real input power, in order.
-QList<PowerSample> realSamples(const QList<PowerSample>& samples);
-
 }  // namespace PowerChart

@@ -19,6 +19,13 @@ QString currentTotalText(const QHash<QString, DeviceReading>& readings)
     return Format::watts(currentTotal(readings));
 }
 
-bool showsChart(const QList<PowerSample>& realSamples) { return realSamples.size() >= 2; }
+bool showsChart(const QList<PowerSample>& samples)
+{
+    int real = 0;
+    for (const PowerSample& sample : samples)
+        if (sample.realInputPower() && ++real == 2)
+            return true;
+    return false;
+}
 
 }  // namespace PowerTimelineSummary

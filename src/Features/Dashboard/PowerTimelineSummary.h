@@ -19,8 +19,8 @@ std::optional<double> currentTotal(const QHash<QString, DeviceReading>& readings
 // The total as watt text, or "No disponible".
 QString currentTotalText(const QHash<QString, DeviceReading>& readings);
 
-// The chart is drawn from two real samples on; before that the card says
-// it is still collecting.
-bool showsChart(const QList<PowerSample>& realSamples);
+// The chart is drawn from two samples with real input power on; before
+// that the card says it is still collecting.
+bool showsChart(const QList<PowerSample>& samples);
 
 }  // namespace PowerTimelineSummary

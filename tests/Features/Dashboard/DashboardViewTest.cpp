@@ -1,7 +1,7 @@
+#include "Features/Dashboard/DashboardView.h"
 #include "Core/AppSettings.h"
 #include "Core/MonitoringService.h"
 #include "DesignSystem/OC.h"
-#include "Features/Dashboard/DashboardView.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QComboBox>
@@ -88,7 +88,8 @@ TEST_F(DashboardViewTest, OneChargerShowsItsNamePillAndHeroCard)
     EXPECT_EQ(child(view, "chargerPicker"), nullptr);
     ASSERT_NE(child(view, "chargerHeroCard"), nullptr);
     EXPECT_EQ(child<QLabel>(view, "heroName")->text(), QStringLiteral("Escritorio"));
-    EXPECT_EQ(child<QLabel>(view, "heroSubtitle")->text(), QStringLiteral("Estación de carga de escritorio · Anker A2683"));
+    EXPECT_EQ(child<QLabel>(view, "heroSubtitle")->text(),
+              QStringLiteral("Estación de carga de escritorio · Anker A2683"));
     EXPECT_EQ(child(view, "heroStatusPill")->accessibleName(), QStringLiteral("Sin asignar"));
     EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("0 de 6 puertos en uso"));
 }
@@ -111,7 +112,8 @@ TEST_F(DashboardViewTest, PickingTheNewerChargerStoresItsIdAndTheScreenFollows)
     const QString travelID = travel->id().toString(QUuid::WithoutBraces).toUpper();
     emit picker->activated(1);
     EXPECT_EQ(env.appSettings.selectedChargerID(), std::optional(travelID));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLabel>(view, "heroName")->text() == QStringLiteral("Viaje"); }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return child<QLabel>(view, "heroName")->text() == QStringLiteral("Viaje"); }, 2000));
     const int ports = int(otherProfile().ports.size());
     EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("0 de %1 puertos en uso").arg(ports));
     EXPECT_EQ(child<QComboBox>(view, "chargerPicker")->currentText(), QStringLiteral("Viaje"));
@@ -146,8 +148,9 @@ TEST_F(DashboardViewTest, ListsOnlyRegisteredDevicesWithALiveReadingAndTheirPort
     env.addDevice(QStringLiteral("Ratón"), QStringLiteral("bt.1"));  // registered, no reading
     desk->ports()[0]->setDeviceID(phone->id());
     env.mainContext().save();
-    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 18.4, 70),
-                              reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Extraño"), 5, 20)});
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 18.4, 70),
+         reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Extraño"), 5, 20)});
     ASSERT_TRUE(env.tick());
 
     DashboardView view(env);
@@ -166,11 +169,48 @@ TEST_F(DashboardViewTest, RedrawsWhenAReadingArrives)
     env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
     DashboardView view(env);
     EXPECT_NE(child(view, "noDevicesCard"), nullptr);
-    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5, 40)});
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5, 40)});
     ASSERT_TRUE(env.tick());
     ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "noDevicesCard") == nullptr; }, 2000));
     EXPECT_EQ(child(view, "deviceCardPower")->accessibleName(), QStringLiteral("7,5 W"));
     EXPECT_EQ(child(view, "timelineTotal")->accessibleName(), QStringLiteral("7,5 W"));
+}
+
+TEST_F(DashboardViewTest, ATickShowsNewValuesInTheCardsItAlreadyHas)
+{
+    const auto desk = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    desk->ports()[0]->setDeviceID(phone->id());
+    env.mainContext().save();
+    const auto charging = [&](double watts) {
+        env.devices->setReadings(
+            {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), watts, 40)});
+        return env.tick();
+    };
+    ASSERT_TRUE(charging(7.5));
+    ASSERT_TRUE(charging(8));  // two real samples: the chart is drawn
+    DashboardView view(env);
+    const QWidget* card = child(view, "deviceLiveCard");
+    const QWidget* hero = child(view, "chargerHeroCard");
+    const QWidget* chart = child(view, "powerChart");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(chart, nullptr);
+
+    ASSERT_TRUE(charging(12.5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "deviceCardPower")->accessibleName() == u"13 W"; }, 2000));
+    EXPECT_EQ(child(view, "deviceLiveCard"), card);
+    EXPECT_EQ(child(view, "chargerHeroCard"), hero);
+    EXPECT_EQ(child(view, "powerChart"), chart);
+    EXPECT_EQ(child(view, "heroKnownPower")->accessibleName(), QStringLiteral("13 W"));
+    EXPECT_EQ(child(view, "timelineTotal")->accessibleName(), QStringLiteral("13 W"));
+
+    // A renamed device gets a new card with its new name.
+    phone->setName(QStringLiteral("iPhone 15"));
+    env.mainContext().save();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return labelTexts(view, "deviceCardName") == QStringList{u"iPhone 15"_qs}; }, 2000));
 }
 
 TEST_F(DashboardViewTest, ShowsTheFiveNewestOfSevenUnreadAlerts)
@@ -203,4 +243,4 @@ TEST_F(DashboardViewTest, ThisComputerCardFollowsItsReading)
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("macTile")).size(), 8);
 }
 
-} // namespace
+}  // namespace

@@ -154,15 +154,3 @@ TEST(PowerChartScale, XRangeIsTheGivenDomainElseTheSamplesSpan)
     EXPECT_EQ(PowerChart::xRange(samples, std::nullopt, now), (TimeRange{samples[0].timestamp, samples[2].timestamp}));
     EXPECT_EQ(PowerChart::xRange({}, std::nullopt, now), (TimeRange{now, now}));
 }
-
-TEST(PowerChartSeries, RealSamplesKeepOnlyMeasuredAndCalculatedPower)
-{
-    const QList<PowerSample> samples{
-        sample(0, QStringLiteral("a"), 5), sample(1, QStringLiteral("a"), 5, DataSource::estimated),
-        sample(2, QStringLiteral("a"), std::nullopt), sample(3, QStringLiteral("a"), 4, DataSource::calculated),
-        sample(4, QStringLiteral("a"), 4, DataSource::manual)};
-    const auto real = PowerChart::realSamples(samples);
-    ASSERT_EQ(real.size(), 2);
-    EXPECT_EQ(real[0], samples[0]);
-    EXPECT_EQ(real[1], samples[3]);
-}

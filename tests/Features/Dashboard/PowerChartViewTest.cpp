@@ -31,11 +31,12 @@ PowerChartView::Inputs inputsOf(QList<PowerSample> samples, int height)
     return inputs;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PowerChartView, SingleLineGetsAnAreaAndNoLegend)
 {
-    PowerChartView chart(inputsOf({sample(0, QStringLiteral("iPhone"), 4), sample(60, QStringLiteral("iPhone"), 8.5)}, 220));
+    PowerChartView chart(
+        inputsOf({sample(0, QStringLiteral("iPhone"), 4), sample(60, QStringLiteral("iPhone"), 8.5)}, 220));
     EXPECT_EQ(chart.height(), 220);
     ASSERT_NE(chart.chart(), nullptr);
     EXPECT_EQ(countOf(*chart.chart(), QAbstractSeries::SeriesTypeLine), 1);
@@ -63,8 +64,13 @@ TEST(PowerChartView, StrideMarksCoverTheWholeDomain)
 {
     const Timestamp start = timestampFromMSecs(1'700'000'400'000);  // a whole 10 minutes
     const TimeRange hour{start, start + std::chrono::seconds(3600)};
-    PowerChartView chart({{sample(400 + 3000, QStringLiteral("iPhone"), 4), sample(400 + 3060, QStringLiteral("iPhone"), 6)},
-                          220, 400, 60.0, 10, hour});
+    PowerChartView chart(
+        {{sample(400 + 3000, QStringLiteral("iPhone"), 4), sample(400 + 3060, QStringLiteral("iPhone"), 6)},
+         220,
+         400,
+         60.0,
+         10,
+         hour});
     const auto* x = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->count(), 7);  // every 10 minutes, both ends included

@@ -40,4 +40,11 @@ TEST(PowerTimelineSummary, TheChartNeedsTwoRealSamples)
     EXPECT_FALSE(PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20)}));
     EXPECT_TRUE(
         PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20), sample(5, QStringLiteral("Mac"), 21)}));
+    // Estimated, manual and missing power never count.
+    EXPECT_FALSE(PowerTimelineSummary::showsChart(
+        {sample(0, QStringLiteral("Mac"), 20), sample(1, QStringLiteral("Mac"), 20, DataSource::estimated),
+         sample(2, QStringLiteral("Mac"), 20, DataSource::manual), sample(3, QStringLiteral("Mac"), std::nullopt)}));
+    EXPECT_TRUE(PowerTimelineSummary::showsChart({sample(0, QStringLiteral("Mac"), 20, DataSource::estimated),
+                                                  sample(1, QStringLiteral("Mac"), 20),
+                                                  sample(2, QStringLiteral("Mac"), 4, DataSource::calculated)}));
 }

@@ -1,0 +1,155 @@
+#include "Features/Dashboard/ChargerHeroCard.h"
+
+#include "DesignSystem/Components/ChargerIllustration.h"
+#include "DesignSystem/Components/Chip.h"
+#include "DesignSystem/Components/LevelBar.h"
+#include "DesignSystem/Components/NumberText.h"
+#include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/StatusPill.h"
+#include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/OC.h"
+#include "Features/Dashboard/ChargerHeroSummary.h"
+#include "Features/Dashboard/DashboardCards.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename Layout>
+Layout* bare(int spacing)
+{
+    auto* layout = new Layout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+TextLabel* label(FontToken font, AdaptiveColor color, const char* name, QWidget* parent,
+                 const QString& text = QString())
+{
+    auto* result = new TextLabel(text, font, color, parent);
+    if (name)
+        result->setObjectName(QString::fromLatin1(name));
+    return result;
+}
+
+QFont nameFont()
+{
+    QFont font;
+    font.setPointSize(24);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+}  // namespace
+
+ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerProfile& profile, QWidget* parent)
+    : Card(24, parent), m_profile(profile)
+{
+    setObjectName(QStringLiteral("chargerHeroCard"));
+
+    auto* content = bare<QHBoxLayout>(32);
+    ChargerIllustration::Inputs drawing;
+    drawing.profile = profile;
+    drawing.scale = 1.15;
+    drawing.maxWidth = 380;
+    m_illustration = new ChargerIllustration(std::move(drawing), this);
+    m_illustration->setObjectName(QStringLiteral("heroIllustration"));
+    m_illustration->setFixedWidth(380);
+    content->addWidget(m_illustration, 0, Qt::AlignVCenter);
+
+    auto* blocks = bare<QVBoxLayout>(16);
+    auto* titleRow = bare<QHBoxLayout>(8);
+    auto* titles = bare<QVBoxLayout>(4);
+    m_name = new TextLabel(charger.name, nameFont(), OC::Palette::textPrimary, this);
+    m_name->setObjectName(QStringLiteral("heroName"));
+    titles->addWidget(m_name);
+    titles->addWidget(label(OC::Font::body, OC::Palette::textSecondary, "heroSubtitle", this,
+                            ChargerHeroSummary::subtitleOf(profile)));
+    titleRow->addLayout(titles);
+    titleRow->addStretch(1);
+    m_pill = new StatusPill(QString(), OC::Palette::gray, this);
+    m_pill->setObjectName(QStringLiteral("heroStatusPill"));
+    titleRow->addWidget(m_pill, 0, Qt::AlignTop);
+    blocks->addLayout(titleRow);
+
+    m_chipRow = bare<QHBoxLayout>(8);
+    m_chipRow->addStretch(1);
+    blocks->addLayout(m_chipRow);
+
+    auto* power = bare<QVBoxLayout>(8);
+    auto* powerRow = bare<QHBoxLayout>(8);
+    powerRow->addWidget(label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("En uso")));
+    m_known = new NumberText(QString(), OC::Font::metricSmall.font(), OC::Palette::textPrimary, 1.0, this);
+    m_known->setObjectName(QStringLiteral("heroKnownPower"));
+    powerRow->addWidget(m_known);
+    m_ofTotal = label(OC::Font::body, OC::Palette::textSecondary, "heroTotal", this);
+    powerRow->addWidget(m_ofTotal);
+    m_knownSource = new SourceBadge(DataSource::unavailable, std::nullopt, false, this);
+    m_knownSource->setObjectName(QStringLiteral("heroKnownSource"));
+    powerRow->addWidget(m_knownSource);
+    powerRow->addStretch(1);
+    powerRow->addWidget(label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("Disponible")));
+    m_available = label(OC::Font::headline, OC::Palette::textPrimary, "heroAvailablePower", this);
+    powerRow->addWidget(m_available);
+    m_availableSource = new SourceBadge(DataSource::unavailable, std::nullopt, true, this);
+    m_availableSource->setObjectName(QStringLiteral("heroAvailableSource"));
+    powerRow->addWidget(m_availableSource);
+    power->addLayout(powerRow);
+    m_level = new LevelBar(std::nullopt, OC::Palette::green, 8, this);
+    m_level->setObjectName(QStringLiteral("heroLevelBar"));
+    power->addWidget(m_level);
+    blocks->addLayout(power);
+
+    content->addLayout(blocks, 1);
+    auto* body = new QWidget(this);
+    body->setLayout(content);
+    addContent(body);
+}
+
+void ChargerHeroCard::show(const ChargerSnapshot& charger, const QList<std::shared_ptr<DeviceRecord>>& devices,
+                           const QHash<QString, DeviceReading>& readings)
+{
+    const ChargerHeroSummary summary = ChargerHeroSummary::make(charger, m_profile, devices, readings);
+    m_name->setText(charger.name);
+    const ChargerIllustration::Inputs& drawn = m_illustration->inputs();
+    if (drawn.activePorts != summary.occupiedPortIDs || drawn.poweredPorts != summary.poweredPortIDs) {
+        ChargerIllustration::Inputs drawing = drawn;
+        drawing.activePorts = summary.occupiedPortIDs;
+        drawing.poweredPorts = summary.poweredPortIDs;
+        m_illustration->setInputs(std::move(drawing));
+    }
+    m_pill->setText(summary.pillText);
+    m_pill->setColor(DashboardCards::color(summary.pillTone));
+    m_pill->setAccessibleName(summary.pillText);
+    showChips(summary.chips);
+
+    const SourcedValue known = summary.load.knownTotal();
+    const SourcedValue remaining = summary.load.remaining();
+    m_known->setText(summary.knownText);
+    m_known->setAccessibleName(summary.knownText);
+    m_ofTotal->setText(summary.ofTotalText);
+    m_knownSource->setSource(known.source, known.origin);
+    m_available->setText(summary.availableText);
+    m_availableSource->setSource(remaining.source, remaining.origin);
+    m_level->setFraction(summary.levelFraction);
+}
+
+void ChargerHeroCard::showChips(const QList<ChipText>& chips)
+{
+    if (chips == m_chips)
+        return;
+    m_chips = chips;
+    while (m_chipRow->count() > 1) {
+        QLayoutItem* item = m_chipRow->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < chips.size(); ++i) {
+        auto* chip = new Chip(chips.at(i).text, chips.at(i).highlighted, this);
+        chip->setObjectName(QStringLiteral("heroChip"));
+        chip->setAccessibleName(chips.at(i).text);
+        m_chipRow->insertWidget(int(i), chip);
+    }
+}

@@ -1,0 +1,107 @@
+#include "Features/Dashboard/DeviceLiveCard.h"
+
+#include "Data/DeviceRecord.h"
+#include "DesignSystem/Components/BatteryIndicator.h"
+#include "DesignSystem/Components/DeviceIcon.h"
+#include "DesignSystem/Components/LevelBar.h"
+#include "DesignSystem/Components/NumberText.h"
+#include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/OC.h"
+#include "Features/Dashboard/DashboardCards.h"
+#include "Features/Dashboard/DeviceLiveCardText.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont systemFont(int pointSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setPointSize(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+template <typename Layout>
+Layout* bare(int spacing)
+{
+    auto* layout = new Layout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget* holder(QLayout* layout, QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setLayout(layout);
+    return widget;
+}
+
+}  // namespace
+
+DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Card(16, parent)
+{
+    setObjectName(QStringLiteral("deviceLiveCard"));
+    setAccessibleName(device.name());
+
+    auto* title = bare<QHBoxLayout>(12);
+    const std::optional<QString> model = device.model().isEmpty() ? std::nullopt : std::optional(device.model());
+    title->addWidget(new DeviceIcon(device.displaySymbol(), 52, model, this));
+    auto* names = bare<QVBoxLayout>(3);
+    auto* name = new TextLabel(device.name(), systemFont(15, QFont::DemiBold), OC::Palette::textPrimary, this);
+    name->setObjectName(QStringLiteral("deviceCardName"));
+    name->setWordWrap(false);
+    names->addWidget(name);
+    m_subtitle = new TextLabel(QString(), OC::Font::body, OC::Palette::textSecondary, this);
+    m_subtitle->setObjectName(QStringLiteral("deviceCardSubtitle"));
+    names->addWidget(m_subtitle);
+    title->addLayout(names, 1);
+
+    auto* readings = bare<QHBoxLayout>(8);
+    auto* powerColumn = bare<QVBoxLayout>(4);
+    m_power = new NumberText(QString(), OC::Font::body.font(), OC::Palette::gray, 1.0, this);
+    m_power->setObjectName(QStringLiteral("deviceCardPower"));
+    powerColumn->addWidget(m_power);
+    m_source = new SourceBadge(DataSource::unavailable, std::nullopt, false, this);
+    m_source->setObjectName(QStringLiteral("deviceCardSource"));
+    powerColumn->addWidget(m_source, 0, Qt::AlignLeft);
+    readings->addLayout(powerColumn);
+    readings->addStretch(1);
+    auto* stateColumn = bare<QVBoxLayout>(4);
+    m_battery = new BatteryIndicator(std::nullopt, ChargingState::unknown, this);
+    stateColumn->addWidget(m_battery, 0, Qt::AlignRight);
+    m_state = new TextLabel(QString(), OC::Font::caption, OC::Palette::gray, this);
+    m_state->setObjectName(QStringLiteral("deviceCardState"));
+    stateColumn->addWidget(m_state, 0, Qt::AlignRight);
+    readings->addLayout(stateColumn);
+
+    contentLayout()->setSpacing(16);
+    addContent(holder(title, this));
+    addContent(holder(readings, this));
+    m_level = new LevelBar(std::nullopt, OC::Palette::green, 5, this);
+    m_level->setObjectName(QStringLiteral("deviceCardLevel"));
+    addContent(m_level);
+}
+
+void DeviceLiveCard::show(const DeviceRecord& device, const std::optional<DeviceReading>& reading,
+                          const std::optional<QString>& portLabel)
+{
+    const DeviceLiveCardText text = DeviceLiveCardText::make(device, reading, portLabel);
+    setToolTip(text.tooltip);
+    m_subtitle->setText(text.subtitle);
+
+    const bool hasPower = text.power.value.has_value();
+    m_power->setTextFont(hasPower ? systemFont(30, QFont::DemiBold) : OC::Font::body.font());
+    m_power->setTextColor(hasPower ? OC::Palette::electric : OC::Palette::gray);
+    m_power->setText(text.powerText);
+    m_power->setAccessibleName(text.powerText);
+    m_source->setSource(text.power.source, text.power.origin);
+
+    m_battery->setLevel(text.batteryLevel, text.state);
+    m_state->setText(text.stateText);
+    m_state->setTextColor(DashboardCards::color(text.stateTone));
+    m_level->setFraction(text.levelFraction);
+}

@@ -1,0 +1,100 @@
+#include "Features/Dashboard/PowerTimelineCard.h"
+
+#include "DesignSystem/Components/EmptyStateView.h"
+#include "DesignSystem/Components/NumberText.h"
+#include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/OC.h"
+#include "Domain/Models/Clock.h"
+#include "Features/Dashboard/PowerChart.h"
+#include "Features/Dashboard/PowerChartSeries.h"
+#include "Features/Dashboard/PowerTimelineSummary.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+TextLabel* label(const QString& text, FontToken font, AdaptiveColor color, const char* name, QWidget* parent)
+{
+    auto* result = new TextLabel(text, font, color, parent);
+    if (name)
+        result->setObjectName(QString::fromLatin1(name));
+    return result;
+}
+
+}  // namespace
+
+PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent)
+{
+    setObjectName(QStringLiteral("powerTimelineCard"));
+    contentLayout()->setSpacing(12);
+
+    auto* header = new QWidget(this);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    const QString heading = QStringLiteral("<span style=\"font-weight:600\">Potencia total medida</span>"
+                                           "<span style=\"font-weight:400\">&nbsp;&nbsp;(últimos 60 min)</span>");
+    auto* title = label(heading, OC::Font::headline, OC::Palette::textPrimary, "timelineTitle", header);
+    title->setAccessibleName(QStringLiteral("Potencia total medida  (últimos 60 min)"));
+    titles->addWidget(title);
+    titles->addWidget(label(QStringLiteral("Solo mediciones reales; los valores estimados no se representan."),
+                            OC::Font::caption, OC::Palette::textSecondary, "timelineNote", header));
+    headerLayout->addLayout(titles);
+    headerLayout->addStretch(1);
+    auto* totals = new QVBoxLayout;
+    totals->setSpacing(2);
+    m_total = new NumberText(QString(), OC::Font::metric.font(), OC::Palette::textPrimary, 1.0, header);
+    m_total->setObjectName(QStringLiteral("timelineTotal"));
+    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totals->addWidget(m_total, 0, Qt::AlignRight);
+    totals->addWidget(
+        label(QStringLiteral("Consumo actual"), OC::Font::caption, OC::Palette::textSecondary, nullptr, header), 0,
+        Qt::AlignRight);
+    headerLayout->addLayout(totals);
+    addContent(header);
+}
+
+void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QString, DeviceReading>& readings,
+                               std::optional<double> maxWatts)
+{
+    const QString totalText = PowerTimelineSummary::currentTotalText(readings);
+    if (m_total->text() != totalText) {
+        m_total->setText(totalText);
+        m_total->setAccessibleName(totalText);
+    }
+
+    if (!PowerTimelineSummary::showsChart(samples)) {
+        delete m_chart;
+        m_chart = nullptr;
+        if (!m_collecting) {
+            m_collecting = new EmptyStateView(
+                QStringLiteral("chart.xyaxis.line"), QStringLiteral("Recopilando mediciones"),
+                QStringLiteral("La gráfica aparecerá cuando haya al menos dos mediciones reales."), this);
+            m_collecting->setObjectName(QStringLiteral("timelineCollecting"));
+            m_collecting->setFixedHeight(180);
+            addContent(m_collecting);
+        }
+        return;
+    }
+    delete m_collecting;
+    m_collecting = nullptr;
+    const Timestamp now = Clock::system().now();
+    const TimeRange lastHour{now - std::chrono::seconds(3600), now};
+    if (m_chart && m_chart->yMax() == maxWatts) {
+        m_chart->setSamples(samples, lastHour);
+        return;
+    }
+    delete m_chart;
+    PowerChartView::Inputs inputs;
+    inputs.samples = samples;
+    inputs.height = 220;
+    inputs.maxPoints = 400;
+    inputs.yMax = maxWatts;
+    inputs.timeStride = 10;
+    inputs.xDomain = lastHour;
+    m_chart = new PowerChartView(std::move(inputs), this);
+    addContent(m_chart);
+}
