@@ -6,6 +6,7 @@
 
 #include <QGraphicsLayout>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -38,6 +39,15 @@ QLineSeries* lineOf(const PowerChartSeries& line, QObject* parent)
     return series;
 }
 
+// The locale's short time of day with hours and minutes only: some
+// locales' short format carries seconds, which marks minutes apart never need.
+QString hourMinuteFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+    return format;
+}
+
 // The marks of a stride axis: every whole multiple of the stride inside the
 // range, labelled with the time of day in the user's locale.
 void placeTimeMarks(QCategoryAxis& axis, const TimeRange& range, int strideMinutes)
@@ -62,9 +72,10 @@ void placeTimeMarks(QCategoryAxis& axis, const TimeRange& range, int strideMinut
         axis.remove(label);
     axis.setStartValue(double(lower));
     const QLocale locale;
+    const QString format = hourMinuteFormat(locale);
     for (qint64 mark = first; mark <= upper; mark += stride) {
         const QTime time = QDateTime::fromMSecsSinceEpoch(mark).time();
-        axis.append(locale.toString(time, QLocale::ShortFormat), double(mark));
+        axis.append(locale.toString(time, format), double(mark));
     }
     axis.setRange(double(lower), double(upper));
 }
@@ -84,7 +95,7 @@ QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes
         axis = category;
     } else {
         auto* dates = new QDateTimeAxis(parent);
-        dates->setFormat(QLocale().timeFormat(QLocale::ShortFormat));
+        dates->setFormat(hourMinuteFormat(QLocale()));
         dates->setRange(QDateTime::fromMSecsSinceEpoch(lower),
                         QDateTime::fromMSecsSinceEpoch(std::max(upper, lower + 1)));
         axis = dates;
@@ -187,7 +198,8 @@ void PowerChartView::buildChart()
     auto* chart = new QChart;
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
+    // Room on the right for half of the last time label, centred on its mark.
+    chart->setMargins(QMargins(0, 0, 24, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setAnimationOptions(QChart::NoAnimation);
 

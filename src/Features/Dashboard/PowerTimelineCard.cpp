@@ -35,11 +35,18 @@ PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent)
     headerLayout->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    const QString heading = QStringLiteral("<span style=\"font-weight:600\">Potencia total medida</span>"
-                                           "<span style=\"font-weight:400\">&nbsp;&nbsp;(últimos 60 min)</span>");
-    auto* title = label(heading, OC::Font::headline, OC::Palette::textPrimary, "timelineTitle", header);
-    title->setAccessibleName(QStringLiteral("Potencia total medida  (últimos 60 min)"));
-    titles->addWidget(title);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    QFont strong = OC::Font::headline.font();
+    strong.setWeight(QFont::DemiBold);
+    auto* title = new TextLabel(QStringLiteral("Potencia total medida"), strong, OC::Palette::textPrimary, header);
+    title->setObjectName(QStringLiteral("timelineTitle"));
+    heading->addWidget(title);
+    QFont plain = OC::Font::headline.font();
+    plain.setWeight(QFont::Normal);
+    heading->addWidget(new TextLabel(QStringLiteral("(últimos 60 min)"), plain, OC::Palette::textPrimary, header));
+    heading->addStretch(1);
+    titles->addLayout(heading);
     titles->addWidget(label(QStringLiteral("Solo mediciones reales; los valores estimados no se representan."),
                             OC::Font::caption, OC::Palette::textSecondary, "timelineNote", header));
     headerLayout->addLayout(titles);

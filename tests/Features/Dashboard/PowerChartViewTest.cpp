@@ -9,6 +9,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using ScreenRulesSupport::sample;
@@ -76,6 +78,45 @@ TEST(PowerChartView, StrideMarksCoverTheWholeDomain)
     EXPECT_EQ(x->count(), 7);  // every 10 minutes, both ends included
     EXPECT_EQ(chart.xRange(), hour);
     EXPECT_DOUBLE_EQ(chart.yUpperBound(), 60.0);
+}
+
+TEST(PowerChartView, MovingTheHourKeepsTheChartAndLabelsMarksInHoursAndMinutes)
+{
+    // The C locale's short time carries seconds; the marks never do.
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    const Timestamp start = timestampFromMSecs(1'700'000'400'000);  // a whole 10 minutes
+    const auto hourFrom = [&](int seconds) {
+        return TimeRange{start + std::chrono::seconds(seconds), start + std::chrono::seconds(3600 + seconds)};
+    };
+    QList<PowerSample> samples{sample(400 + 3000, QStringLiteral("iPhone"), 4),
+                               sample(400 + 3060, QStringLiteral("iPhone"), 6)};
+    PowerChartView chart({samples, 220, 400, std::nullopt, 10, hourFrom(0)});
+    const QChart* built = chart.chart();
+    const auto labelsOf = [&] {
+        auto* x = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+        return x ? x->categoriesLabels() : QStringList{QStringLiteral("<no axis>")};
+    };
+    const QStringList first = labelsOf();
+    ASSERT_EQ(first.size(), 7);
+    for (const QString& label : first)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(label).hasMatch()) << label.toStdString();
+
+    samples.append(sample(400 + 3063, QStringLiteral("iPhone"), 9));
+    chart.setSamples(samples, hourFrom(3));
+    EXPECT_EQ(chart.chart(), built);
+    EXPECT_EQ(labelsOf(), first.mid(1));  // the first mark fell out of the hour
+    EXPECT_EQ(chart.lines().first().points.size(), 3);
+    chart.setSamples(samples, hourFrom(603));
+    EXPECT_EQ(labelsOf().size(), 6);
+    EXPECT_NE(labelsOf().last(), first.last());
+
+    // A second device changes the chart's make-up: it is built anew.
+    samples.append(sample(400 + 3066, QStringLiteral("Kindle"), 3));
+    chart.setSamples(samples, hourFrom(606));
+    EXPECT_NE(chart.chart(), built);
+    EXPECT_EQ(chart.lines().size(), 2);
+    QLocale::setDefault(previous);
 }
 
 TEST(PowerChartView, OnlyEstimatedPowerDrawsNothing)
