@@ -22,18 +22,20 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/DataSourceColor.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/Symbols.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Services/ChargerLoadCalculator.h"
 #include "Features/Chargers/ChargersScreenText.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
 #include "Features/Common/ChargerSnapshot.h"
+#include "Features/Dashboard/DeviceGrid.h"
 #include "Features/Shell/ViewEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +63,8 @@ QWidget* legendItem(const ChargersScreenText::LegendItem& item, QWidget* parent)
     auto* dot = new StatusDot(color(item.source), widget);
     dot->setFixedSize(8, 8);
     widget->layout()->addWidget(dot);
-    auto* label = new TextLabel(item.label + QStringLiteral(": "), OC::Font::caption, OC::Palette::textSecondary, widget);
+    auto* label = new TextLabel(item.label + QStringLiteral(": "), OC::Font::caption, OC::Palette::textSecondary,
+                                widget);
     widget->layout()->addWidget(label);
     auto* value = new TextLabel(item.value, OC::Font::caption, OC::Palette::textPrimary, widget);
     value->setObjectName(QStringLiteral("legendValue"));
@@ -79,7 +82,7 @@ QPushButton* plainButton(const QString& text, const char* name, QWidget* parent)
     return button;
 }
 
-} // namespace
+}  // namespace
 
 ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {
@@ -136,8 +139,14 @@ std::shared_ptr<ChargerRecord> ChargersView::shownCharger()
 
 void ChargersView::rebuild()
 {
+    // The control that had the keyboard comes back focused in the new page,
+    // so a monitoring tick does not pull the caret out of a field being typed in.
+    const FocusedControl focused = focusedControl();
     if (m_content) {
+        // Out of the tree at once, so the new page is the only one found and
+        // drawn; deleted later, as the redraw may run inside one of its controls.
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_content = new QWidget(m_scroll);
@@ -163,6 +172,36 @@ void ChargersView::rebuild()
     }
     column->addStretch();
     m_scroll->addContent(m_content);
+    restoreFocus(focused);
+}
+
+ChargersView::FocusedControl ChargersView::focusedControl() const
+{
+    FocusedControl result;
+    QWidget* focus = QApplication::focusWidget();
+    if (!m_content || !focus || !m_content->isAncestorOf(focus))
+        return result;
+    for (QWidget* widget = focus; widget && widget != m_content; widget = widget->parentWidget())
+        if (!widget->objectName().isEmpty())
+            result.path.prepend(widget->objectName());
+    if (auto* field = qobject_cast<QLineEdit*>(focus))
+        result.cursor = field->cursorPosition();
+    return result;
+}
+
+void ChargersView::restoreFocus(const FocusedControl& focused)
+{
+    if (focused.path.isEmpty())
+        return;
+    QWidget* widget = m_content;
+    for (const QString& name : focused.path) {
+        widget = widget->findChild<QWidget*>(name);
+        if (!widget)
+            return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(widget); field && focused.cursor)
+        field->setCursorPosition(*focused.cursor);
 }
 
 QWidget* ChargersView::header()
@@ -189,7 +228,8 @@ QWidget* ChargersView::header()
     addButton->setObjectName(QStringLiteral("addChargerButton"));
     addButton->setText(QStringLiteral("Añadir cargador"));
     addButton->setAccessibleName(addButton->text());
-    addButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addButton->setIcon(Symbols::icon(QStringLiteral("plus"), OC::Palette::electric.color(), 14));
+    addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(addButton);
     menu->setObjectName(QStringLiteral("addChargerMenu"));
@@ -212,8 +252,8 @@ QWidget* ChargersView::header()
     addButton->setMenu(menu);
     trailing->layout()->addWidget(addButton);
 
-    auto* header = new PageHeader(QStringLiteral("Cargadores"), QStringLiteral("Estaciones de carga y asignación de puertos"),
-                                  trailing, m_content);
+    auto* header = new PageHeader(QStringLiteral("Cargadores"),
+                                  QStringLiteral("Estaciones de carga y asignación de puertos"), trailing, m_content);
     header->setObjectName(QStringLiteral("chargersHeader"));
     return header;
 }
@@ -273,10 +313,9 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
 
     auto* drawingRow = row(top, 32);
     static_cast<QHBoxLayout*>(drawingRow->layout())->addStretch();
-    auto* illustration = new ChargerIllustration(
-        {profile, occupied, load.poweredPortIDs(), m_selectedPort, 1.0, 420.0,
-         [this](const QString& portID) { selectPort(portID); }},
-        drawingRow);
+    auto* illustration = new ChargerIllustration({profile, occupied, load.poweredPortIDs(), m_selectedPort, 1.0, 420.0,
+                                                  [this](const QString& portID) { selectPort(portID); }},
+                                                 drawingRow);
     illustration->setObjectName(QStringLiteral("chargerIllustration"));
     drawingRow->layout()->addWidget(illustration);
     auto* figures = new QWidget(drawingRow);
@@ -284,13 +323,14 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     figuresColumn->setContentsMargins(0, 0, 0, 0);
     figuresColumn->setSpacing(12);
     auto* tiles = row(figures, 12);
-    auto* known = new MetricTile(QStringLiteral("Potencia conocida"), load.knownTotal(),
-                                 [](double w) { return Format::watts(w); }, QStringLiteral("bolt.fill"), tiles);
+    auto* known = new MetricTile(
+        QStringLiteral("Potencia conocida"), load.knownTotal(), [](double w) { return Format::watts(w); },
+        QStringLiteral("bolt.fill"), tiles);
     known->setObjectName(QStringLiteral("knownPowerTile"));
     tiles->layout()->addWidget(known);
-    auto* available = new MetricTile(QStringLiteral("Potencia disponible"), load.remaining(),
-                                     [](double w) { return Format::watts(w); },
-                                     QStringLiteral("gauge.with.dots.needle.33percent"), tiles);
+    auto* available = new MetricTile(
+        QStringLiteral("Potencia disponible"), load.remaining(), [](double w) { return Format::watts(w); },
+        QStringLiteral("gauge.with.dots.needle.33percent"), tiles);
     available->setObjectName(QStringLiteral("availablePowerTile"));
     tiles->layout()->addWidget(available);
     figuresColumn->addWidget(tiles);
@@ -308,28 +348,24 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     column->addWidget(top);
 
     // 2–3. The port cards.
-    auto* portsTitle = new SectionTitle(QStringLiteral("Puertos"), ChargersScreenText::assignedPortsDetail(load, profile),
-                                        detail);
+    auto* portsTitle = new SectionTitle(QStringLiteral("Puertos"),
+                                        ChargersScreenText::assignedPortsDetail(load, profile), detail);
     portsTitle->setObjectName(QStringLiteral("portsTitle"));
     column->addWidget(portsTitle);
-    auto* grid = new QWidget(detail);
+    auto* grid = new DeviceGrid(260, QWIDGETSIZE_MAX, 12, 12, detail);
     grid->setObjectName(QStringLiteral("portGrid"));
-    auto* gridLayout = new QGridLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setSpacing(12);
-    const int available_width = std::max(272, m_scroll->viewport()->width() - 48);
-    const int columns = std::max(1, (available_width + 12) / (260 + 12));
-    int index = 0;
+    const QString chargerKey = DeviceKey::uuidText(charger->id()) + QLatin1Char('/');
     for (const PortLoad& port : load.ports) {
         PortCard::Inputs inputs{charger, port, devices, m_selectedPort == port.id(), std::nullopt};
-        if (m_pendingEstimates.contains(port.id()))
-            inputs.pendingEstimate = m_pendingEstimates.value(port.id());
+        if (const auto pending = m_pendingEstimates.constFind(chargerKey + port.id());
+            pending != m_pendingEstimates.cend())
+            inputs.pendingEstimate = *pending;
         auto* card = new PortCard(m_env.mainContext(), std::move(inputs), grid);
         connect(card, &PortCard::tapped, this, &ChargersView::selectPort);
-        connect(card, &PortCard::estimateEdited, this,
-                [this](const QString& portID, const QString& text) { m_pendingEstimates.insert(portID, text); });
-        gridLayout->addWidget(card, index / columns, index % columns);
-        ++index;
+        connect(card, &PortCard::estimateEdited, this, [this, chargerKey](const QString& portID, const QString& text) {
+            m_pendingEstimates.insert(chargerKey + portID, text);
+        });
+        grid->addCard(card);
     }
     column->addWidget(grid);
 
@@ -339,8 +375,8 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     limitations->setObjectName(QStringLiteral("limitationsCard"));
     limitations->contentLayout()->setSpacing(8);
     for (const QString& limitation : profile.limitations)
-        limitations->addContent(new InfoNote(limitation, QStringLiteral("exclamationmark.triangle"), OC::Palette::orange,
-                                             limitations));
+        limitations->addContent(
+            new InfoNote(limitation, QStringLiteral("exclamationmark.triangle"), OC::Palette::orange, limitations));
     column->addWidget(limitations);
 
     // 6–7. The external USB-C PD meter.
@@ -391,8 +427,7 @@ void ChargersView::save()
     // A failed save keeps the change in the context; the screen goes on.
     try {
         m_env.mainContext().save();
-    } catch (const StoreError&) {
-    }
+    } catch (const StoreError&) {}
 }
 
 void ChargersView::add(const ChargerProfile& profile)
@@ -422,9 +457,8 @@ void ChargersView::saveGeneric(const std::shared_ptr<ChargerRecord>& existing, c
     charger->setGenericSpec(spec);
     charger->syncPorts(ChargerProfile::generic(spec), context);
     save();
+    m_env.settings().setSelectedChargerID(DeviceKey::uuidText(charger->id()));
     m_selectedPort = ChargersScreenText::keptSelectedPort(m_selectedPort, spec.ports);
-    if (!existing)
-        m_env.settings().setSelectedChargerID(DeviceKey::uuidText(charger->id()));
     scheduleRebuild();
 }
 
@@ -502,17 +536,17 @@ void ChargersView::openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& 
     auto* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("deleteCancel"));
     cancel->setAccessibleName(cancel->text());
+    // Return must not destroy anything.
+    cancel->setDefault(true);
     layout->addWidget(buttons);
     connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(dialog, &QDialog::accepted, this, [this, charger] {
-        const QString id = DeviceKey::uuidText(charger->id());
+        // Its ports go with it; devices and history stay. The setting is
+        // dropped whichever charger it named, so the oldest one left is shown.
         m_env.mainContext().deleteRecord(charger);
         save();
-        if (m_env.settings().selectedChargerID() == id)
-            m_env.settings().setSelectedChargerID(std::nullopt);
-        m_selectedPort.reset();
-        m_pendingEstimates.clear();
+        m_env.settings().setSelectedChargerID(std::nullopt);
     });
     m_sheet = dialog;
     dialog->open();

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -41,7 +42,8 @@ protected:
 private:
     void scheduleRebuild();
     void add(const ChargerProfile& profile);
-    void saveGeneric(const std::shared_ptr<ChargerRecord>& charger, const QString& name, const GenericChargerSpec& spec);
+    void saveGeneric(const std::shared_ptr<ChargerRecord>& charger, const QString& name,
+                     const GenericChargerSpec& spec);
     void openGenericEditor(const std::shared_ptr<ChargerRecord>& charger, ChargerStyle style);
     void openRename(const std::shared_ptr<ChargerRecord>& charger);
     void openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& charger);
@@ -49,6 +51,15 @@ private:
     QWidget* header();
     QWidget* detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile);
     void save();
+
+    // The keyboard focus by the object names from the page down to the
+    // focused control, with the caret of a text field.
+    struct FocusedControl {
+        QStringList path;
+        std::optional<int> cursor;
+    };
+    FocusedControl focusedControl() const;
+    void restoreFocus(const FocusedControl& focused);
 
     ViewEnvironment& m_env;
     LiveQuery<ChargerRecord>* m_chargers = nullptr;
@@ -58,7 +69,8 @@ private:
     bool m_rebuildPending = false;
 
     std::optional<QString> m_selectedPort;
-    // Estimate texts typed but not committed, by port id, so a redraw keeps them.
+    // Estimate texts typed but not committed, by charger and port id, so a
+    // redraw keeps them while the card stays on screen.
     QHash<QString, QString> m_pendingEstimates;
     QPointer<QDialog> m_sheet;  // the open sheet or dialog, at most one
 };
