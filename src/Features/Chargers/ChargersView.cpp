@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -56,12 +57,32 @@ QWidget* row(QWidget* parent, int spacing)
     return widget;
 }
 
+// The legend's plain 8-point circle in a provenance's colour.
+class LegendDot final : public QWidget {
+public:
+    LegendDot(AdaptiveColor color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
+    AdaptiveColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color.color());
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    AdaptiveColor m_color;
+};
+
 QWidget* legendItem(const ChargersScreenText::LegendItem& item, QWidget* parent)
 {
     auto* widget = row(parent, 6);
     widget->setObjectName(QStringLiteral("legendItem"));
-    auto* dot = new StatusDot(color(item.source), widget);
-    dot->setFixedSize(8, 8);
+    auto* dot = new LegendDot(color(item.source), widget);
+    dot->setObjectName(QStringLiteral("legendDot"));
     widget->layout()->addWidget(dot);
     auto* label = new TextLabel(item.label + QStringLiteral(": "), OC::Font::caption, OC::Palette::textSecondary,
                                 widget);
@@ -121,10 +142,50 @@ void ChargersView::scheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
+    QTimer::singleShot(0, this, &ChargersView::runScheduledRebuild);
+}
+
+void ChargersView::runScheduledRebuild()
+{
+    // An open list or menu of the page would vanish with its control: the
+    // redraw waits until it closes.
+    if (popupOpenOnPage()) {
+        QTimer::singleShot(200, this, &ChargersView::runScheduledRebuild);
+        return;
+    }
+    m_rebuildPending = false;
+    rebuild();
+}
+
+bool ChargersView::popupOpenOnPage() const
+{
+    for (QWidget* widget = QApplication::activePopupWidget(); widget; widget = widget->parentWidget())
+        if (widget == m_content)
+            return true;
+    return false;
+}
+
+ChargersView::PageState ChargersView::pageState()
+{
+    PageState state;
+    for (const auto& charger : m_chargers->results())
+        state.chargers.append({DeviceKey::uuidText(charger->id()), charger->name()});
+    const auto devices = m_devices->results();
+    for (const auto& device : devices)
+        state.devices.append({device->id(), device->name()});
+    if (const auto charger = shownCharger()) {
+        state.shown = ChargerSnapshot::of(*charger);
+        if (state.shown->profile)
+            state.load = ChargerLoadCalculator::load(*state.shown->profile, portAssignments(*state.shown, devices),
+                                                     m_env.monitor().readings());
+    }
+    state.selectedPort = m_selectedPort;
+    for (const ProviderStatus& status : m_env.monitor().providerStatuses())
+        if (status.kind == ProviderKind::externalMeter) {
+            state.meter = std::pair{status.name, status.availability};
+            break;
+        }
+    return state;
 }
 
 std::shared_ptr<ChargerRecord> ChargersView::shownCharger()
@@ -139,6 +200,12 @@ std::shared_ptr<ChargerRecord> ChargersView::shownCharger()
 
 void ChargersView::rebuild()
 {
+    // A tick that changes nothing on the page leaves its controls alone.
+    PageState state = pageState();
+    if (m_content && state == m_shownState)
+        return;
+    m_shownState = std::move(state);
+
     // The control that had the keyboard comes back focused in the new page,
     // so a monitoring tick does not pull the caret out of a field being typed in.
     const FocusedControl focused = focusedControl();
@@ -153,13 +220,12 @@ void ChargersView::rebuild()
     m_content->setObjectName(QStringLiteral("chargersContent"));
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(24);
     column->addWidget(header());
 
     const auto charger = shownCharger();
-    const auto profile = charger ? charger->profile() : std::nullopt;
-    if (charger && profile) {
-        column->addWidget(detail(charger, *profile));
+    if (charger && m_shownState.shown->profile && m_shownState.load) {
+        column->addWidget(detail(charger, *m_shownState.shown->profile, *m_shownState.load));
     } else {
         auto* card = new Card(16, m_content);
         card->setObjectName(QStringLiteral("chargersEmptyState"));
@@ -258,11 +324,10 @@ QWidget* ChargersView::header()
     return header;
 }
 
-QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile)
+QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile,
+                              const ChargerLoad& load)
 {
     const auto devices = m_devices->results();
-    const ChargerLoad load = ChargerLoadCalculator::load(
-        profile, portAssignments(ChargerSnapshot::of(*charger), devices), m_env.monitor().readings());
     QSet<QString> occupied;
     for (const PortLoad& port : load.ports)
         if (port.deviceName)
@@ -272,7 +337,7 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     detail->setObjectName(QStringLiteral("chargerDetail"));
     auto* column = new QVBoxLayout(detail);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(24);
 
     // 1. Name, actions, chips, drawing with its figures and the note.
     auto* top = new Card(24, detail);
@@ -299,6 +364,10 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     connect(rename, &QPushButton::clicked, this, [this, charger] { openRename(charger); });
     headerRow->layout()->addWidget(rename);
     auto* remove = plainButton(QStringLiteral("Eliminar"), "deleteButton", headerRow);
+    // Destructive: drawn in red.
+    QPalette destructive = remove->palette();
+    destructive.setColor(QPalette::ButtonText, OC::Palette::red.color());
+    remove->setPalette(destructive);
     connect(remove, &QPushButton::clicked, this, [this, charger] { openDeleteConfirmation(charger); });
     headerRow->layout()->addWidget(remove);
     top->addContent(headerRow);

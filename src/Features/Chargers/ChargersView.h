@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
+#include "Domain/Models/ChargerLoad.h"
 #include "Domain/Models/ChargerStyle.h"
 #include "Domain/Models/GenericChargerSpec.h"
+#include "Domain/Models/ProviderAvailability.h"
+#include "Features/Common/ChargerSnapshot.h"
 
 #include <QHash>
 #include <QPointer>
@@ -13,7 +16,6 @@
 #include <optional>
 
 class ChargerRecord;
-struct ChargerProfile;
 class DeviceRecord;
 class PageScroll;
 class QDialog;
@@ -40,7 +42,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Everything the page shows; a redraw that would show the same is skipped.
+    struct PageState {
+        QList<std::pair<QString, QString>> chargers;  // id text and name, oldest first
+        QList<std::pair<QUuid, QString>> devices;
+        std::optional<ChargerSnapshot> shown;
+        std::optional<ChargerLoad> load;
+        std::optional<QString> selectedPort;
+        std::optional<std::pair<QString, ProviderAvailability>> meter;
+
+        bool operator==(const PageState&) const = default;
+    };
+
     void scheduleRebuild();
+    void runScheduledRebuild();
+    bool popupOpenOnPage() const;
+    PageState pageState();
     void add(const ChargerProfile& profile);
     void saveGeneric(const std::shared_ptr<ChargerRecord>& charger, const QString& name,
                      const GenericChargerSpec& spec);
@@ -49,7 +66,8 @@ private:
     void openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& charger);
     void selectPort(const QString& portID);
     QWidget* header();
-    QWidget* detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile);
+    QWidget* detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile,
+                    const ChargerLoad& load);
     void save();
 
     // The keyboard focus by the object names from the page down to the
@@ -67,6 +85,7 @@ private:
     PageScroll* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     bool m_rebuildPending = false;
+    PageState m_shownState;
 
     std::optional<QString> m_selectedPort;
     // Estimate texts typed but not committed, by charger and port id, so a

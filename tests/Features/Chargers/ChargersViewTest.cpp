@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -363,7 +364,9 @@ TEST_F(ChargersViewTest, AMonitoringTickKeepsTheEstimateBeingTypedAndItsFocus)
 {
     const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     const auto phone = env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    const auto lamp = env.addDevice(QStringLiteral("Lámpara"), QStringLiteral("usb.9"));
     charger->assignment(QStringLiteral("A2"))->setDeviceID(phone->id());
+    charger->assignment(QStringLiteral("C1"))->setDeviceID(lamp->id());
     env.mainContext().save();
     ChargersView view(env);
     view.show();
@@ -372,19 +375,62 @@ TEST_F(ChargersViewTest, AMonitoringTickKeepsTheEstimateBeingTypedAndItsFocus)
     auto* field = child<QLineEdit>(*child<PortCard>(view, QStringLiteral("portCardA2")),
                                    QStringLiteral("portEstimate"));
     ASSERT_NE(field, nullptr);
+    field->activateWindow();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("4,5"));
     QTest::keyClick(field, Qt::Key_Left);
 
+    // The lamp on another port starts reporting: the page is drawn anew.
     env.devices->setReadings(
-        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Otro"), 3)});
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Lámpara"), 3)});
     ASSERT_TRUE(env.tick());
     ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLineEdit>(view, QStringLiteral("portEstimate")) != field; }, 1000));
+    EXPECT_EQ(child<QLabel>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portPower"))->text(),
+              QStringLiteral("3,0 W"));
     field = child<QLineEdit>(view, QStringLiteral("portEstimate"));
     EXPECT_EQ(field->text(), QStringLiteral("4,5"));
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(field->cursorPosition(), 2);
     EXPECT_EQ(charger->assignment(QStringLiteral("A2"))->estimatedWatts(), std::nullopt);
+
+    // A tick that changes nothing on the page leaves the very same controls.
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Lámpara"), 3),
+         reading(QStringLiteral("usb.devices"), QStringLiteral("usb.7"), QStringLiteral("Ajeno"), 9)});
+    ASSERT_TRUE(env.tick());
+    QTest::qWait(20);
+    EXPECT_EQ(child<QLineEdit>(view, QStringLiteral("portEstimate")), field);
+}
+
+TEST_F(ChargersViewTest, AnOpenDevicePickerIsNotRedrawnAway)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("apple.usbc.35.dual"));
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    const auto tablet = env.addDevice(QStringLiteral("iPad"), QStringLiteral("usb.2"));
+    charger->assignment(QStringLiteral("C2"))->setDeviceID(tablet->id());
+    env.mainContext().save();
+    ChargersView view(env);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* picker = child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"));
+    ASSERT_NE(picker, nullptr);
+    picker->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.2"), QStringLiteral("iPad"), 12)});
+    ASSERT_TRUE(env.tick());
+    QTest::qWait(50);
+    EXPECT_EQ(child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker")), picker);
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+
+    picker->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return child<QLabel>(*child(view, QStringLiteral("portCardC2")), QStringLiteral("portPower"))->text()
+                   == QStringLiteral("12 W");
+        },
+        2000));
 }
 
 TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
@@ -408,7 +454,9 @@ TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
     settle();
     ASSERT_NE(child(*view, QStringLiteral("meterStatusRow")), nullptr);
     EXPECT_EQ(child<QLabel>(*view, QStringLiteral("meterName"))->text(), QStringLiteral("Proveedor meter.pd"));
-    EXPECT_EQ(child<QLabel>(*view, QStringLiteral("meterReason"))->text(), QStringLiteral("Ningún medidor conectado"));
+    auto* reason = child<QLabel>(*view, QStringLiteral("meterReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), QStringLiteral("Ningún medidor conectado"));
     EXPECT_EQ(child<StatusDot>(*view, QStringLiteral("meterStatusDot"))->color(), OC::Palette::gray);
 
     meter->setReadings({});
