@@ -487,6 +487,22 @@ TEST_F(ChargersViewTest, EditorRefusesABlankNameUntilOneIsTyped)
     const auto stored = chargers();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first()->name(), QStringLiteral("Regleta"));
+    EXPECT_EQ(portIDs(*stored.first()), QStringList{"C1"});
+    ASSERT_TRUE(stored.first()->genericSpec().has_value());
+    EXPECT_EQ(stored.first()->genericSpec()->form, ChargerStyle::desk);
+    EXPECT_EQ(stored.first()->genericSpec()->totalMaxWatts, 65);
+
+    // "Editar puertos" opens the desk form again; Escape leaves the charger as it was.
+    child<QPushButton>(view, QStringLiteral("editPortsButton"))->click();
+    editor = child<GenericChargerEditor>(view, QStringLiteral("genericChargerEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->form().style(), ChargerStyle::desk);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Editar cargador"));
+    child<QPushButton>(*editor, QStringLiteral("editorAddPort"))->click();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(portIDs(*stored.first()), QStringList{"C1"});
+    EXPECT_EQ(view.findChildren<PortCard*>().size(), 1);
 }
 
 }  // namespace
