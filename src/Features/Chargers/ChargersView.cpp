@@ -129,6 +129,13 @@ ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(pare
     rebuild();
 }
 
+ChargersView::~ChargersView()
+{
+    // Pages taken out of the tree and not yet deleted go with the screen.
+    for (const QPointer<QWidget>& page : std::as_const(m_retiredPages))
+        delete page.data();
+}
+
 void ChargersView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -215,6 +222,8 @@ void ChargersView::rebuild()
         m_content->hide();
         m_content->setParent(nullptr);
         m_content->deleteLater();
+        m_retiredPages.removeAll(nullptr);
+        m_retiredPages.append(m_content);
     }
     m_content = new QWidget(m_scroll);
     m_content->setObjectName(QStringLiteral("chargersContent"));

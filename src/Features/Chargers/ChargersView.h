@@ -30,6 +30,7 @@ class ChargersView final : public QWidget {
 
 public:
     explicit ChargersView(ViewEnvironment& env, QWidget* parent = nullptr);
+    ~ChargersView() override;
 
     // Works the page out again from the store, the settings and the monitor.
     void rebuild();
@@ -84,6 +85,8 @@ private:
     LiveQuery<DeviceRecord>* m_devices = nullptr;
     PageScroll* m_scroll = nullptr;
     QWidget* m_content = nullptr;
+    // Earlier pages, out of the tree and waiting for their deferred deletion.
+    QList<QPointer<QWidget>> m_retiredPages;
     bool m_rebuildPending = false;
     PageState m_shownState;
 
