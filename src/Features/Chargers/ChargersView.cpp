@@ -22,22 +22,25 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/DataSourceColor.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/Symbols.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Services/ChargerLoadCalculator.h"
 #include "Features/Chargers/ChargersScreenText.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
 #include "Features/Common/ChargerSnapshot.h"
+#include "Features/Dashboard/DeviceGrid.h"
 #include "Features/Shell/ViewEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -54,14 +57,35 @@ QWidget* row(QWidget* parent, int spacing)
     return widget;
 }
 
+// The legend's plain 8-point circle in a provenance's colour.
+class LegendDot final : public QWidget {
+public:
+    LegendDot(AdaptiveColor color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
+    AdaptiveColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color.color());
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    AdaptiveColor m_color;
+};
+
 QWidget* legendItem(const ChargersScreenText::LegendItem& item, QWidget* parent)
 {
     auto* widget = row(parent, 6);
     widget->setObjectName(QStringLiteral("legendItem"));
-    auto* dot = new StatusDot(color(item.source), widget);
-    dot->setFixedSize(8, 8);
+    auto* dot = new LegendDot(color(item.source), widget);
+    dot->setObjectName(QStringLiteral("legendDot"));
     widget->layout()->addWidget(dot);
-    auto* label = new TextLabel(item.label + QStringLiteral(": "), OC::Font::caption, OC::Palette::textSecondary, widget);
+    auto* label = new TextLabel(item.label + QStringLiteral(": "), OC::Font::caption, OC::Palette::textSecondary,
+                                widget);
     widget->layout()->addWidget(label);
     auto* value = new TextLabel(item.value, OC::Font::caption, OC::Palette::textPrimary, widget);
     value->setObjectName(QStringLiteral("legendValue"));
@@ -79,7 +103,7 @@ QPushButton* plainButton(const QString& text, const char* name, QWidget* parent)
     return button;
 }
 
-} // namespace
+}  // namespace
 
 ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {
@@ -105,6 +129,13 @@ ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(pare
     rebuild();
 }
 
+ChargersView::~ChargersView()
+{
+    // Pages taken out of the tree and not yet deleted go with the screen.
+    for (const QPointer<QWidget>& page : std::as_const(m_retiredPages))
+        delete page.data();
+}
+
 void ChargersView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -118,10 +149,50 @@ void ChargersView::scheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
+    QTimer::singleShot(0, this, &ChargersView::runScheduledRebuild);
+}
+
+void ChargersView::runScheduledRebuild()
+{
+    // An open list or menu of the page would vanish with its control: the
+    // redraw waits until it closes.
+    if (popupOpenOnPage()) {
+        QTimer::singleShot(200, this, &ChargersView::runScheduledRebuild);
+        return;
+    }
+    m_rebuildPending = false;
+    rebuild();
+}
+
+bool ChargersView::popupOpenOnPage() const
+{
+    for (QWidget* widget = QApplication::activePopupWidget(); widget; widget = widget->parentWidget())
+        if (widget == m_content)
+            return true;
+    return false;
+}
+
+ChargersView::PageState ChargersView::pageState()
+{
+    PageState state;
+    for (const auto& charger : m_chargers->results())
+        state.chargers.append({DeviceKey::uuidText(charger->id()), charger->name()});
+    const auto devices = m_devices->results();
+    for (const auto& device : devices)
+        state.devices.append({device->id(), device->name()});
+    if (const auto charger = shownCharger()) {
+        state.shown = ChargerSnapshot::of(*charger);
+        if (state.shown->profile)
+            state.load = ChargerLoadCalculator::load(*state.shown->profile, portAssignments(*state.shown, devices),
+                                                     m_env.monitor().readings());
+    }
+    state.selectedPort = m_selectedPort;
+    for (const ProviderStatus& status : m_env.monitor().providerStatuses())
+        if (status.kind == ProviderKind::externalMeter) {
+            state.meter = std::pair{status.name, status.availability};
+            break;
+        }
+    return state;
 }
 
 std::shared_ptr<ChargerRecord> ChargersView::shownCharger()
@@ -136,21 +207,34 @@ std::shared_ptr<ChargerRecord> ChargersView::shownCharger()
 
 void ChargersView::rebuild()
 {
+    // A tick that changes nothing on the page leaves its controls alone.
+    PageState state = pageState();
+    if (m_content && state == m_shownState)
+        return;
+    m_shownState = std::move(state);
+
+    // The control that had the keyboard comes back focused in the new page,
+    // so a monitoring tick does not pull the caret out of a field being typed in.
+    const FocusedControl focused = focusedControl();
     if (m_content) {
+        // Out of the tree at once, so the new page is the only one found and
+        // drawn; deleted later, as the redraw may run inside one of its controls.
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
+        m_retiredPages.removeAll(nullptr);
+        m_retiredPages.append(m_content);
     }
     m_content = new QWidget(m_scroll);
     m_content->setObjectName(QStringLiteral("chargersContent"));
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(24);
     column->addWidget(header());
 
     const auto charger = shownCharger();
-    const auto profile = charger ? charger->profile() : std::nullopt;
-    if (charger && profile) {
-        column->addWidget(detail(charger, *profile));
+    if (charger && m_shownState.shown->profile && m_shownState.load) {
+        column->addWidget(detail(charger, *m_shownState.shown->profile, *m_shownState.load));
     } else {
         auto* card = new Card(16, m_content);
         card->setObjectName(QStringLiteral("chargersEmptyState"));
@@ -163,6 +247,36 @@ void ChargersView::rebuild()
     }
     column->addStretch();
     m_scroll->addContent(m_content);
+    restoreFocus(focused);
+}
+
+ChargersView::FocusedControl ChargersView::focusedControl() const
+{
+    FocusedControl result;
+    QWidget* focus = QApplication::focusWidget();
+    if (!m_content || !focus || !m_content->isAncestorOf(focus))
+        return result;
+    for (QWidget* widget = focus; widget && widget != m_content; widget = widget->parentWidget())
+        if (!widget->objectName().isEmpty())
+            result.path.prepend(widget->objectName());
+    if (auto* field = qobject_cast<QLineEdit*>(focus))
+        result.cursor = field->cursorPosition();
+    return result;
+}
+
+void ChargersView::restoreFocus(const FocusedControl& focused)
+{
+    if (focused.path.isEmpty())
+        return;
+    QWidget* widget = m_content;
+    for (const QString& name : focused.path) {
+        widget = widget->findChild<QWidget*>(name);
+        if (!widget)
+            return;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(widget); field && focused.cursor)
+        field->setCursorPosition(*focused.cursor);
 }
 
 QWidget* ChargersView::header()
@@ -189,7 +303,8 @@ QWidget* ChargersView::header()
     addButton->setObjectName(QStringLiteral("addChargerButton"));
     addButton->setText(QStringLiteral("Añadir cargador"));
     addButton->setAccessibleName(addButton->text());
-    addButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addButton->setIcon(Symbols::icon(QStringLiteral("plus"), OC::Palette::electric.color(), 14));
+    addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(addButton);
     menu->setObjectName(QStringLiteral("addChargerMenu"));
@@ -212,17 +327,16 @@ QWidget* ChargersView::header()
     addButton->setMenu(menu);
     trailing->layout()->addWidget(addButton);
 
-    auto* header = new PageHeader(QStringLiteral("Cargadores"), QStringLiteral("Estaciones de carga y asignación de puertos"),
-                                  trailing, m_content);
+    auto* header = new PageHeader(QStringLiteral("Cargadores"),
+                                  QStringLiteral("Estaciones de carga y asignación de puertos"), trailing, m_content);
     header->setObjectName(QStringLiteral("chargersHeader"));
     return header;
 }
 
-QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile)
+QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile,
+                              const ChargerLoad& load)
 {
     const auto devices = m_devices->results();
-    const ChargerLoad load = ChargerLoadCalculator::load(
-        profile, portAssignments(ChargerSnapshot::of(*charger), devices), m_env.monitor().readings());
     QSet<QString> occupied;
     for (const PortLoad& port : load.ports)
         if (port.deviceName)
@@ -232,7 +346,7 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     detail->setObjectName(QStringLiteral("chargerDetail"));
     auto* column = new QVBoxLayout(detail);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(24);
 
     // 1. Name, actions, chips, drawing with its figures and the note.
     auto* top = new Card(24, detail);
@@ -259,6 +373,10 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     connect(rename, &QPushButton::clicked, this, [this, charger] { openRename(charger); });
     headerRow->layout()->addWidget(rename);
     auto* remove = plainButton(QStringLiteral("Eliminar"), "deleteButton", headerRow);
+    // Destructive: drawn in red.
+    QPalette destructive = remove->palette();
+    destructive.setColor(QPalette::ButtonText, OC::Palette::red.color());
+    remove->setPalette(destructive);
     connect(remove, &QPushButton::clicked, this, [this, charger] { openDeleteConfirmation(charger); });
     headerRow->layout()->addWidget(remove);
     top->addContent(headerRow);
@@ -273,10 +391,9 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
 
     auto* drawingRow = row(top, 32);
     static_cast<QHBoxLayout*>(drawingRow->layout())->addStretch();
-    auto* illustration = new ChargerIllustration(
-        {profile, occupied, load.poweredPortIDs(), m_selectedPort, 1.0, 420.0,
-         [this](const QString& portID) { selectPort(portID); }},
-        drawingRow);
+    auto* illustration = new ChargerIllustration({profile, occupied, load.poweredPortIDs(), m_selectedPort, 1.0, 420.0,
+                                                  [this](const QString& portID) { selectPort(portID); }},
+                                                 drawingRow);
     illustration->setObjectName(QStringLiteral("chargerIllustration"));
     drawingRow->layout()->addWidget(illustration);
     auto* figures = new QWidget(drawingRow);
@@ -284,13 +401,14 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     figuresColumn->setContentsMargins(0, 0, 0, 0);
     figuresColumn->setSpacing(12);
     auto* tiles = row(figures, 12);
-    auto* known = new MetricTile(QStringLiteral("Potencia conocida"), load.knownTotal(),
-                                 [](double w) { return Format::watts(w); }, QStringLiteral("bolt.fill"), tiles);
+    auto* known = new MetricTile(
+        QStringLiteral("Potencia conocida"), load.knownTotal(), [](double w) { return Format::watts(w); },
+        QStringLiteral("bolt.fill"), tiles);
     known->setObjectName(QStringLiteral("knownPowerTile"));
     tiles->layout()->addWidget(known);
-    auto* available = new MetricTile(QStringLiteral("Potencia disponible"), load.remaining(),
-                                     [](double w) { return Format::watts(w); },
-                                     QStringLiteral("gauge.with.dots.needle.33percent"), tiles);
+    auto* available = new MetricTile(
+        QStringLiteral("Potencia disponible"), load.remaining(), [](double w) { return Format::watts(w); },
+        QStringLiteral("gauge.with.dots.needle.33percent"), tiles);
     available->setObjectName(QStringLiteral("availablePowerTile"));
     tiles->layout()->addWidget(available);
     figuresColumn->addWidget(tiles);
@@ -308,28 +426,24 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     column->addWidget(top);
 
     // 2–3. The port cards.
-    auto* portsTitle = new SectionTitle(QStringLiteral("Puertos"), ChargersScreenText::assignedPortsDetail(load, profile),
-                                        detail);
+    auto* portsTitle = new SectionTitle(QStringLiteral("Puertos"),
+                                        ChargersScreenText::assignedPortsDetail(load, profile), detail);
     portsTitle->setObjectName(QStringLiteral("portsTitle"));
     column->addWidget(portsTitle);
-    auto* grid = new QWidget(detail);
+    auto* grid = new DeviceGrid(260, QWIDGETSIZE_MAX, 12, 12, detail);
     grid->setObjectName(QStringLiteral("portGrid"));
-    auto* gridLayout = new QGridLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setSpacing(12);
-    const int available_width = std::max(272, m_scroll->viewport()->width() - 48);
-    const int columns = std::max(1, (available_width + 12) / (260 + 12));
-    int index = 0;
+    const QString chargerKey = DeviceKey::uuidText(charger->id()) + QLatin1Char('/');
     for (const PortLoad& port : load.ports) {
         PortCard::Inputs inputs{charger, port, devices, m_selectedPort == port.id(), std::nullopt};
-        if (m_pendingEstimates.contains(port.id()))
-            inputs.pendingEstimate = m_pendingEstimates.value(port.id());
+        if (const auto pending = m_pendingEstimates.constFind(chargerKey + port.id());
+            pending != m_pendingEstimates.cend())
+            inputs.pendingEstimate = *pending;
         auto* card = new PortCard(m_env.mainContext(), std::move(inputs), grid);
         connect(card, &PortCard::tapped, this, &ChargersView::selectPort);
-        connect(card, &PortCard::estimateEdited, this,
-                [this](const QString& portID, const QString& text) { m_pendingEstimates.insert(portID, text); });
-        gridLayout->addWidget(card, index / columns, index % columns);
-        ++index;
+        connect(card, &PortCard::estimateEdited, this, [this, chargerKey](const QString& portID, const QString& text) {
+            m_pendingEstimates.insert(chargerKey + portID, text);
+        });
+        grid->addCard(card);
     }
     column->addWidget(grid);
 
@@ -339,8 +453,8 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     limitations->setObjectName(QStringLiteral("limitationsCard"));
     limitations->contentLayout()->setSpacing(8);
     for (const QString& limitation : profile.limitations)
-        limitations->addContent(new InfoNote(limitation, QStringLiteral("exclamationmark.triangle"), OC::Palette::orange,
-                                             limitations));
+        limitations->addContent(
+            new InfoNote(limitation, QStringLiteral("exclamationmark.triangle"), OC::Palette::orange, limitations));
     column->addWidget(limitations);
 
     // 6–7. The external USB-C PD meter.
@@ -391,8 +505,7 @@ void ChargersView::save()
     // A failed save keeps the change in the context; the screen goes on.
     try {
         m_env.mainContext().save();
-    } catch (const StoreError&) {
-    }
+    } catch (const StoreError&) {}
 }
 
 void ChargersView::add(const ChargerProfile& profile)
@@ -422,9 +535,8 @@ void ChargersView::saveGeneric(const std::shared_ptr<ChargerRecord>& existing, c
     charger->setGenericSpec(spec);
     charger->syncPorts(ChargerProfile::generic(spec), context);
     save();
+    m_env.settings().setSelectedChargerID(DeviceKey::uuidText(charger->id()));
     m_selectedPort = ChargersScreenText::keptSelectedPort(m_selectedPort, spec.ports);
-    if (!existing)
-        m_env.settings().setSelectedChargerID(DeviceKey::uuidText(charger->id()));
     scheduleRebuild();
 }
 
@@ -502,17 +614,17 @@ void ChargersView::openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& 
     auto* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("deleteCancel"));
     cancel->setAccessibleName(cancel->text());
+    // Return must not destroy anything.
+    cancel->setDefault(true);
     layout->addWidget(buttons);
     connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(dialog, &QDialog::accepted, this, [this, charger] {
-        const QString id = DeviceKey::uuidText(charger->id());
+        // Its ports go with it; devices and history stay. The setting is
+        // dropped whichever charger it named, so the oldest one left is shown.
         m_env.mainContext().deleteRecord(charger);
         save();
-        if (m_env.settings().selectedChargerID() == id)
-            m_env.settings().setSelectedChargerID(std::nullopt);
-        m_selectedPort.reset();
-        m_pendingEstimates.clear();
+        m_env.settings().setSelectedChargerID(std::nullopt);
     });
     m_sheet = dialog;
     dialog->open();

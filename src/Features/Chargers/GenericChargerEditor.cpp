@@ -4,8 +4,10 @@
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/InfoNote.h"
 #include "DesignSystem/Components/SectionTitle.h"
+#include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/Symbols.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -67,6 +69,7 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     m_addPort->setObjectName(QStringLiteral("editorAddPort"));
     m_addPort->setAccessibleName(m_addPort->text());
     m_addPort->setAutoDefault(false);
+    m_addPort->setIcon(Symbols::icon(QStringLiteral("plus"), OC::Palette::electric.color(), 14));
     connect(m_addPort, &QPushButton::clicked, this, [this] {
         m_form.addPort();
         rebuildRows();
@@ -90,7 +93,8 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     column->addWidget(m_totalIsSum);
 
     auto* totalRow = new QHBoxLayout;
-    auto* totalLabel = new TextLabel(QStringLiteral("Potencia total"), OC::Font::body, OC::Palette::textSecondary, this);
+    auto* totalLabel = new TextLabel(QStringLiteral("Potencia total"), OC::Font::body, OC::Palette::textSecondary,
+                                     this);
     totalRow->addWidget(totalLabel);
     m_sumText = new TextLabel(QString(), OC::Font::headline, OC::Palette::textPrimary, this);
     m_sumText->setObjectName(QStringLiteral("editorSumText"));
@@ -112,10 +116,11 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     totalRow->addStretch();
     column->addLayout(totalRow);
 
-    column->addWidget(new InfoNote(QStringLiteral("Usa los valores nominales de la etiqueta del cargador. Si la potencia "
-                                                  "total es menor que la suma de puertos, el cargador reparte la "
-                                                  "potencia entre ellos."),
-                                   QStringLiteral("info.circle"), OC::Palette::electric, this));
+    column->addWidget(
+        new InfoNote(QStringLiteral("Usa los valores nominales de la etiqueta del cargador. Si la potencia "
+                                    "total es menor que la suma de puertos, el cargador reparte la "
+                                    "potencia entre ellos."),
+                     QStringLiteral("info.circle"), OC::Palette::electric, this));
     if (editing) {
         auto* warning = new InfoNote(QStringLiteral("Si quitas un puerto se elimina su asignación de dispositivo."),
                                      QStringLiteral("exclamationmark.triangle"), OC::Palette::orange, this);
@@ -124,7 +129,10 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     }
 
     auto* footer = new QHBoxLayout;
-    m_error = new TextLabel(QString(), OC::Font::caption, OC::Palette::orange, this);
+    footer->setSpacing(8);
+    m_errorSymbol = new SymbolView(QStringLiteral("exclamationmark.circle"), 13, OC::Palette::red, this);
+    footer->addWidget(m_errorSymbol);
+    m_error = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, this);
     m_error->setObjectName(QStringLiteral("editorError"));
     footer->addWidget(m_error);
     footer->addStretch();
@@ -171,10 +179,11 @@ void GenericChargerEditor::rebuildRows()
         m_portIDs.append(id);
         layout->addWidget(id);
         auto* types = new QButtonGroup(row);
-        for (const auto& [type, text] : {std::pair{PortType::usbC, QStringLiteral("USB-C")},
-                                         std::pair{PortType::usbA, QStringLiteral("USB-A")}}) {
+        for (const auto& [type, text] :
+             {std::pair{PortType::usbC, QStringLiteral("USB-C")}, std::pair{PortType::usbA, QStringLiteral("USB-A")}}) {
             auto* button = new QPushButton(text, row);
-            button->setObjectName(type == PortType::usbC ? QStringLiteral("editorTypeC") : QStringLiteral("editorTypeA"));
+            button->setObjectName(type == PortType::usbC ? QStringLiteral("editorTypeC")
+                                                         : QStringLiteral("editorTypeA"));
             button->setAccessibleName(text);
             button->setCheckable(true);
             button->setAutoDefault(false);
@@ -200,7 +209,8 @@ void GenericChargerEditor::rebuildRows()
         layout->addWidget(watts);
         layout->addWidget(new TextLabel(QStringLiteral("W máx."), OC::Font::caption, OC::Palette::textSecondary, row));
         layout->addStretch();
-        auto* remove = new QPushButton(QStringLiteral("−"), row);
+        auto* remove = new QPushButton(row);
+        remove->setIcon(Symbols::icon(QStringLiteral("minus.circle"), OC::Palette::textSecondary.color(), 16));
         remove->setObjectName(QStringLiteral("editorRemovePort"));
         remove->setAccessibleName(QStringLiteral("Quitar puerto"));
         remove->setToolTip(QStringLiteral("Quitar puerto"));
@@ -239,6 +249,7 @@ void GenericChargerEditor::refresh()
     const auto error = m_form.error();
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
+    m_errorSymbol->setVisible(error.has_value());
     m_save->setEnabled(!error.has_value());
 
     // The drawing follows every change; a total without a whole-number form
@@ -248,7 +259,8 @@ void GenericChargerEditor::refresh()
             widget->deleteLater();
         delete item;
     }
-    auto* drawing = new ChargerIllustration({ChargerProfile::generic(spec), {}, {}, std::nullopt, 1.0, 520.0, {}}, m_preview);
+    auto* drawing = new ChargerIllustration({ChargerProfile::generic(spec), {}, {}, std::nullopt, 1.0, 520.0, {}},
+                                            m_preview);
     drawing->setObjectName(QStringLiteral("editorPreview"));
     m_previewLayout->addWidget(drawing, 0, Qt::AlignCenter);
 }

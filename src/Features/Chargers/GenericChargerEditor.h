@@ -50,6 +50,7 @@ private:
     QLabel* m_sumText = nullptr;
     QLineEdit* m_total = nullptr;
     QLabel* m_totalUnit = nullptr;
+    QWidget* m_errorSymbol = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_save = nullptr;
 };

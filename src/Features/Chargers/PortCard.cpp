@@ -27,11 +27,10 @@ void saveQuietly(StoreContext& context)
     // A failed save keeps the change in the context; the screen goes on.
     try {
         context.save();
-    } catch (const StoreError&) {
-    }
+    } catch (const StoreError&) {}
 }
 
-} // namespace
+}  // namespace
 
 PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     : Card(16, parent), m_context(context), m_inputs(std::move(inputs))
@@ -49,7 +48,8 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     title->setObjectName(QStringLiteral("portTitle"));
     titleRow->addWidget(title);
     titleRow->addStretch();
-    auto* maximum = new TextLabel(PortCardText::maximum(load.port), OC::Font::caption, OC::Palette::textSecondary, this);
+    auto* maximum = new TextLabel(PortCardText::maximum(load.port), OC::Font::caption, OC::Palette::textSecondary,
+                                  this);
     maximum->setObjectName(QStringLiteral("portMaximum"));
     titleRow->addWidget(maximum);
     column->addLayout(titleRow);

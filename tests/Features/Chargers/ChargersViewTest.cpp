@@ -1,12 +1,14 @@
-#include "Core/AppSettings.h"
-#include "DesignSystem/OC.h"
 #include "Features/Chargers/ChargersView.h"
+#include "Core/AppSettings.h"
+#include "DesignSystem/Components/StatusDot.h"
+#include "DesignSystem/OC.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -75,8 +77,7 @@ TEST_F(ChargersViewTest, AddingTheDeskChargerCreatesSixPortsAndSelectsIt)
     trigger(view, QStringLiteral("addAnker"));
     auto stored = chargers();
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(portIDs(*stored.first()),
-              (QStringList{"A1", "A2", "C1", "C2", "C3", "C4"}));
+    EXPECT_EQ(portIDs(*stored.first()), (QStringList{"A1", "A2", "C1", "C2", "C3", "C4"}));
     EXPECT_EQ(env.settings().selectedChargerID(), DeviceKey::uuidText(stored.first()->id()));
     EXPECT_EQ(view.findChildren<PortCard*>().size(), 6);
     EXPECT_EQ(child(view, QStringLiteral("chargerPicker")), nullptr);
@@ -144,7 +145,8 @@ TEST_F(ChargersViewTest, RenameKeepsTypedSpacesAndRefusesBlankNames)
         QTest::keyClick(field, Qt::Key_Return);
         settle();
         EXPECT_EQ(charger->name(), c.stored) << c.typed.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return child<QDialog>(view, QStringLiteral("renameDialog")) == nullptr; }, 1000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return child<QDialog>(view, QStringLiteral("renameDialog")) == nullptr; }, 1000));
     }
     EXPECT_EQ(child<QLabel>(view, QStringLiteral("chargerName"))->text(), QStringLiteral("  Mesa "));
 
@@ -240,7 +242,8 @@ TEST_F(ChargersViewTest, AStoredFractionalEstimateShowsAndSurvivesReturn)
     env.mainContext().save();
     ChargersView view(env);
     settle();
-    auto* field = child<QLineEdit>(*child<PortCard>(view, QStringLiteral("portCardC2")), QStringLiteral("portEstimate"));
+    auto* field = child<QLineEdit>(*child<PortCard>(view, QStringLiteral("portCardC2")),
+                                   QStringLiteral("portEstimate"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QStringLiteral("12,5"));
     QTest::keyClick(field, Qt::Key_Return);
@@ -291,7 +294,8 @@ TEST_F(ChargersViewTest, GenericChargerIsCreatedSelectedAndEditedWithItsPortsKep
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->form().style(), ChargerStyle::wall);
     ASSERT_NE(child(*editor, QStringLiteral("editorRemovalNote")), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->findChildren<QPushButton*>(QStringLiteral("editorRemovePort")).size() == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor->findChildren<QPushButton*>(QStringLiteral("editorRemovePort")).size() == 2; }, 1000));
     editor->findChildren<QPushButton*>(QStringLiteral("editorRemovePort")).last()->click();
     settle();
     child<QPushButton>(*editor, QStringLiteral("editorSave"))->click();
@@ -299,6 +303,167 @@ TEST_F(ChargersViewTest, GenericChargerIsCreatedSelectedAndEditedWithItsPortsKep
     EXPECT_EQ(portIDs(*generic), QStringList{"C1"});
     EXPECT_EQ(view.selectedPort(), std::nullopt);
     EXPECT_EQ(view.findChildren<PortCard*>().size(), 1);
+}
+
+TEST_F(ChargersViewTest, AChargerWhoseModelIsUnknownShowsTheEmptyStateAndKeepsThePicker)
+{
+    env.addCharger(QStringLiteral("Perdido"), QStringLiteral("catalogo.retirado"));
+    env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    ChargersView view(env);
+    settle();
+    ASSERT_NE(child(view, QStringLiteral("chargersEmptyState")), nullptr);
+    EXPECT_EQ(child(view, QStringLiteral("chargerDetail")), nullptr);
+    auto* picker = child<QComboBox>(view, QStringLiteral("chargerPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Perdido"));
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    settle();
+    EXPECT_EQ(child(view, QStringLiteral("chargersEmptyState")), nullptr);
+    EXPECT_EQ(child<QLabel>(view, QStringLiteral("chargerName"))->text(), QStringLiteral("Escritorio"));
+}
+
+TEST_F(ChargersViewTest, AMeasuredDeviceShowsItsPowerAndTakesNoEstimate)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    charger->assignment(QStringLiteral("C1"))->setDeviceID(phone->id());
+    charger->assignment(QStringLiteral("C1"))->setEstimatedWatts(30);
+    env.mainContext().save();
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5)});
+    ASSERT_TRUE(env.tick());
+    ChargersView view(env);
+    settle();
+    auto* card = child<PortCard>(view, QStringLiteral("portCardC1"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(child<QLabel>(*card, QStringLiteral("portPower"))->text(), QStringLiteral("7,5 W"));
+    EXPECT_EQ(child(*card, QStringLiteral("portEstimate")), nullptr);
+    EXPECT_EQ(child<QLabel>(*child(view, QStringLiteral("portsTitle")), QStringLiteral("detail"))->text(),
+              QStringLiteral("1 de 6 asignados"));
+    QStringList legend;
+    for (auto* item :
+         child(view, QStringLiteral("chargerLegend"))->findChildren<QWidget*>(QStringLiteral("legendItem")))
+        legend.append(item->accessibleName());
+    EXPECT_EQ(legend, (QStringList{QStringLiteral("Medida: 7,5 W"), QStringLiteral("Estimada: 0,0 W"),
+                                   QStringLiteral("Sin medición: 0 puerto(s)")}));
+
+    // The device stops reporting: the stored estimate counts again and can be edited.
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"))});
+    ASSERT_TRUE(env.tick());
+    settle();
+    card = child<PortCard>(view, QStringLiteral("portCardC1"));
+    EXPECT_EQ(child<QLabel>(*card, QStringLiteral("portPower"))->text(), QStringLiteral("30 W"));
+    auto* field = child<QLineEdit>(*card, QStringLiteral("portEstimate"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("30"));
+}
+
+TEST_F(ChargersViewTest, AMonitoringTickKeepsTheEstimateBeingTypedAndItsFocus)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    const auto lamp = env.addDevice(QStringLiteral("Lámpara"), QStringLiteral("usb.9"));
+    charger->assignment(QStringLiteral("A2"))->setDeviceID(phone->id());
+    charger->assignment(QStringLiteral("C1"))->setDeviceID(lamp->id());
+    env.mainContext().save();
+    ChargersView view(env);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    settle();
+    auto* field = child<QLineEdit>(*child<PortCard>(view, QStringLiteral("portCardA2")),
+                                   QStringLiteral("portEstimate"));
+    ASSERT_NE(field, nullptr);
+    field->activateWindow();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("4,5"));
+    QTest::keyClick(field, Qt::Key_Left);
+
+    // The lamp on another port starts reporting: the page is drawn anew.
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Lámpara"), 3)});
+    ASSERT_TRUE(env.tick());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLineEdit>(view, QStringLiteral("portEstimate")) != field; }, 1000));
+    EXPECT_EQ(child<QLabel>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portPower"))->text(),
+              QStringLiteral("3,0 W"));
+    field = child<QLineEdit>(view, QStringLiteral("portEstimate"));
+    EXPECT_EQ(field->text(), QStringLiteral("4,5"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->cursorPosition(), 2);
+    EXPECT_EQ(charger->assignment(QStringLiteral("A2"))->estimatedWatts(), std::nullopt);
+
+    // A tick that changes nothing on the page leaves the very same controls.
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Lámpara"), 3),
+         reading(QStringLiteral("usb.devices"), QStringLiteral("usb.7"), QStringLiteral("Ajeno"), 9)});
+    ASSERT_TRUE(env.tick());
+    QTest::qWait(20);
+    EXPECT_EQ(child<QLineEdit>(view, QStringLiteral("portEstimate")), field);
+}
+
+TEST_F(ChargersViewTest, AnOpenDevicePickerIsNotRedrawnAway)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("apple.usbc.35.dual"));
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    const auto tablet = env.addDevice(QStringLiteral("iPad"), QStringLiteral("usb.2"));
+    charger->assignment(QStringLiteral("C2"))->setDeviceID(tablet->id());
+    env.mainContext().save();
+    ChargersView view(env);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* picker = child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"));
+    ASSERT_NE(picker, nullptr);
+    picker->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.2"), QStringLiteral("iPad"), 12)});
+    ASSERT_TRUE(env.tick());
+    QTest::qWait(50);
+    EXPECT_EQ(child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker")), picker);
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+
+    picker->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return child<QLabel>(*child(view, QStringLiteral("portCardC2")), QStringLiteral("portPower"))->text()
+                   == QStringLiteral("12 W");
+        },
+        2000));
+}
+
+TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
+{
+    {
+        env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("apple.usbc.20"));
+        ChargersView withoutMeter(env);
+        settle();
+        ASSERT_NE(child(withoutMeter, QStringLiteral("metersCard")), nullptr);
+        EXPECT_EQ(child(withoutMeter, QStringLiteral("meterStatusRow")), nullptr);
+    }
+    auto meter = std::make_shared<FakeProvider>(QStringLiteral("meter.pd"), 1, ProviderKind::externalMeter);
+    meter->setUnavailable(QStringLiteral("Ningún medidor conectado"));
+    env.service.reset();
+    env.service = std::make_unique<MonitoringService>(env.mainContext(), env.appSettings, env.notifications,
+                                                      MonitoringService::Providers{env.mac, env.devices, meter},
+                                                      env.manual, env.clock);
+    ASSERT_TRUE(env.tick());
+    ChargersView withMeter(env);
+    ChargersView* view = &withMeter;
+    settle();
+    ASSERT_NE(child(*view, QStringLiteral("meterStatusRow")), nullptr);
+    EXPECT_EQ(child<QLabel>(*view, QStringLiteral("meterName"))->text(), QStringLiteral("Proveedor meter.pd"));
+    auto* reason = child<QLabel>(*view, QStringLiteral("meterReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), QStringLiteral("Ningún medidor conectado"));
+    EXPECT_EQ(child<StatusDot>(*view, QStringLiteral("meterStatusDot"))->color(), OC::Palette::gray);
+
+    meter->setReadings({});
+    ASSERT_TRUE(env.tick());
+    settle();
+    EXPECT_EQ(child(*view, QStringLiteral("meterReason")), nullptr);
+    EXPECT_EQ(child<StatusDot>(*view, QStringLiteral("meterStatusDot"))->color(), OC::Palette::green);
 }
 
 TEST_F(ChargersViewTest, EditorRefusesABlankNameUntilOneIsTyped)
@@ -322,6 +487,22 @@ TEST_F(ChargersViewTest, EditorRefusesABlankNameUntilOneIsTyped)
     const auto stored = chargers();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first()->name(), QStringLiteral("Regleta"));
+    EXPECT_EQ(portIDs(*stored.first()), QStringList{"C1"});
+    ASSERT_TRUE(stored.first()->genericSpec().has_value());
+    EXPECT_EQ(stored.first()->genericSpec()->form, ChargerStyle::desk);
+    EXPECT_EQ(stored.first()->genericSpec()->totalMaxWatts, 65);
+
+    // "Editar puertos" opens the desk form again; Escape leaves the charger as it was.
+    child<QPushButton>(view, QStringLiteral("editPortsButton"))->click();
+    editor = child<GenericChargerEditor>(view, QStringLiteral("genericChargerEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->form().style(), ChargerStyle::desk);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Editar cargador"));
+    child<QPushButton>(*editor, QStringLiteral("editorAddPort"))->click();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(portIDs(*stored.first()), QStringList{"C1"});
+    EXPECT_EQ(view.findChildren<PortCard*>().size(), 1);
 }
 
-} // namespace
+}  // namespace
