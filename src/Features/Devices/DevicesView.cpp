@@ -6,17 +6,17 @@
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
+#include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/PageHeader.h"
-#include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Devices/DeviceDetailView.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceList.h"
-#include "DesignSystem/Components/TextLabel.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QAction>
@@ -35,10 +35,7 @@ namespace {
 
 constexpr int selectionRole = Qt::UserRole;
 
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 class Divider final : public QWidget {
 public:
@@ -68,7 +65,7 @@ QWidget* textColumn(const QString& title, const QString& caption, const char* ca
     return column;
 }
 
-} // namespace
+}  // namespace
 
 DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {
@@ -99,7 +96,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_search->setObjectName(QStringLiteral("deviceSearch"));
     m_search->setPlaceholderText(QStringLiteral("Buscar"));
     m_search->setAccessibleName(QStringLiteral("Buscar"));
-    connect(m_search, &QLineEdit::textChanged, this, &DevicesView::refresh);
+    connect(m_search, &QLineEdit::textChanged, this, &DevicesView::applySearch);
     column->addWidget(m_search);
 
     auto* listHolder = new QWidget(listColumn);
@@ -144,10 +141,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     refresh();
 }
 
-void DevicesView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), OC::Palette::background.color());
-}
+void DevicesView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), OC::Palette::background.color()); }
 
 void DevicesView::scheduleRefresh()
 {
@@ -171,59 +165,152 @@ void DevicesView::refresh()
 void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
     m_filling = true;
+    // The monitor touches the records at every tick; the rows are made anew
+    // only when the devices or their categories change, otherwise their
+    // texts are brought up to date in place.
+    QList<std::pair<QUuid, DeviceCategory>> layout;
+    layout.reserve(devices.size());
+    for (const auto& device : devices)
+        layout.append({device->id(), device->category()});
+    if (layout != m_rowLayout || m_rows.size() != devices.size()) {
+        rebuildRows(devices);
+        m_rowLayout = std::move(layout);
+    } else {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            m_rows[i].device = devices[i];
+            updateRow(m_rows[i]);
+        }
+    }
+    applySearch();
+    fillDetections(devices);
+    syncListSelection();
+    m_filling = false;
+    m_emptyList->setVisible(DeviceList::showsEmptyState(devices.size(), m_detectionItems.size()));
+    m_list->setVisible(!m_emptyList->isVisible());
+}
+
+void DevicesView::rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
     m_list->clear();
-    MonitoringService& monitor = m_env.monitor();
-    QListWidgetItem* current = nullptr;
-    for (const DeviceList::Section& section : DeviceList::sections(DeviceList::filtered(devices, m_search->text()))) {
+    m_rows.clear();
+    m_sections.clear();
+    m_detectionItems.clear();
+    m_detectionLayout.clear();
+    std::optional<QSize> rowSize;
+    for (const DeviceList::Section& section : DeviceList::sections(devices)) {
         auto* header = new QListWidgetItem(section.header, m_list);
         header->setFlags(Qt::ItemIsEnabled);
         header->setFont(OC::Font::caption.font());
         header->setForeground(OC::Palette::textSecondary.color());
+        m_sections.append(SectionItem{header, {}});
         for (const auto& device : section.devices) {
-            const std::optional<DeviceReading> reading = monitor.reading(*device);
-            auto* item = new QListWidgetItem(m_list);
-            item->setData(selectionRole, idText(device->id()));
-            item->setData(Qt::AccessibleTextRole, device->name());
-            auto* rowWidget = new QWidget(m_list);
-            rowWidget->setObjectName(QStringLiteral("deviceRow"));
-            rowWidget->setProperty("deviceID", idText(device->id()));
-            rowWidget->setAccessibleName(device->name());
-            auto* layout = new QHBoxLayout(rowWidget);
+            Row row;
+            row.device = device;
+            row.section = int(m_sections.size() - 1);
+            row.item = new QListWidgetItem(m_list);
+            row.item->setData(selectionRole, idText(device->id()));
+            row.widget = new QWidget(m_list);
+            row.widget->setObjectName(QStringLiteral("deviceRow"));
+            row.widget->setProperty("deviceID", idText(device->id()));
+            auto* layout = new QHBoxLayout(row.widget);
             layout->setContentsMargins(4, 4, 4, 4);
             layout->setSpacing(12);
-            layout->addWidget(new DeviceIcon(device->displaySymbol(), 32, device->model(), rowWidget));
-            layout->addWidget(textColumn(device->name(), DeviceList::rowSubtitle(*device, reading), "deviceRowSubtitle",
-                                         rowWidget),
-                              1);
-            auto* battery = new BatteryIndicator(DeviceList::rowBatteryLevel(*device, reading),
-                                                 reading ? reading->chargingState : ChargingState::unknown, rowWidget);
-            battery->setObjectName(QStringLiteral("deviceRowBattery"));
-            layout->addWidget(battery);
+            auto* column = new QWidget(row.widget);
+            auto* texts = new QVBoxLayout(column);
+            texts->setContentsMargins(0, 0, 0, 0);
+            texts->setSpacing(2);
+            row.name = new TextLabel(QString(), OC::Font::headline.font(), OC::Palette::textPrimary, column);
+            row.name->setObjectName(QStringLiteral("deviceRowName"));
+            row.subtitle = new TextLabel(QString(), OC::Font::caption.font(), OC::Palette::textSecondary, column);
+            row.subtitle->setObjectName(QStringLiteral("deviceRowSubtitle"));
+            texts->addWidget(row.name);
+            texts->addWidget(row.subtitle);
+            column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            layout->addWidget(column, 1);
+            row.battery = new BatteryIndicator(std::nullopt, ChargingState::unknown, row.widget);
+            row.battery->setObjectName(QStringLiteral("deviceRowBattery"));
+            layout->addWidget(row.battery);
 
-            rowWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
-            auto* edit = new QAction(QStringLiteral("Editar"), rowWidget);
+            row.widget->setContextMenuPolicy(Qt::ActionsContextMenu);
+            auto* edit = new QAction(QStringLiteral("Editar"), row.widget);
             edit->setObjectName(QStringLiteral("deviceRowEdit"));
             connect(edit, &QAction::triggered, this, [this, device] { openEditor(device, std::nullopt); });
-            auto* remove = new QAction(QStringLiteral("Eliminar"), rowWidget);
+            auto* remove = new QAction(QStringLiteral("Eliminar"), row.widget);
             remove->setObjectName(QStringLiteral("deviceRowDelete"));
             connect(remove, &QAction::triggered, this, [this, device] { deleteDevice(device); });
-            rowWidget->addActions({edit, remove});
+            row.widget->addActions({edit, remove});
 
-            item->setSizeHint(rowWidget->sizeHint());
-            m_list->setItemWidget(item, rowWidget);
-            if (m_selectedID == device->id())
-                current = item;
+            updateRow(row);
+            // Every row has the same height; its size is worked out once.
+            if (!rowSize)
+                rowSize = row.widget->sizeHint();
+            row.item->setSizeHint(*rowSize);
+            m_list->setItemWidget(row.item, row.widget);
+            m_sections.last().rows.append(int(m_rows.size()));
+            m_rows.append(std::move(row));
         }
     }
+}
 
-    // Detections are listed whatever the search says, against every record.
-    const QList<DeviceReading> detections = monitor.unregisteredDetections(devices);
-    if (!detections.isEmpty()) {
-        auto* header = new QListWidgetItem(QStringLiteral("Detectados sin registrar"), m_list);
-        header->setFlags(Qt::ItemIsEnabled);
-        header->setFont(OC::Font::caption.font());
-        header->setForeground(OC::Palette::textSecondary.color());
+void DevicesView::updateRow(Row& row)
+{
+    const DeviceRecord& device = *row.device;
+    const std::optional<DeviceReading> reading = m_env.monitor().reading(device);
+    const QString iconKey = device.displaySymbol() + QLatin1Char('|') + device.model();
+    if (!row.icon || iconKey != row.iconKey) {
+        delete row.icon;
+        row.icon = new DeviceIcon(device.displaySymbol(), 32, device.model(), row.widget);
+        static_cast<QHBoxLayout*>(row.widget->layout())->insertWidget(0, row.icon);
+        row.iconKey = iconKey;
     }
+    row.item->setData(Qt::AccessibleTextRole, device.name());
+    row.widget->setAccessibleName(device.name());
+    row.name->setText(device.name());
+    row.subtitle->setText(DeviceList::rowSubtitle(device, reading));
+    row.battery->setLevel(DeviceList::rowBatteryLevel(device, reading),
+                          reading ? reading->chargingState : ChargingState::unknown);
+}
+
+void DevicesView::applySearch()
+{
+    // The search hides rows; the detections below are never filtered.
+    const QString search = m_search->text();
+    for (const SectionItem& section : m_sections) {
+        bool any = false;
+        for (const int index : section.rows) {
+            const Row& row = m_rows[index];
+            const bool shown = DeviceList::matches(*row.device, search);
+            any = any || shown;
+            m_list->setRowHidden(m_list->row(row.item), !shown);
+        }
+        m_list->setRowHidden(m_list->row(section.header), !any);
+    }
+}
+
+void DevicesView::fillDetections(const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
+    // Detections are listed whatever the search says, against every record.
+    const QList<DeviceReading> detections = m_env.monitor().unregisteredDetections(devices);
+    QStringList layout;
+    for (const DeviceReading& detection : detections)
+        layout << detection.deviceKey + QLatin1Char('\n') + detection.name + QLatin1Char('\n')
+                      + DeviceList::detectionCaption(detection) + QLatin1Char('\n')
+                      + DeviceList::detectionSymbol(detection) + QLatin1Char('\n')
+                      + detection.model.value_or(QString());
+    if (layout == m_detectionLayout)
+        return;
+    m_detectionLayout = layout;
+    for (QListWidgetItem* item : std::as_const(m_detectionItems))
+        delete item;
+    m_detectionItems.clear();
+    if (detections.isEmpty())
+        return;
+
+    auto* header = new QListWidgetItem(QStringLiteral("Detectados sin registrar"), m_list);
+    header->setFlags(Qt::ItemIsEnabled);
+    header->setFont(OC::Font::caption.font());
+    header->setForeground(OC::Palette::textSecondary.color());
+    m_detectionItems.append(header);
     for (const DeviceReading& detection : detections) {
         auto* item = new QListWidgetItem(m_list);
         item->setFlags(Qt::ItemIsEnabled);
@@ -233,24 +320,32 @@ void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
         rowWidget->setAccessibleName(detection.name);
         auto* layout = new QHBoxLayout(rowWidget);
         layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(12);
         layout->addWidget(new DeviceIcon(DeviceList::detectionSymbol(detection), 28, detection.model, rowWidget));
         layout->addWidget(
             textColumn(detection.name, DeviceList::detectionCaption(detection), "detectionRowCaption", rowWidget), 1);
         auto* registerButton = new QPushButton(QStringLiteral("Registrar"), rowWidget);
         registerButton->setObjectName(QStringLiteral("registerDetectionButton"));
         registerButton->setAccessibleName(registerButton->text());
+        registerButton->setAutoDefault(false);
         connect(registerButton, &QPushButton::clicked, this, [this, detection] { openEditor(nullptr, detection); });
         layout->addWidget(registerButton);
         item->setSizeHint(rowWidget->sizeHint());
         m_list->setItemWidget(item, rowWidget);
+        m_detectionItems.append(item);
     }
+}
 
-    m_list->setCurrentItem(current);
+void DevicesView::syncListSelection()
+{
+    QListWidgetItem* current = nullptr;
+    for (const Row& row : std::as_const(m_rows))
+        if (m_selectedID == row.device->id())
+            current = row.item;
+    if (m_list->currentItem() != current)
+        m_list->setCurrentItem(current);
     if (!current)
         m_list->clearSelection();
-    m_filling = false;
-    m_emptyList->setVisible(DeviceList::showsEmptyState(devices.size(), detections.size()));
-    m_list->setVisible(!m_emptyList->isVisible());
 }
 
 void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices)
@@ -282,10 +377,12 @@ void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices
         m_detail = pane;
     } else {
         m_detail = new EmptyStateView(QStringLiteral("sidebar.left"), QStringLiteral("Selecciona un dispositivo"),
-                                      QStringLiteral("Consulta su estado, fuentes de datos e historial."), m_detailArea);
+                                      QStringLiteral("Consulta su estado, fuentes de datos e historial."),
+                                      m_detailArea);
         m_detail->setObjectName(QStringLiteral("deviceDetailEmptyState"));
     }
     m_detailLayout->addWidget(m_detail);
+    m_detail->show();
 }
 
 void DevicesView::select(std::optional<QUuid> id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Models/DeviceCategory.h"
 #include "Domain/Models/DeviceReading.h"
 
 #include <QPointer>
@@ -11,11 +12,14 @@
 
 template <typename R>
 class LiveQuery;
+class BatteryIndicator;
 class DeviceEditorView;
 class DeviceRecord;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QVBoxLayout;
+class TextLabel;
 class ViewEnvironment;
 
 // The devices section's screen, created anew each time the section is chosen:
@@ -39,9 +43,32 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // One registered device's row; kept between refreshes so a tick or a
+    // keystroke changes texts and visibility instead of making widgets.
+    struct Row {
+        std::shared_ptr<DeviceRecord> device;
+        QListWidgetItem* item = nullptr;
+        QWidget* widget = nullptr;
+        QWidget* icon = nullptr;
+        QString iconKey;
+        TextLabel* name = nullptr;
+        TextLabel* subtitle = nullptr;
+        BatteryIndicator* battery = nullptr;
+        int section = 0;
+    };
+    struct SectionItem {
+        QListWidgetItem* header = nullptr;
+        QList<int> rows;
+    };
+
     void scheduleRefresh();
     void refresh();
     void fillList(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void updateRow(Row& row);
+    void applySearch();
+    void fillDetections(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void syncListSelection();
     void fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void select(std::optional<QUuid> id);
 
@@ -56,6 +83,11 @@ private:
     QLineEdit* m_search = nullptr;
     QListWidget* m_list = nullptr;
     QWidget* m_emptyList = nullptr;
+    QList<std::pair<QUuid, DeviceCategory>> m_rowLayout;
+    QList<Row> m_rows;
+    QList<SectionItem> m_sections;
+    QStringList m_detectionLayout;
+    QList<QListWidgetItem*> m_detectionItems;
     QWidget* m_detailArea = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;
     QWidget* m_detail = nullptr;

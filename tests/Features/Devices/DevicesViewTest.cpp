@@ -1,8 +1,8 @@
+#include "Features/Devices/DevicesView.h"
 #include "Data/PortAssignmentRecord.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/ChargerProfile.h"
 #include "Features/Devices/DeviceEditorView.h"
-#include "Features/Devices/DevicesView.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAction>
@@ -40,6 +40,8 @@ protected:
         QStringList result;
         QListWidget* widget = list(view);
         for (int i = 0; i < widget->count(); ++i) {
+            if (widget->isRowHidden(i))
+                continue;
             QListWidgetItem* item = widget->item(i);
             QWidget* row = widget->itemWidget(item);
             if (item->data(Qt::UserRole).isValid())
@@ -130,7 +132,8 @@ TEST_F(DevicesViewTest, SearchFiltersRowsButKeepsDetectionsAndSelection)
 {
     addDevice(QStringLiteral("Alfa"), std::nullopt);
     addDevice(QStringLiteral("Beta"), std::nullopt);
-    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Disco"))});
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Disco"))});
     ASSERT_TRUE(env.tick());
 
     DevicesView view(env);
@@ -153,8 +156,9 @@ TEST_F(DevicesViewTest, RowSubtitlesAndDetectionCaptionsFollowTheReadings)
     addDevice(QStringLiteral("Manual"), std::nullopt);
     addDevice(QStringLiteral("Lejano"), QStringLiteral("usb.2"));
     addDevice(QStringLiteral("Vivo"), QStringLiteral("usb.1"));
-    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("Vivo"), 4.56),
-                              reading(QStringLiteral("usb.devices"), QStringLiteral("usb.7"), QStringLiteral("Lector"))});
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("Vivo"), 4.56),
+         reading(QStringLiteral("usb.devices"), QStringLiteral("usb.7"), QStringLiteral("Lector"))});
     ASSERT_TRUE(env.tick());
 
     DevicesView view(env);
@@ -212,16 +216,25 @@ TEST_F(DevicesViewTest, DeletingAnotherDeviceKeepsTheSelection)
 
 TEST_F(DevicesViewTest, DetailDeleteAsksFirstAndCancelKeepsTheDevice)
 {
-    addDevice(QStringLiteral("Alfa"), std::nullopt);
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto device = addDevice(QStringLiteral("Alfa"), std::nullopt);
+    charger->ports()[3]->setDeviceID(device->id());
+    charger->ports()[3]->setEstimatedWatts(7.5);
+    env.mainContext().save();
     DevicesView view(env);
     view.show();
     child<QPushButton>(view, "deviceDetailDelete")->click();
     auto* box = child<QMessageBox>(view, "deviceDeleteConfirmation");
     ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->text(), QStringLiteral("¿Eliminar Alfa?"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Se eliminará el dispositivo y sus asociaciones a puertos. El "
+                                                     "historial de mediciones se conserva hasta su caducidad."));
     child<QPushButton>(*box, "deviceDeleteCancel")->click();
     QTest::qWait(20);
     EXPECT_EQ(env.mainContext().fetch<DeviceRecord>().size(), 1);
+    EXPECT_EQ(charger->ports()[3]->deviceID(), device->id());
+    EXPECT_EQ(view.selectedID(), device->id());
 
     child<QPushButton>(view, "deviceDetailDelete")->click();
     box = nullptr;
@@ -232,6 +245,35 @@ TEST_F(DevicesViewTest, DetailDeleteAsksFirstAndCancelKeepsTheDevice)
     child<QPushButton>(*box, "deviceDeleteConfirm")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return detailEmpty(view); }, 2000));
     EXPECT_TRUE(env.mainContext().fetch<DeviceRecord>().isEmpty());
+    EXPECT_FALSE(view.selectedID().has_value());
+    EXPECT_EQ(charger->ports()[3]->deviceID(), std::nullopt);
+    EXPECT_EQ(charger->ports()[3]->estimatedWatts(), 7.5);
+    EXPECT_FALSE(env.mainContext().hasChanges());
+}
+
+TEST_F(DevicesViewTest, SelectingAnotherDeviceBuildsAFreshPane)
+{
+    const auto first = addDevice(QStringLiteral("Alfa"), std::nullopt);
+    const auto second = addDevice(QStringLiteral("Beta"), std::nullopt);
+    second->setManualBatteryLevel(80);
+    env.mainContext().save();
+    DevicesView view(env);
+    view.show();
+    auto slider = [&] {
+        for (auto* candidate : view.findChildren<QSlider*>(QStringLiteral("deviceManualLevel")))
+            if (candidate->isVisible())
+                return candidate->value();
+        return -1;
+    };
+    EXPECT_EQ(slider(), 50);
+    QListWidget* widget = list(view);
+    for (int i = 0; i < widget->count(); ++i)
+        if (widget->item(i)->data(Qt::AccessibleTextRole).toString() == QStringLiteral("Beta"))
+            widget->setCurrentRow(i);
+    EXPECT_EQ(view.selectedID(), second->id());
+    EXPECT_EQ(detailName(view), QStringLiteral("Beta"));
+    EXPECT_EQ(slider(), 80);
+    EXPECT_NE(view.selectedID(), first->id());
 }
 
 TEST_F(DevicesViewTest, AddingANewDeviceValidatesSavesAndSelectsIt)
@@ -383,4 +425,4 @@ TEST_F(DevicesViewTest, SavingAnUntouchedEditKeepsEveryStoredNumber)
     EXPECT_EQ(device->manualBatteryLevel(), std::nullopt);
 }
 
-} // namespace
+}  // namespace
