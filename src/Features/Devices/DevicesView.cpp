@@ -7,7 +7,6 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "DesignSystem/ColorScheme.h"
-#include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/PageHeader.h"
@@ -17,12 +16,14 @@
 #include "Features/Devices/DeviceDetailView.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceList.h"
+#include "Features/Devices/DeviceRowDelegate.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -107,6 +108,11 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_list->setAccessibleName(QStringLiteral("Dispositivos"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setItemDelegate(new DeviceRowDelegate(m_list));
+    m_list->setUniformItemSizes(false);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &DevicesView::showRowMenu);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_emptyList = new EmptyStateView(QStringLiteral("plus.circle"), QStringLiteral("Sin dispositivos"),
@@ -196,56 +202,25 @@ void DevicesView::rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& device
     m_sections.clear();
     m_detectionItems.clear();
     m_detectionLayout.clear();
-    std::optional<QSize> rowSize;
+    // Items are filled before they join the list, so filling them signals
+    // nothing; each keeps its list row for the search.
+    int index = 0;
     for (const DeviceList::Section& section : DeviceList::sections(devices)) {
-        auto* header = new QListWidgetItem(section.header, m_list);
+        auto* header = new QListWidgetItem(section.header);
         header->setFlags(Qt::ItemIsEnabled);
-        header->setFont(OC::Font::caption.font());
-        header->setForeground(OC::Palette::textSecondary.color());
-        m_sections.append(SectionItem{header, {}});
+        header->setData(DeviceRowDelegate::KindRole, DeviceRowDelegate::header);
+        header->setData(Qt::AccessibleTextRole, section.header);
+        m_list->addItem(header);
+        m_sections.append(SectionItem{header, index++, {}});
         for (const auto& device : section.devices) {
             Row row;
             row.device = device;
-            row.section = int(m_sections.size() - 1);
-            row.item = new QListWidgetItem(m_list);
+            row.item = new QListWidgetItem;
             row.item->setData(selectionRole, idText(device->id()));
-            row.widget = new QWidget(m_list);
-            row.widget->setObjectName(QStringLiteral("deviceRow"));
-            row.widget->setProperty("deviceID", idText(device->id()));
-            auto* layout = new QHBoxLayout(row.widget);
-            layout->setContentsMargins(4, 4, 4, 4);
-            layout->setSpacing(12);
-            auto* column = new QWidget(row.widget);
-            auto* texts = new QVBoxLayout(column);
-            texts->setContentsMargins(0, 0, 0, 0);
-            texts->setSpacing(2);
-            row.name = new TextLabel(QString(), OC::Font::headline.font(), OC::Palette::textPrimary, column);
-            row.name->setObjectName(QStringLiteral("deviceRowName"));
-            row.subtitle = new TextLabel(QString(), OC::Font::caption.font(), OC::Palette::textSecondary, column);
-            row.subtitle->setObjectName(QStringLiteral("deviceRowSubtitle"));
-            texts->addWidget(row.name);
-            texts->addWidget(row.subtitle);
-            column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            layout->addWidget(column, 1);
-            row.battery = new BatteryIndicator(std::nullopt, ChargingState::unknown, row.widget);
-            row.battery->setObjectName(QStringLiteral("deviceRowBattery"));
-            layout->addWidget(row.battery);
-
-            row.widget->setContextMenuPolicy(Qt::ActionsContextMenu);
-            auto* edit = new QAction(QStringLiteral("Editar"), row.widget);
-            edit->setObjectName(QStringLiteral("deviceRowEdit"));
-            connect(edit, &QAction::triggered, this, [this, device] { openEditor(device, std::nullopt); });
-            auto* remove = new QAction(QStringLiteral("Eliminar"), row.widget);
-            remove->setObjectName(QStringLiteral("deviceRowDelete"));
-            connect(remove, &QAction::triggered, this, [this, device] { deleteDevice(device); });
-            row.widget->addActions({edit, remove});
-
+            row.item->setData(DeviceRowDelegate::KindRole, DeviceRowDelegate::device);
             updateRow(row);
-            // Every row has the same height; its size is worked out once.
-            if (!rowSize)
-                rowSize = row.widget->sizeHint();
-            row.item->setSizeHint(*rowSize);
-            m_list->setItemWidget(row.item, row.widget);
+            m_list->addItem(row.item);
+            row.index = index++;
             m_sections.last().rows.append(int(m_rows.size()));
             m_rows.append(std::move(row));
         }
@@ -254,36 +229,60 @@ void DevicesView::rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& device
 
 void DevicesView::updateRow(Row& row)
 {
+    // Only changed values reach the item, so an unchanged tick repaints nothing.
+    const auto set = [&row](int role, const QVariant& value) {
+        if (row.item->data(role) != value)
+            row.item->setData(role, value);
+    };
     const DeviceRecord& device = *row.device;
     const std::optional<DeviceReading> reading = m_env.monitor().reading(device);
-    const QString iconKey = device.displaySymbol() + QLatin1Char('|') + device.model();
-    if (!row.icon || iconKey != row.iconKey) {
-        delete row.icon;
-        row.icon = new DeviceIcon(device.displaySymbol(), 32, device.model(), row.widget);
-        static_cast<QHBoxLayout*>(row.widget->layout())->insertWidget(0, row.icon);
-        row.iconKey = iconKey;
-    }
-    row.item->setData(Qt::AccessibleTextRole, device.name());
-    row.widget->setAccessibleName(device.name());
-    row.name->setText(device.name());
-    row.subtitle->setText(DeviceList::rowSubtitle(device, reading));
-    row.battery->setLevel(DeviceList::rowBatteryLevel(device, reading),
-                          reading ? reading->chargingState : ChargingState::unknown);
+    const QString subtitle = DeviceList::rowSubtitle(device, reading);
+    const std::optional<double> level = DeviceList::rowBatteryLevel(device, reading);
+    set(Qt::DisplayRole, device.name());
+    set(Qt::AccessibleTextRole, device.name());
+    set(Qt::AccessibleDescriptionRole, subtitle);
+    set(DeviceRowDelegate::SubtitleRole, subtitle);
+    set(DeviceRowDelegate::SymbolRole, device.displaySymbol());
+    set(DeviceRowDelegate::LevelRole, level ? QVariant(*level) : QVariant());
+    set(DeviceRowDelegate::StateRole, int(reading ? reading->chargingState : ChargingState::unknown));
+}
+
+void DevicesView::showRowMenu(const QPoint& position)
+{
+    QListWidgetItem* item = m_list->itemAt(position);
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) { return row.item == item; });
+    if (!item || found == m_rows.cend())
+        return;
+    const std::shared_ptr<DeviceRecord> device = found->device;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("deviceRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* edit = menu->addAction(QStringLiteral("Editar"));
+    edit->setObjectName(QStringLiteral("deviceRowEdit"));
+    connect(edit, &QAction::triggered, this, [this, device] { openEditor(device, std::nullopt); });
+    auto* remove = menu->addAction(QStringLiteral("Eliminar"));
+    remove->setObjectName(QStringLiteral("deviceRowDelete"));
+    connect(remove, &QAction::triggered, this, [this, device] { deleteDevice(device); });
+    menu->popup(m_list->viewport()->mapToGlobal(position));
 }
 
 void DevicesView::applySearch()
 {
     // The search hides rows; the detections below are never filtered.
     const QString search = m_search->text();
-    for (const SectionItem& section : m_sections) {
+    const auto hide = [this](int index, bool hidden) {
+        if (m_list->isRowHidden(index) != hidden)
+            m_list->setRowHidden(index, hidden);
+    };
+    for (const SectionItem& section : std::as_const(m_sections)) {
         bool any = false;
-        for (const int index : section.rows) {
-            const Row& row = m_rows[index];
+        for (const int position : section.rows) {
+            const Row& row = m_rows[position];
             const bool shown = DeviceList::matches(*row.device, search);
             any = any || shown;
-            m_list->setRowHidden(m_list->row(row.item), !shown);
+            hide(row.index, !shown);
         }
-        m_list->setRowHidden(m_list->row(section.header), !any);
+        hide(section.index, !any);
     }
 }
 
@@ -308,8 +307,8 @@ void DevicesView::fillDetections(const QList<std::shared_ptr<DeviceRecord>>& dev
 
     auto* header = new QListWidgetItem(QStringLiteral("Detectados sin registrar"), m_list);
     header->setFlags(Qt::ItemIsEnabled);
-    header->setFont(OC::Font::caption.font());
-    header->setForeground(OC::Palette::textSecondary.color());
+    header->setData(DeviceRowDelegate::KindRole, DeviceRowDelegate::header);
+    header->setData(Qt::AccessibleTextRole, header->text());
     m_detectionItems.append(header);
     for (const DeviceReading& detection : detections) {
         auto* item = new QListWidgetItem(m_list);

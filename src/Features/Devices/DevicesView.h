@@ -12,14 +12,12 @@
 
 template <typename R>
 class LiveQuery;
-class BatteryIndicator;
 class DeviceEditorView;
 class DeviceRecord;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QVBoxLayout;
-class TextLabel;
 class ViewEnvironment;
 
 // The devices section's screen, created anew each time the section is chosen:
@@ -43,21 +41,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // One registered device's row; kept between refreshes so a tick or a
-    // keystroke changes texts and visibility instead of making widgets.
+    // One registered device's row, painted from its item's data; kept
+    // between refreshes so a tick or a keystroke changes data and visibility.
     struct Row {
         std::shared_ptr<DeviceRecord> device;
         QListWidgetItem* item = nullptr;
-        QWidget* widget = nullptr;
-        QWidget* icon = nullptr;
-        QString iconKey;
-        TextLabel* name = nullptr;
-        TextLabel* subtitle = nullptr;
-        BatteryIndicator* battery = nullptr;
-        int section = 0;
+        int index = 0;  // row in the list
     };
     struct SectionItem {
         QListWidgetItem* header = nullptr;
+        int index = 0;
         QList<int> rows;
     };
 
@@ -66,6 +59,7 @@ private:
     void fillList(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void updateRow(Row& row);
+    void showRowMenu(const QPoint& position);
     void applySearch();
     void fillDetections(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void syncListSelection();

@@ -3,6 +3,7 @@
 #include "DesignSystem/OC.h"
 #include "Domain/Models/ChargerProfile.h"
 #include "Features/Devices/DeviceEditorView.h"
+#include "Features/Devices/DeviceRowDelegate.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -63,6 +65,44 @@ protected:
                 return row;
         }
         return nullptr;
+    }
+
+    static QListWidgetItem* deviceItem(const DevicesView& view, const QString& name)
+    {
+        QListWidget* widget = list(view);
+        for (int i = 0; i < widget->count(); ++i)
+            if (widget->item(i)->data(Qt::UserRole).isValid()
+                && widget->item(i)->data(Qt::AccessibleTextRole).toString() == name)
+                return widget->item(i);
+        return nullptr;
+    }
+
+    static QString subtitle(const DevicesView& view, const QString& name)
+    {
+        QListWidgetItem* item = deviceItem(view, name);
+        return item ? item->data(DeviceRowDelegate::SubtitleRole).toString() : QString();
+    }
+
+    // Opens the row's context menu and picks one of its entries.
+    static bool triggerRowAction(const DevicesView& view, const QString& name, const char* action)
+    {
+        QListWidgetItem* item = deviceItem(view, name);
+        if (!item)
+            return false;
+        QListWidget* widget = list(view);
+        widget->scrollToItem(item);
+        emit widget->customContextMenuRequested(widget->visualItemRect(item).center());
+        for (auto* menu : view.findChildren<QMenu*>(QStringLiteral("deviceRowMenu"))) {
+            if (!menu->isVisible())
+                continue;
+            auto* entry = menu->findChild<QAction*>(QString::fromLatin1(action));
+            if (!entry)
+                return false;
+            entry->trigger();
+            menu->close();
+            return true;
+        }
+        return false;
     }
 
     static DeviceEditorView* editor(const DevicesView& view)
@@ -163,13 +203,10 @@ TEST_F(DevicesViewTest, RowSubtitlesAndDetectionCaptionsFollowTheReadings)
 
     DevicesView view(env);
     view.show();
-    auto subtitle = [&](const char* name) {
-        QWidget* r = row(view, QString::fromUtf8(name));
-        return r ? child<QLabel>(*r, "deviceRowSubtitle")->text() : QString();
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return subtitle("Vivo") == QStringLiteral("4,6 W · En línea"); }, 2000));
-    EXPECT_EQ(subtitle("Manual"), QStringLiteral("Manual"));
-    EXPECT_EQ(subtitle("Lejano"), QStringLiteral("Sin conexión"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return subtitle(view, QStringLiteral("Vivo")) == QStringLiteral("4,6 W · En línea"); }, 2000));
+    EXPECT_EQ(subtitle(view, QStringLiteral("Manual")), QStringLiteral("Manual"));
+    EXPECT_EQ(subtitle(view, QStringLiteral("Lejano")), QStringLiteral("Sin conexión"));
     QWidget* detection = row(view, QStringLiteral("Lector"));
     ASSERT_NE(detection, nullptr);
     EXPECT_EQ(child<QLabel>(*detection, "detectionRowCaption")->text(), QStringLiteral("Conectado por USB al Mac"));
@@ -189,7 +226,7 @@ TEST_F(DevicesViewTest, DeletingFromTheRowMenuFreesPortsKeepsEstimatesAndClearsT
     DevicesView view(env);
     view.show();
     ASSERT_EQ(view.selectedID(), first->id());
-    child<QAction>(*row(view, QStringLiteral("Alfa")), "deviceRowDelete")->trigger();
+    ASSERT_TRUE(triggerRowAction(view, QStringLiteral("Alfa"), "deviceRowDelete"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return detailEmpty(view); }, 2000));
     EXPECT_FALSE(view.selectedID().has_value());
@@ -208,7 +245,7 @@ TEST_F(DevicesViewTest, DeletingAnotherDeviceKeepsTheSelection)
     addDevice(QStringLiteral("Beta"), std::nullopt);
     DevicesView view(env);
     view.show();
-    child<QAction>(*row(view, QStringLiteral("Beta")), "deviceRowDelete")->trigger();
+    ASSERT_TRUE(triggerRowAction(view, QStringLiteral("Beta"), "deviceRowDelete"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines(view).size() == 2; }, 2000));
     EXPECT_EQ(view.selectedID(), first->id());
     EXPECT_EQ(detailName(view), QStringLiteral("Alfa"));
@@ -409,7 +446,7 @@ TEST_F(DevicesViewTest, SavingAnUntouchedEditKeepsEveryStoredNumber)
 
     DevicesView view(env);
     view.show();
-    child<QAction>(*row(view, QStringLiteral("Batería")), "deviceRowEdit")->trigger();
+    ASSERT_TRUE(triggerRowAction(view, QStringLiteral("Batería"), "deviceRowEdit"));
     DeviceEditorView* sheet = editor(view);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(child<QLabel>(*sheet, "deviceEditorSourceKey")->text(), QStringLiteral("usb.3"));
