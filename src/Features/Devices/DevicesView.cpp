@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -182,9 +183,14 @@ void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
         rebuildRows(devices);
         m_rowLayout = std::move(layout);
     } else {
-        for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            m_rows[i].device = devices[i];
-            updateRow(m_rows[i]);
+        // The rows stand in section order, the results in name order.
+        QHash<QUuid, std::shared_ptr<DeviceRecord>> byID;
+        byID.reserve(devices.size());
+        for (const auto& device : devices)
+            byID.insert(device->id(), device);
+        for (Row& row : m_rows) {
+            row.device = byID.value(row.device->id(), row.device);
+            updateRow(row);
         }
     }
     applySearch();

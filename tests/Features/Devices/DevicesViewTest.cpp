@@ -162,10 +162,18 @@ TEST_F(DevicesViewTest, ListsSectionsInCategoryOrderAndSelectsTheFirstByName)
 
     DevicesView view(env);
     view.show();
-    EXPECT_EQ(lines(view), (QStringList{"# Ordenadores", "Portátil", "# Smartphones", "Zeta", "# Power banks", "Banco",
-                                        "# Otros", "Cosa"}));
+    const QStringList expected{"# Ordenadores", "Portátil", "# Smartphones", "Zeta",
+                               "# Power banks", "Banco",    "# Otros",       "Cosa"};
+    EXPECT_EQ(lines(view), expected);
     EXPECT_FALSE(child(view, "devicesEmptyState")->isVisible());
     EXPECT_EQ(detailName(view), QStringLiteral("Banco"));
+
+    // A change that keeps every device in its section, as the monitor makes
+    // at every tick, leaves each row on its device.
+    odd->setNotes(QStringLiteral("Nota"));
+    env.mainContext().save();
+    QTest::qWait(20);
+    EXPECT_EQ(lines(view), expected);
 }
 
 TEST_F(DevicesViewTest, SearchFiltersRowsButKeepsDetectionsAndSelection)
