@@ -4,8 +4,9 @@
 #include "Data/DeviceRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
-#include "DesignSystem/OC.h"
 #include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/OC.h"
+#include "DesignSystem/Symbols.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Platform/Log.h"
 
@@ -40,7 +41,7 @@ QGroupBox* section(const char* objectName, const QString& title, QWidget* parent
     return box;
 }
 
-} // namespace
+}  // namespace
 
 DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceRecord> device,
                                    std::optional<DeviceReading> detection, QWidget* parent)
@@ -83,7 +84,8 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
     m_category->setObjectName(QStringLiteral("deviceEditorCategory"));
     m_category->setAccessibleName(QStringLiteral("Categoría"));
     for (const auto& [category, raw] : EnumTable<DeviceCategory>::entries)
-        m_category->addItem(label(category), int(category));
+        m_category->addItem(Symbols::icon(symbol(category), OC::Palette::electric.color(), 16), label(category),
+                            int(category));
     identityForm->addRow(QStringLiteral("Nombre"), m_name);
     identityForm->addRow(QStringLiteral("Fabricante"), m_manufacturer);
     identityForm->addRow(QStringLiteral("Modelo"), m_model);
@@ -258,9 +260,9 @@ void DeviceEditorView::save()
     StoreContext& context = m_env.mainContext();
     std::shared_ptr<DeviceRecord> target = m_device;
     if (!target) {
-        target = std::make_shared<DeviceRecord>(
-            current.name, QString(), QString(), current.category,
-            m_detection ? std::optional<QString>(m_detection->deviceKey) : std::nullopt);
+        target = std::make_shared<DeviceRecord>(current.name, QString(), QString(), current.category,
+                                                m_detection ? std::optional<QString>(m_detection->deviceKey)
+                                                            : std::nullopt);
         context.insert(target);
         target->setSymbolName(m_detection ? m_detection->symbolName : std::nullopt);
     }

@@ -29,8 +29,8 @@ class DeviceEditorView final : public QDialog {
 public:
     // At most one of `device` (edit) and `detection` (register); neither
     // makes a new hand-entered device.
-    DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceRecord> device,
-                     std::optional<DeviceReading> detection, QWidget* parent = nullptr);
+    DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceRecord> device, std::optional<DeviceReading> detection,
+                     QWidget* parent = nullptr);
 
     DeviceEditorForm form() const;
 

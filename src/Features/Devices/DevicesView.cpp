@@ -6,23 +6,25 @@
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
-#include "DesignSystem/Components/BatteryIndicator.h"
+#include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/PageHeader.h"
-#include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Devices/DeviceDetailView.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceList.h"
-#include "DesignSystem/Components/TextLabel.h"
+#include "Features/Devices/DeviceRowDelegate.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -35,10 +37,7 @@ namespace {
 
 constexpr int selectionRole = Qt::UserRole;
 
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 class Divider final : public QWidget {
 public:
@@ -68,7 +67,7 @@ QWidget* textColumn(const QString& title, const QString& caption, const char* ca
     return column;
 }
 
-} // namespace
+}  // namespace
 
 DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
 {
@@ -99,7 +98,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_search->setObjectName(QStringLiteral("deviceSearch"));
     m_search->setPlaceholderText(QStringLiteral("Buscar"));
     m_search->setAccessibleName(QStringLiteral("Buscar"));
-    connect(m_search, &QLineEdit::textChanged, this, &DevicesView::refresh);
+    connect(m_search, &QLineEdit::textChanged, this, &DevicesView::applySearch);
     column->addWidget(m_search);
 
     auto* listHolder = new QWidget(listColumn);
@@ -110,6 +109,11 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_list->setAccessibleName(QStringLiteral("Dispositivos"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setItemDelegate(new DeviceRowDelegate(m_list));
+    m_list->setUniformItemSizes(false);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &DevicesView::showRowMenu);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_emptyList = new EmptyStateView(QStringLiteral("plus.circle"), QStringLiteral("Sin dispositivos"),
@@ -144,10 +148,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     refresh();
 }
 
-void DevicesView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), OC::Palette::background.color());
-}
+void DevicesView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), OC::Palette::background.color()); }
 
 void DevicesView::scheduleRefresh()
 {
@@ -171,59 +172,150 @@ void DevicesView::refresh()
 void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
     m_filling = true;
-    m_list->clear();
-    MonitoringService& monitor = m_env.monitor();
-    QListWidgetItem* current = nullptr;
-    for (const DeviceList::Section& section : DeviceList::sections(DeviceList::filtered(devices, m_search->text()))) {
-        auto* header = new QListWidgetItem(section.header, m_list);
-        header->setFlags(Qt::ItemIsEnabled);
-        header->setFont(OC::Font::caption.font());
-        header->setForeground(OC::Palette::textSecondary.color());
-        for (const auto& device : section.devices) {
-            const std::optional<DeviceReading> reading = monitor.reading(*device);
-            auto* item = new QListWidgetItem(m_list);
-            item->setData(selectionRole, idText(device->id()));
-            item->setData(Qt::AccessibleTextRole, device->name());
-            auto* rowWidget = new QWidget(m_list);
-            rowWidget->setObjectName(QStringLiteral("deviceRow"));
-            rowWidget->setProperty("deviceID", idText(device->id()));
-            rowWidget->setAccessibleName(device->name());
-            auto* layout = new QHBoxLayout(rowWidget);
-            layout->setContentsMargins(4, 4, 4, 4);
-            layout->setSpacing(12);
-            layout->addWidget(new DeviceIcon(device->displaySymbol(), 32, device->model(), rowWidget));
-            layout->addWidget(textColumn(device->name(), DeviceList::rowSubtitle(*device, reading), "deviceRowSubtitle",
-                                         rowWidget),
-                              1);
-            auto* battery = new BatteryIndicator(DeviceList::rowBatteryLevel(*device, reading),
-                                                 reading ? reading->chargingState : ChargingState::unknown, rowWidget);
-            battery->setObjectName(QStringLiteral("deviceRowBattery"));
-            layout->addWidget(battery);
-
-            rowWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
-            auto* edit = new QAction(QStringLiteral("Editar"), rowWidget);
-            edit->setObjectName(QStringLiteral("deviceRowEdit"));
-            connect(edit, &QAction::triggered, this, [this, device] { openEditor(device, std::nullopt); });
-            auto* remove = new QAction(QStringLiteral("Eliminar"), rowWidget);
-            remove->setObjectName(QStringLiteral("deviceRowDelete"));
-            connect(remove, &QAction::triggered, this, [this, device] { deleteDevice(device); });
-            rowWidget->addActions({edit, remove});
-
-            item->setSizeHint(rowWidget->sizeHint());
-            m_list->setItemWidget(item, rowWidget);
-            if (m_selectedID == device->id())
-                current = item;
+    // The monitor touches the records at every tick; the rows are made anew
+    // only when the devices or their categories change, otherwise their
+    // texts are brought up to date in place.
+    QList<std::pair<QUuid, DeviceCategory>> layout;
+    layout.reserve(devices.size());
+    for (const auto& device : devices)
+        layout.append({device->id(), device->category()});
+    if (layout != m_rowLayout || m_rows.size() != devices.size()) {
+        rebuildRows(devices);
+        m_rowLayout = std::move(layout);
+    } else {
+        // The rows stand in section order, the results in name order.
+        QHash<QUuid, std::shared_ptr<DeviceRecord>> byID;
+        byID.reserve(devices.size());
+        for (const auto& device : devices)
+            byID.insert(device->id(), device);
+        for (Row& row : m_rows) {
+            row.device = byID.value(row.device->id(), row.device);
+            updateRow(row);
         }
     }
+    applySearch();
+    fillDetections(devices);
+    syncListSelection();
+    m_filling = false;
+    m_emptyList->setVisible(DeviceList::showsEmptyState(devices.size(), m_detectionItems.size()));
+    m_list->setVisible(!m_emptyList->isVisible());
+}
 
-    // Detections are listed whatever the search says, against every record.
-    const QList<DeviceReading> detections = monitor.unregisteredDetections(devices);
-    if (!detections.isEmpty()) {
-        auto* header = new QListWidgetItem(QStringLiteral("Detectados sin registrar"), m_list);
+void DevicesView::rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
+    m_list->clear();
+    m_rows.clear();
+    m_sections.clear();
+    m_detectionItems.clear();
+    m_detectionLayout.clear();
+    // Items are filled before they join the list, so filling them signals
+    // nothing; each keeps its list row for the search.
+    int index = 0;
+    for (const DeviceList::Section& section : DeviceList::sections(devices)) {
+        auto* header = new QListWidgetItem(section.header);
         header->setFlags(Qt::ItemIsEnabled);
-        header->setFont(OC::Font::caption.font());
-        header->setForeground(OC::Palette::textSecondary.color());
+        header->setData(DeviceRowDelegate::KindRole, DeviceRowDelegate::header);
+        header->setData(Qt::AccessibleTextRole, section.header);
+        m_list->addItem(header);
+        m_sections.append(SectionItem{header, index++, {}});
+        for (const auto& device : section.devices) {
+            Row row;
+            row.device = device;
+            row.item = new QListWidgetItem;
+            row.item->setData(selectionRole, idText(device->id()));
+            row.item->setData(DeviceRowDelegate::KindRole, DeviceRowDelegate::device);
+            updateRow(row);
+            m_list->addItem(row.item);
+            row.index = index++;
+            m_sections.last().rows.append(int(m_rows.size()));
+            m_rows.append(std::move(row));
+        }
     }
+}
+
+void DevicesView::updateRow(Row& row)
+{
+    // Only changed values reach the item, so an unchanged tick repaints nothing.
+    const auto set = [&row](int role, const QVariant& value) {
+        if (row.item->data(role) != value)
+            row.item->setData(role, value);
+    };
+    const DeviceRecord& device = *row.device;
+    const std::optional<DeviceReading> reading = m_env.monitor().reading(device);
+    const QString subtitle = DeviceList::rowSubtitle(device, reading);
+    const std::optional<double> level = DeviceList::rowBatteryLevel(device, reading);
+    set(Qt::DisplayRole, device.name());
+    set(Qt::AccessibleTextRole, device.name());
+    set(Qt::AccessibleDescriptionRole, subtitle);
+    set(DeviceRowDelegate::SubtitleRole, subtitle);
+    set(DeviceRowDelegate::SymbolRole, device.displaySymbol());
+    set(DeviceRowDelegate::LevelRole, level ? QVariant(*level) : QVariant());
+    set(DeviceRowDelegate::StateRole, int(reading ? reading->chargingState : ChargingState::unknown));
+}
+
+void DevicesView::showRowMenu(const QPoint& position)
+{
+    QListWidgetItem* item = m_list->itemAt(position);
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) { return row.item == item; });
+    if (!item || found == m_rows.cend())
+        return;
+    const std::shared_ptr<DeviceRecord> device = found->device;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("deviceRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* edit = menu->addAction(QStringLiteral("Editar"));
+    edit->setObjectName(QStringLiteral("deviceRowEdit"));
+    connect(edit, &QAction::triggered, this, [this, device] { openEditor(device, std::nullopt); });
+    auto* remove = menu->addAction(QStringLiteral("Eliminar"));
+    remove->setObjectName(QStringLiteral("deviceRowDelete"));
+    connect(remove, &QAction::triggered, this, [this, device] { deleteDevice(device); });
+    menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+void DevicesView::applySearch()
+{
+    // The search hides rows; the detections below are never filtered.
+    const QString search = m_search->text();
+    const auto hide = [this](int index, bool hidden) {
+        if (m_list->isRowHidden(index) != hidden)
+            m_list->setRowHidden(index, hidden);
+    };
+    for (const SectionItem& section : std::as_const(m_sections)) {
+        bool any = false;
+        for (const int position : section.rows) {
+            const Row& row = m_rows[position];
+            const bool shown = DeviceList::matches(*row.device, search);
+            any = any || shown;
+            hide(row.index, !shown);
+        }
+        hide(section.index, !any);
+    }
+}
+
+void DevicesView::fillDetections(const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
+    // Detections are listed whatever the search says, against every record.
+    const QList<DeviceReading> detections = m_env.monitor().unregisteredDetections(devices);
+    QStringList layout;
+    for (const DeviceReading& detection : detections)
+        layout << detection.deviceKey + QLatin1Char('\n') + detection.name + QLatin1Char('\n')
+                      + DeviceList::detectionCaption(detection) + QLatin1Char('\n')
+                      + DeviceList::detectionSymbol(detection) + QLatin1Char('\n')
+                      + detection.model.value_or(QString());
+    if (layout == m_detectionLayout)
+        return;
+    m_detectionLayout = layout;
+    for (QListWidgetItem* item : std::as_const(m_detectionItems))
+        delete item;
+    m_detectionItems.clear();
+    if (detections.isEmpty())
+        return;
+
+    auto* header = new QListWidgetItem(QStringLiteral("Detectados sin registrar"), m_list);
+    header->setFlags(Qt::ItemIsEnabled);
+    header->setData(DeviceRowDelegate::KindRole, DeviceRowDelegate::header);
+    header->setData(Qt::AccessibleTextRole, header->text());
+    m_detectionItems.append(header);
     for (const DeviceReading& detection : detections) {
         auto* item = new QListWidgetItem(m_list);
         item->setFlags(Qt::ItemIsEnabled);
@@ -233,24 +325,32 @@ void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
         rowWidget->setAccessibleName(detection.name);
         auto* layout = new QHBoxLayout(rowWidget);
         layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(12);
         layout->addWidget(new DeviceIcon(DeviceList::detectionSymbol(detection), 28, detection.model, rowWidget));
         layout->addWidget(
             textColumn(detection.name, DeviceList::detectionCaption(detection), "detectionRowCaption", rowWidget), 1);
         auto* registerButton = new QPushButton(QStringLiteral("Registrar"), rowWidget);
         registerButton->setObjectName(QStringLiteral("registerDetectionButton"));
         registerButton->setAccessibleName(registerButton->text());
+        registerButton->setAutoDefault(false);
         connect(registerButton, &QPushButton::clicked, this, [this, detection] { openEditor(nullptr, detection); });
         layout->addWidget(registerButton);
         item->setSizeHint(rowWidget->sizeHint());
         m_list->setItemWidget(item, rowWidget);
+        m_detectionItems.append(item);
     }
+}
 
-    m_list->setCurrentItem(current);
+void DevicesView::syncListSelection()
+{
+    QListWidgetItem* current = nullptr;
+    for (const Row& row : std::as_const(m_rows))
+        if (m_selectedID == row.device->id())
+            current = row.item;
+    if (m_list->currentItem() != current)
+        m_list->setCurrentItem(current);
     if (!current)
         m_list->clearSelection();
-    m_filling = false;
-    m_emptyList->setVisible(DeviceList::showsEmptyState(devices.size(), detections.size()));
-    m_list->setVisible(!m_emptyList->isVisible());
 }
 
 void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices)
@@ -282,10 +382,12 @@ void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices
         m_detail = pane;
     } else {
         m_detail = new EmptyStateView(QStringLiteral("sidebar.left"), QStringLiteral("Selecciona un dispositivo"),
-                                      QStringLiteral("Consulta su estado, fuentes de datos e historial."), m_detailArea);
+                                      QStringLiteral("Consulta su estado, fuentes de datos e historial."),
+                                      m_detailArea);
         m_detail->setObjectName(QStringLiteral("deviceDetailEmptyState"));
     }
     m_detailLayout->addWidget(m_detail);
+    m_detail->show();
 }
 
 void DevicesView::select(std::optional<QUuid> id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Models/DeviceCategory.h"
 #include "Domain/Models/DeviceReading.h"
 
 #include <QPointer>
@@ -15,6 +16,7 @@ class DeviceEditorView;
 class DeviceRecord;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QVBoxLayout;
 class ViewEnvironment;
 
@@ -39,9 +41,28 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // One registered device's row, painted from its item's data; kept
+    // between refreshes so a tick or a keystroke changes data and visibility.
+    struct Row {
+        std::shared_ptr<DeviceRecord> device;
+        QListWidgetItem* item = nullptr;
+        int index = 0;  // row in the list
+    };
+    struct SectionItem {
+        QListWidgetItem* header = nullptr;
+        int index = 0;
+        QList<int> rows;
+    };
+
     void scheduleRefresh();
     void refresh();
     void fillList(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void updateRow(Row& row);
+    void showRowMenu(const QPoint& position);
+    void applySearch();
+    void fillDetections(const QList<std::shared_ptr<DeviceRecord>>& devices);
+    void syncListSelection();
     void fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void select(std::optional<QUuid> id);
 
@@ -56,6 +77,11 @@ private:
     QLineEdit* m_search = nullptr;
     QListWidget* m_list = nullptr;
     QWidget* m_emptyList = nullptr;
+    QList<std::pair<QUuid, DeviceCategory>> m_rowLayout;
+    QList<Row> m_rows;
+    QList<SectionItem> m_sections;
+    QStringList m_detectionLayout;
+    QList<QListWidgetItem*> m_detectionItems;
     QWidget* m_detailArea = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;
     QWidget* m_detail = nullptr;

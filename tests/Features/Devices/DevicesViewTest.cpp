@@ -1,8 +1,9 @@
+#include "Features/Devices/DevicesView.h"
 #include "Data/PortAssignmentRecord.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/ChargerProfile.h"
 #include "Features/Devices/DeviceEditorView.h"
-#include "Features/Devices/DevicesView.h"
+#include "Features/Devices/DeviceRowDelegate.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -40,6 +42,8 @@ protected:
         QStringList result;
         QListWidget* widget = list(view);
         for (int i = 0; i < widget->count(); ++i) {
+            if (widget->isRowHidden(i))
+                continue;
             QListWidgetItem* item = widget->item(i);
             QWidget* row = widget->itemWidget(item);
             if (item->data(Qt::UserRole).isValid())
@@ -61,6 +65,44 @@ protected:
                 return row;
         }
         return nullptr;
+    }
+
+    static QListWidgetItem* deviceItem(const DevicesView& view, const QString& name)
+    {
+        QListWidget* widget = list(view);
+        for (int i = 0; i < widget->count(); ++i)
+            if (widget->item(i)->data(Qt::UserRole).isValid()
+                && widget->item(i)->data(Qt::AccessibleTextRole).toString() == name)
+                return widget->item(i);
+        return nullptr;
+    }
+
+    static QString subtitle(const DevicesView& view, const QString& name)
+    {
+        QListWidgetItem* item = deviceItem(view, name);
+        return item ? item->data(DeviceRowDelegate::SubtitleRole).toString() : QString();
+    }
+
+    // Opens the row's context menu and picks one of its entries.
+    static bool triggerRowAction(const DevicesView& view, const QString& name, const char* action)
+    {
+        QListWidgetItem* item = deviceItem(view, name);
+        if (!item)
+            return false;
+        QListWidget* widget = list(view);
+        widget->scrollToItem(item);
+        emit widget->customContextMenuRequested(widget->visualItemRect(item).center());
+        for (auto* menu : view.findChildren<QMenu*>(QStringLiteral("deviceRowMenu"))) {
+            if (!menu->isVisible())
+                continue;
+            auto* entry = menu->findChild<QAction*>(QString::fromLatin1(action));
+            if (!entry)
+                return false;
+            entry->trigger();
+            menu->close();
+            return true;
+        }
+        return false;
     }
 
     static DeviceEditorView* editor(const DevicesView& view)
@@ -120,17 +162,26 @@ TEST_F(DevicesViewTest, ListsSectionsInCategoryOrderAndSelectsTheFirstByName)
 
     DevicesView view(env);
     view.show();
-    EXPECT_EQ(lines(view), (QStringList{"# Ordenadores", "Portátil", "# Smartphones", "Zeta", "# Power banks", "Banco",
-                                        "# Otros", "Cosa"}));
+    const QStringList expected{"# Ordenadores", "Portátil", "# Smartphones", "Zeta",
+                               "# Power banks", "Banco",    "# Otros",       "Cosa"};
+    EXPECT_EQ(lines(view), expected);
     EXPECT_FALSE(child(view, "devicesEmptyState")->isVisible());
     EXPECT_EQ(detailName(view), QStringLiteral("Banco"));
+
+    // A change that keeps every device in its section, as the monitor makes
+    // at every tick, leaves each row on its device.
+    odd->setNotes(QStringLiteral("Nota"));
+    env.mainContext().save();
+    QTest::qWait(20);
+    EXPECT_EQ(lines(view), expected);
 }
 
 TEST_F(DevicesViewTest, SearchFiltersRowsButKeepsDetectionsAndSelection)
 {
     addDevice(QStringLiteral("Alfa"), std::nullopt);
     addDevice(QStringLiteral("Beta"), std::nullopt);
-    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Disco"))});
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Disco"))});
     ASSERT_TRUE(env.tick());
 
     DevicesView view(env);
@@ -153,19 +204,17 @@ TEST_F(DevicesViewTest, RowSubtitlesAndDetectionCaptionsFollowTheReadings)
     addDevice(QStringLiteral("Manual"), std::nullopt);
     addDevice(QStringLiteral("Lejano"), QStringLiteral("usb.2"));
     addDevice(QStringLiteral("Vivo"), QStringLiteral("usb.1"));
-    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("Vivo"), 4.56),
-                              reading(QStringLiteral("usb.devices"), QStringLiteral("usb.7"), QStringLiteral("Lector"))});
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("Vivo"), 4.56),
+         reading(QStringLiteral("usb.devices"), QStringLiteral("usb.7"), QStringLiteral("Lector"))});
     ASSERT_TRUE(env.tick());
 
     DevicesView view(env);
     view.show();
-    auto subtitle = [&](const char* name) {
-        QWidget* r = row(view, QString::fromUtf8(name));
-        return r ? child<QLabel>(*r, "deviceRowSubtitle")->text() : QString();
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return subtitle("Vivo") == QStringLiteral("4,6 W · En línea"); }, 2000));
-    EXPECT_EQ(subtitle("Manual"), QStringLiteral("Manual"));
-    EXPECT_EQ(subtitle("Lejano"), QStringLiteral("Sin conexión"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return subtitle(view, QStringLiteral("Vivo")) == QStringLiteral("4,6 W · En línea"); }, 2000));
+    EXPECT_EQ(subtitle(view, QStringLiteral("Manual")), QStringLiteral("Manual"));
+    EXPECT_EQ(subtitle(view, QStringLiteral("Lejano")), QStringLiteral("Sin conexión"));
     QWidget* detection = row(view, QStringLiteral("Lector"));
     ASSERT_NE(detection, nullptr);
     EXPECT_EQ(child<QLabel>(*detection, "detectionRowCaption")->text(), QStringLiteral("Conectado por USB al Mac"));
@@ -185,7 +234,7 @@ TEST_F(DevicesViewTest, DeletingFromTheRowMenuFreesPortsKeepsEstimatesAndClearsT
     DevicesView view(env);
     view.show();
     ASSERT_EQ(view.selectedID(), first->id());
-    child<QAction>(*row(view, QStringLiteral("Alfa")), "deviceRowDelete")->trigger();
+    ASSERT_TRUE(triggerRowAction(view, QStringLiteral("Alfa"), "deviceRowDelete"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return detailEmpty(view); }, 2000));
     EXPECT_FALSE(view.selectedID().has_value());
@@ -204,7 +253,7 @@ TEST_F(DevicesViewTest, DeletingAnotherDeviceKeepsTheSelection)
     addDevice(QStringLiteral("Beta"), std::nullopt);
     DevicesView view(env);
     view.show();
-    child<QAction>(*row(view, QStringLiteral("Beta")), "deviceRowDelete")->trigger();
+    ASSERT_TRUE(triggerRowAction(view, QStringLiteral("Beta"), "deviceRowDelete"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines(view).size() == 2; }, 2000));
     EXPECT_EQ(view.selectedID(), first->id());
     EXPECT_EQ(detailName(view), QStringLiteral("Alfa"));
@@ -212,16 +261,25 @@ TEST_F(DevicesViewTest, DeletingAnotherDeviceKeepsTheSelection)
 
 TEST_F(DevicesViewTest, DetailDeleteAsksFirstAndCancelKeepsTheDevice)
 {
-    addDevice(QStringLiteral("Alfa"), std::nullopt);
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto device = addDevice(QStringLiteral("Alfa"), std::nullopt);
+    charger->ports()[3]->setDeviceID(device->id());
+    charger->ports()[3]->setEstimatedWatts(7.5);
+    env.mainContext().save();
     DevicesView view(env);
     view.show();
     child<QPushButton>(view, "deviceDetailDelete")->click();
     auto* box = child<QMessageBox>(view, "deviceDeleteConfirmation");
     ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->text(), QStringLiteral("¿Eliminar Alfa?"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Se eliminará el dispositivo y sus asociaciones a puertos. El "
+                                                     "historial de mediciones se conserva hasta su caducidad."));
     child<QPushButton>(*box, "deviceDeleteCancel")->click();
     QTest::qWait(20);
     EXPECT_EQ(env.mainContext().fetch<DeviceRecord>().size(), 1);
+    EXPECT_EQ(charger->ports()[3]->deviceID(), device->id());
+    EXPECT_EQ(view.selectedID(), device->id());
 
     child<QPushButton>(view, "deviceDetailDelete")->click();
     box = nullptr;
@@ -232,6 +290,35 @@ TEST_F(DevicesViewTest, DetailDeleteAsksFirstAndCancelKeepsTheDevice)
     child<QPushButton>(*box, "deviceDeleteConfirm")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return detailEmpty(view); }, 2000));
     EXPECT_TRUE(env.mainContext().fetch<DeviceRecord>().isEmpty());
+    EXPECT_FALSE(view.selectedID().has_value());
+    EXPECT_EQ(charger->ports()[3]->deviceID(), std::nullopt);
+    EXPECT_EQ(charger->ports()[3]->estimatedWatts(), 7.5);
+    EXPECT_FALSE(env.mainContext().hasChanges());
+}
+
+TEST_F(DevicesViewTest, SelectingAnotherDeviceBuildsAFreshPane)
+{
+    const auto first = addDevice(QStringLiteral("Alfa"), std::nullopt);
+    const auto second = addDevice(QStringLiteral("Beta"), std::nullopt);
+    second->setManualBatteryLevel(80);
+    env.mainContext().save();
+    DevicesView view(env);
+    view.show();
+    auto slider = [&] {
+        for (auto* candidate : view.findChildren<QSlider*>(QStringLiteral("deviceManualLevel")))
+            if (candidate->isVisible())
+                return candidate->value();
+        return -1;
+    };
+    EXPECT_EQ(slider(), 50);
+    QListWidget* widget = list(view);
+    for (int i = 0; i < widget->count(); ++i)
+        if (widget->item(i)->data(Qt::AccessibleTextRole).toString() == QStringLiteral("Beta"))
+            widget->setCurrentRow(i);
+    EXPECT_EQ(view.selectedID(), second->id());
+    EXPECT_EQ(detailName(view), QStringLiteral("Beta"));
+    EXPECT_EQ(slider(), 80);
+    EXPECT_NE(view.selectedID(), first->id());
 }
 
 TEST_F(DevicesViewTest, AddingANewDeviceValidatesSavesAndSelectsIt)
@@ -367,7 +454,7 @@ TEST_F(DevicesViewTest, SavingAnUntouchedEditKeepsEveryStoredNumber)
 
     DevicesView view(env);
     view.show();
-    child<QAction>(*row(view, QStringLiteral("Batería")), "deviceRowEdit")->trigger();
+    ASSERT_TRUE(triggerRowAction(view, QStringLiteral("Batería"), "deviceRowEdit"));
     DeviceEditorView* sheet = editor(view);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(child<QLabel>(*sheet, "deviceEditorSourceKey")->text(), QStringLiteral("usb.3"));
@@ -383,4 +470,4 @@ TEST_F(DevicesViewTest, SavingAnUntouchedEditKeepsEveryStoredNumber)
     EXPECT_EQ(device->manualBatteryLevel(), std::nullopt);
 }
 
-} // namespace
+}  // namespace

@@ -1,0 +1,73 @@
+#include "Features/Devices/BatteryLevelChart.h"
+
+#include "DesignSystem/OC.h"
+#include "Domain/Services/StatisticsCalculator.h"
+
+#include <QDateTime>
+#include <QGraphicsLayout>
+#include <QLocale>
+#include <QtCharts/QChart>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+BatteryLevelChart::BatteryLevelChart(const QList<std::pair<Timestamp, double>>& points, int height, QWidget* parent)
+    : QChartView(parent), m_plotted(StatisticsCalculator::downsample(points, maxPoints))
+{
+    setObjectName(QStringLiteral("batteryLevelChart"));
+    setAccessibleName(QStringLiteral("Nivel de batería"));
+    setRenderHint(QPainter::Antialiasing);
+    setFixedHeight(height);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+
+    auto* chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setVisible(false);
+
+    auto* yAxis = new QValueAxis(chart);
+    yAxis->setTitleText(QStringLiteral("Nivel"));
+    yAxis->setTitleVisible(false);
+    yAxis->setRange(0, 100);
+    // "%d" keeps the whole part of a mark, as the marks read.
+    yAxis->setLabelFormat(QStringLiteral("%d %%"));
+    yAxis->setLabelsColor(OC::Palette::textSecondary.color());
+    QPen grid = yAxis->gridLinePen();
+    grid.setWidthF(0.5);
+    grid.setColor(OC::Palette::stroke.color());
+    yAxis->setGridLinePen(grid);
+    yAxis->setLineVisible(false);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+
+    auto* xAxis = new QDateTimeAxis(chart);
+    xAxis->setTitleText(QStringLiteral("Hora"));
+    xAxis->setTitleVisible(false);
+    xAxis->setFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    xAxis->setLabelsColor(OC::Palette::textSecondary.color());
+    xAxis->setGridLineVisible(false);
+    xAxis->setLineVisible(false);
+    const qint64 first = m_plotted.isEmpty() ? 0 : toMSecs(m_plotted.first().first);
+    const qint64 last = m_plotted.isEmpty() ? 1 : toMSecs(m_plotted.last().first);
+    xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(std::max(last, first + 1)));
+    chart->addAxis(xAxis, Qt::AlignBottom);
+
+    auto* series = new QLineSeries(chart);
+    series->setName(QStringLiteral("Nivel de batería"));
+    QList<QPointF> line;
+    line.reserve(m_plotted.size());
+    for (const auto& [time, level] : m_plotted)
+        line.append(QPointF(double(toMSecs(time)), level));
+    series->replace(line);
+    QPen pen(OC::Palette::green.color());
+    pen.setWidthF(2);
+    series->setPen(pen);
+    chart->addSeries(series);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+    setChart(chart);
+}
