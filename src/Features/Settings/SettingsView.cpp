@@ -129,8 +129,13 @@ SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
     auto* form = new QVBoxLayout(formWidget);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
-    page->addContent(formWidget);
-    page->contentLayout()->setAlignment(formWidget, Qt::AlignLeft);
+    // The form takes the page's width up to its maximum, at the leading edge.
+    auto* formHolder = new QWidget;
+    auto* formRowLayout = new QHBoxLayout(formHolder);
+    formRowLayout->setContentsMargins(0, 0, 0, 0);
+    formRowLayout->addWidget(formWidget, 1);
+    formRowLayout->addStretch(0);
+    page->addContent(formHolder);
 
     m_devices = new LiveQuery<DeviceRecord>(env.mainContext(), {}, this);
     m_chargers = new LiveQuery<ChargerRecord>(env.mainContext(), {}, this);
@@ -496,13 +501,16 @@ void SettingsView::rebuildProviderRows()
         row.capabilities = new TextLabel(status.capabilities, OC::Font::caption, OC::Palette::textSecondary, column);
         row.capabilities->setObjectName(QStringLiteral("providerCapabilities"));
         row.capabilities->setWordWrap(true);
+        row.capabilities->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row.status = new TextLabel(QString(), OC::Font::caption, OC::Palette::gray, column);
         row.status->setObjectName(QStringLiteral("providerStatus"));
         row.status->setWordWrap(true);
+        row.status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         columnLayout->addWidget(row.name);
         columnLayout->addWidget(row.capabilities);
         columnLayout->addWidget(row.status);
-        layout->addWidget(column, 1, Qt::AlignTop);
+        // No alignment here: the column must get the height its wrapped lines need.
+        layout->addWidget(column, 1);
 
         if (SettingsText::providerHasSwitch(status)) {
             row.enabled = toggle(status.name, "providerSwitch");

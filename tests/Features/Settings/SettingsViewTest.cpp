@@ -148,8 +148,10 @@ TEST_F(SettingsViewTest, ControlsFollowChangesMadeElsewhere)
     EXPECT_EQ(child<PillPicker>(view, "refreshIntervalPicker")->currentIndex(), 1);
     EXPECT_EQ(child<PillPicker>(view, "retentionDaysPicker")->currentIndex(), 2);
     env.appSettings.setAppearance(AppearanceMode::dark);
-    env.appSettings.setShowMenuBarIcon(false);
     EXPECT_EQ(child<PillPicker>(view, "appearancePicker")->currentIndex(), 2);
+    env.appSettings.setRetentionDays(180);
+    EXPECT_EQ(child<PillPicker>(view, "retentionDaysPicker")->currentIndex(), 3);
+    env.appSettings.setShowMenuBarIcon(false);
     EXPECT_FALSE(child<QCheckBox>(view, "showMenuBarIconToggle")->isChecked());
 }
 
@@ -209,6 +211,11 @@ TEST_F(SettingsViewTest, ARefusedLoginItemShowsTheErrorInRedAndTheSwitchFallsBac
     EXPECT_EQ(error->text(), *env.loginService.lastError());
     EXPECT_TRUE(error->text().contains(QStringLiteral("autostart"))) << error->text().toStdString();
     EXPECT_EQ(error->textColor(), OC::Palette::red);
+    // Refused again with the same error: nothing changes in the service, yet
+    // the switch must still fall back.
+    launch->click();
+    EXPECT_FALSE(launch->isChecked());
+    EXPECT_FALSE(error->isHidden());
 
     // Once the folder can be made, a second try succeeds and the error goes.
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
