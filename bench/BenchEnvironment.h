@@ -17,9 +17,11 @@
 #include "Data/StoreContext.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
+#include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Infrastructure/System/NotificationService.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PreferenceStore.h"
+#include "Platform/XdgAutostartEntry.h"
 
 #include <QTemporaryDir>
 
@@ -92,8 +94,10 @@ public:
         : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
           appSettings(prefs),
           container(StoreContainer::openInMemory()),
-          notifications(std::make_unique<SilentCenter>()),
-          service(container->mainContext(), appSettings, notifications,
+          notificationService(std::make_unique<SilentCenter>()),
+          loginService(std::make_unique<XdgAutostartEntry>(dir.filePath(QStringLiteral("config")),
+                                                           QStringLiteral("/usr/bin/ohmcrest"))),
+          service(container->mainContext(), appSettings, notificationService,
                   MonitoringService::Providers{std::make_shared<DeviceSource>()},
                   std::make_shared<ManualDeviceProvider>(), Clock::system(), timers)
     {
@@ -152,6 +156,11 @@ public:
     AppSettings& settings() const override { return const_cast<AppSettings&>(appSettings); }
     MonitoringService& monitor() const override { return const_cast<MonitoringService&>(service); }
     StoreContext& mainContext() const override { return container->mainContext(); }
+    NotificationService& notifications() const override
+    {
+        return const_cast<NotificationService&>(notificationService);
+    }
+    LaunchAtLoginService& launchAtLogin() const override { return const_cast<LaunchAtLoginService&>(loginService); }
     const std::optional<QString>& storeError() const override { return error; }
 
     QTemporaryDir dir;
@@ -159,7 +168,8 @@ public:
     PreferenceStore prefs;
     AppSettings appSettings;
     std::unique_ptr<StoreContainer> container;
-    NotificationService notifications;
+    NotificationService notificationService;
+    LaunchAtLoginService loginService;
     MonitoringService service;
     std::optional<QString> error;
 };

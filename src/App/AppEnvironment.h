@@ -55,8 +55,8 @@ public:
 
     StoreContainer& container() const { return *m_container; }
     AppSettings& settings() const override { return *m_settings; }
-    NotificationService& notifications() const { return *m_notifications; }
-    LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
+    NotificationService& notifications() const override { return *m_notifications; }
+    LaunchAtLoginService& launchAtLogin() const override { return *m_launchAtLogin; }
     MonitoringService& monitor() const override { return *m_monitor; }
     StoreContext& mainContext() const override;
     // The preferences the settings are kept in.

@@ -57,6 +57,8 @@ MonitoringService::~MonitoringService()
 
 const QList<PowerSample>& MonitoringService::recentSamples() const { return m_recorder->recentSamples(); }
 
+void MonitoringService::clearRecentSamples() { m_recorder->clearRecent(); }
+
 const MonitoringService::Providers& MonitoringService::providers() const { return m_polling->providers(); }
 
 void MonitoringService::setPowerSupplyEvents(std::shared_ptr<PowerSupplyEvents> events)

@@ -96,6 +96,9 @@ public:
     // entry time, records it as a sample, and starts a refresh that runs
     // after this call returns.
     void recordManualLevel(DeviceRecord& record, std::optional<double> level);
+    // Forgets the last hour of samples; for when the stored history has just
+    // been wiped. Later ticks fill the window again.
+    void clearRecentSamples();
 
 signals:
     void readingsChanged();

@@ -64,6 +64,14 @@ void SampleRecorder::loadRecent()
     emit recentSamplesChanged();
 }
 
+void SampleRecorder::clearRecent()
+{
+    if (m_recentSamples.isEmpty())
+        return;
+    m_recentSamples.clear();
+    emit recentSamplesChanged();
+}
+
 void SampleRecorder::record(const QList<DeviceReading>& fresh, Timestamp now, double refreshInterval,
                             const DeviceList& devices)
 {

@@ -34,6 +34,9 @@ public:
     // Fills the live window with the stored samples of the last hour
     // (empty when the store cannot be read).
     void loadRecent();
+    // Empties the live window, as after the stored history was wiped, so no
+    // one charts samples that are gone; signals when it held any.
+    void clearRecent();
     // Records this tick's fresh readings. `refreshInterval` (seconds, at
     // least 1) widens the store gap; `devices` are the registered devices
     // (absent when they could not be read).

@@ -227,6 +227,26 @@ TEST_F(MonitoringDutiesTest, TheLiveWindowKeepsTheLastHour)
     EXPECT_EQ(service->recentSamples()[0].deviceKey, macKey);
 }
 
+TEST_F(MonitoringDutiesTest, ClearingTheLiveWindowDropsEverySampleAndLaterTicksStartAfresh)
+{
+    mac->setReadings({reading("mac.battery", macKey, "Mac", 30.0, std::nullopt, clock.now())});
+    tick();
+    ASSERT_EQ(service->recentSamples().size(), 1);
+
+    QSignalSpy spy(service.get(), &MonitoringService::recentSamplesChanged);
+    service->clearRecentSamples();
+    EXPECT_TRUE(service->recentSamples().isEmpty());
+    EXPECT_EQ(spy.count(), 1);
+    service->clearRecentSamples();
+    EXPECT_EQ(spy.count(), 1) << "an empty window has nothing to announce";
+
+    clock.advance(5);
+    mac->setReadings({reading("mac.battery", macKey, "Mac", 31.0, std::nullopt, clock.now())});
+    tick();
+    ASSERT_EQ(service->recentSamples().size(), 1);
+    EXPECT_EQ(service->recentSamples()[0].inputPower, 31.0);
+}
+
 TEST_F(MonitoringDutiesTest, LastSeenTimesAreWrittenAtMostOncePerMinute)
 {
     struct Case {

@@ -7,6 +7,8 @@
 #include "Data/PortAssignmentRecord.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Features/Shell/ViewEnvironment.h"
+#include "Infrastructure/System/LaunchAtLoginService.h"
+#include "Platform/XdgAutostartEntry.h"
 
 #include <QLocale>
 
@@ -36,14 +38,21 @@ public:
         : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
           appSettings(prefs),
           container(StoreContainer::openInMemory()),
-          notifications(std::make_unique<MonitoringTest::FakeCenter>()),
-          service(std::make_unique<MonitoringService>(container->mainContext(), appSettings, notifications,
+          notificationService(std::make_unique<MonitoringTest::FakeCenter>()),
+          loginService(std::make_unique<XdgAutostartEntry>(dir.filePath(QStringLiteral("config")),
+                                                           QStringLiteral("/usr/bin/ohmcrest"))),
+          service(std::make_unique<MonitoringService>(container->mainContext(), appSettings, notificationService,
                                                       MonitoringService::Providers{mac, devices}, manual, clock))
     {}
 
     AppSettings& settings() const override { return const_cast<AppSettings&>(appSettings); }
     MonitoringService& monitor() const override { return *service; }
     StoreContext& mainContext() const override { return container->mainContext(); }
+    NotificationService& notifications() const override
+    {
+        return const_cast<NotificationService&>(notificationService);
+    }
+    LaunchAtLoginService& launchAtLogin() const override { return const_cast<LaunchAtLoginService&>(loginService); }
     const std::optional<QString>& storeError() const override { return error; }
 
     // One monitoring round over what the fake providers hold now.
@@ -89,7 +98,9 @@ public:
     PreferenceStore prefs;
     AppSettings appSettings;
     std::unique_ptr<StoreContainer> container;
-    NotificationService notifications;
+    NotificationService notificationService;
+    // Over a real autostart entry under the temporary folder's "config".
+    LaunchAtLoginService loginService;
     ManualClock clock{timestampFromMSecs(1'700'000'000'000)};
     std::shared_ptr<FakeProvider> mac = std::make_shared<FakeProvider>(QStringLiteral("mac.battery"), 1);
     std::shared_ptr<FakeProvider> devices = std::make_shared<FakeProvider>(QStringLiteral("usb.devices"), 1,

@@ -8,12 +8,14 @@
 #include <optional>
 
 class AppSettings;
+class LaunchAtLoginService;
 class MonitoringService;
+class NotificationService;
 class StoreContext;
 
-// What every window and screen reads: the long-lived services, the main
-// store context, the main window's section and the store's start-up
-// failure. The application's environment provides it; screens are handed
+// What every window and screen reads: the long-lived services (settings,
+// monitor, notifications, login item), the main store context, the main
+// window's section and the store's start-up failure. The application's environment provides it; screens are handed
 // it and create no services of their own. Main thread only.
 class ViewEnvironment : public QObject {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     virtual AppSettings& settings() const = 0;
     virtual MonitoringService& monitor() const = 0;
     virtual StoreContext& mainContext() const = 0;
+    virtual NotificationService& notifications() const = 0;
+    virtual LaunchAtLoginService& launchAtLogin() const = 0;
     // Absent when the on-disk store opened; otherwise why this session's
     // data will not be kept. Fixed for the life of the process.
     virtual const std::optional<QString>& storeError() const = 0;
