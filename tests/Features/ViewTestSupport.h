@@ -32,10 +32,12 @@ private:
 // settings in a temporary file and a real monitor fed by fake providers.
 class TestEnvironment final : public ViewEnvironment {
 public:
-    TestEnvironment()
+    TestEnvironment() : TestEnvironment(StoreContainer::openInMemory()) {}
+    // Over a given store, e.g. a file in a temporary folder.
+    explicit TestEnvironment(std::unique_ptr<StoreContainer> store)
         : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
           appSettings(prefs),
-          container(StoreContainer::openInMemory()),
+          container(std::move(store)),
           notifications(std::make_unique<MonitoringTest::FakeCenter>()),
           service(std::make_unique<MonitoringService>(container->mainContext(), appSettings, notifications,
                                                       MonitoringService::Providers{mac, devices}, manual, clock))

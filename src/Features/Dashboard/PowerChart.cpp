@@ -55,7 +55,7 @@ QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes
         axis = category;
     } else {
         auto* dates = new QDateTimeAxis(parent);
-        dates->setFormat(QLocale().timeFormat(QLocale::ShortFormat));
+        dates->setFormat(PowerChart::timeLabelFormat(range));
         dates->setRange(QDateTime::fromMSecsSinceEpoch(lower), QDateTime::fromMSecsSinceEpoch(std::max(upper, lower + 1)));
         axis = dates;
     }
