@@ -630,6 +630,12 @@ StoreContext::StoreContext(std::unique_ptr<SQLite::Database> database, QObject* 
 
 StoreContext::~StoreContext() = default;
 
+QString StoreContext::filePath() const
+{
+    const char* name = sqlite3_db_filename(m_database->getHandle(), "main");
+    return name ? QString::fromUtf8(name) : QString();
+}
+
 void StoreContext::insert(const std::shared_ptr<PersistentRecord>& record)
 {
     if (!record || record->m_context)

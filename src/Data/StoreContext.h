@@ -51,6 +51,9 @@ public:
     // path of history reads, which need no record objects.
     QList<PowerSample> fetchSampleValues(const FetchDescriptor<SampleRecord>& descriptor);
 
+    // The file the context reads and writes; empty for a store in memory.
+    QString filePath() const;
+
     bool hasChanges() const;
     void save();
 

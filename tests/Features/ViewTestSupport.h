@@ -34,10 +34,12 @@ private:
 // settings in a temporary file and a real monitor fed by fake providers.
 class TestEnvironment final : public ViewEnvironment {
 public:
-    TestEnvironment()
+    TestEnvironment() : TestEnvironment(StoreContainer::openInMemory()) {}
+    // Over a given store, e.g. a file in a temporary folder.
+    explicit TestEnvironment(std::unique_ptr<StoreContainer> store)
         : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
           appSettings(prefs),
-          container(StoreContainer::openInMemory()),
+          container(std::move(store)),
           notificationService(std::make_unique<MonitoringTest::FakeCenter>()),
           loginService(std::make_unique<XdgAutostartEntry>(dir.filePath(QStringLiteral("config")),
                                                            QStringLiteral("/usr/bin/ohmcrest"))),

@@ -6,7 +6,6 @@
 
 #include <QGraphicsLayout>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -39,15 +38,6 @@ QLineSeries* lineOf(const PowerChartSeries& line, QObject* parent)
     return series;
 }
 
-// The locale's short time of day with hours and minutes only: some
-// locales' short format carries seconds, which marks minutes apart never need.
-QString hourMinuteFormat(const QLocale& locale)
-{
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
-    return format;
-}
-
 // The marks of a stride axis: every whole multiple of the stride inside the
 // range, labelled with the time of day in the user's locale.
 void placeTimeMarks(QCategoryAxis& axis, const TimeRange& range, int strideMinutes)
@@ -72,7 +62,7 @@ void placeTimeMarks(QCategoryAxis& axis, const TimeRange& range, int strideMinut
         axis.remove(label);
     axis.setStartValue(double(lower));
     const QLocale locale;
-    const QString format = hourMinuteFormat(locale);
+    const QString format = PowerChart::timeLabelFormat(range);
     for (qint64 mark = first; mark <= upper; mark += stride) {
         const QTime time = QDateTime::fromMSecsSinceEpoch(mark).time();
         axis.append(locale.toString(time, format), double(mark));
@@ -95,7 +85,7 @@ QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes
         axis = category;
     } else {
         auto* dates = new QDateTimeAxis(parent);
-        dates->setFormat(hourMinuteFormat(QLocale()));
+        dates->setFormat(PowerChart::timeLabelFormat(range));
         dates->setRange(QDateTime::fromMSecsSinceEpoch(lower),
                         QDateTime::fromMSecsSinceEpoch(std::max(upper, lower + 1)));
         axis = dates;
@@ -176,11 +166,13 @@ bool PowerChartView::updateInPlace()
     }
     if (auto* category = qobject_cast<QCategoryAxis*>(m_xAxis); category && m_inputs.timeStride)
         placeTimeMarks(*category, m_xRange, *m_inputs.timeStride);
-    else if (auto* dates = qobject_cast<QDateTimeAxis*>(m_xAxis))
+    else if (auto* dates = qobject_cast<QDateTimeAxis*>(m_xAxis); dates && !m_inputs.timeStride) {
+        dates->setFormat(PowerChart::timeLabelFormat(m_xRange));
         dates->setRange(QDateTime::fromMSecsSinceEpoch(toMSecs(m_xRange.lower)),
                         QDateTime::fromMSecsSinceEpoch(std::max(toMSecs(m_xRange.upper), toMSecs(m_xRange.lower) + 1)));
-    else
+    } else {
         return false;
+    }
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QList<QPointF> points = pointsOf(m_lines.at(i));
         m_series.at(i)->replace(points);

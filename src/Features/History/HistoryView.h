@@ -1,13 +1,98 @@
 #pragma once
 
+#include "Domain/Models/Timestamp.h"
+#include "Features/History/HistoryRange.h"
+
 #include <QWidget>
 
-class ViewEnvironment;
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
 
-// The history section's screen, created anew each time the section is chosen.
+class BackgroundSampleLoader;
+class DeviceRecord;
+class LiveQuerySignals;
+class PillPicker;
+class QComboBox;
+class QDateTimeEdit;
+class QToolButton;
+class QVBoxLayout;
+class TextLabel;
+class ViewEnvironment;
+struct HistoryContent;
+template <typename R>
+class LiveQuery;
+
+// The history section's screen, created anew each time the section is
+// chosen: the stored samples of a period, for every device or one, as
+// summary tiles, charts and charging sessions, and their CSV export.
+//
+// Samples are read and worked up off the main thread; a change of period,
+// device or custom date starts a new load that supersedes any running one,
+// and the page shows the last successful load until the new one lands.
 class HistoryView final : public QWidget {
     Q_OBJECT
 
 public:
+    // Asks where to save a file suggested as `suggestedName`, without
+    // blocking; `done` gets the chosen path, or none when cancelled.
+    using SavePanel = std::function<void(QWidget* parent, const QString& suggestedName,
+                                         std::function<void(std::optional<QString>)> done)>;
+
     explicit HistoryView(ViewEnvironment& env, QWidget* parent = nullptr);
+    ~HistoryView() override;
+
+    // The platform's save dialog, opened as a window-modal sheet.
+    static SavePanel systemSavePanel();
+    void setSavePanel(SavePanel panel) { m_savePanel = std::move(panel); }
+
+    bool isLoading() const;
+    // Export writes exactly the samples on screen, and only while they are
+    // those of the chosen period and device.
+    bool canExport() const;
+
+signals:
+    // After the page shows the outcome of a load or an export.
+    void loadFinished();
+    void exportFinished();
+
+private:
+    void buildHeader(QVBoxLayout* page);
+    void fillDevicePicker();
+    void selectRange(HistoryRange range);
+    void reloadIfChanged();
+    void startLoad();
+    void applyLoad(const std::any& result);
+    void applyFailure(const QString& message);
+    void exportCsv();
+    void writeCsv(const QString& path);
+    void refreshHeaderState();
+    void rebuildBody();
+
+    ViewEnvironment& m_env;
+    HistoryRange m_range = HistoryRange::day;
+    Timestamp m_customStart;
+    Timestamp m_customEnd;
+    std::optional<QString> m_deviceKey;
+    std::shared_ptr<const HistoryContent> m_content;  // of the last successful load
+    QString m_contentKey;                             // the load key of m_content
+    QString m_requestedKey;                           // the load key of the newest load
+    std::optional<QString> m_loadError;
+    bool m_exporting = false;
+    SavePanel m_savePanel;
+
+    LiveQuery<DeviceRecord>* m_devices = nullptr;
+    BackgroundSampleLoader* m_loader = nullptr;
+    QComboBox* m_devicePicker = nullptr;
+    PillPicker* m_rangePicker = nullptr;
+    QToolButton* m_exportButton = nullptr;
+    TextLabel* m_busy = nullptr;
+    QWidget* m_customRow = nullptr;
+    QDateTimeEdit* m_fromEdit = nullptr;
+    QDateTimeEdit* m_toEdit = nullptr;
+    QWidget* m_note = nullptr;
+    QVBoxLayout* m_noteLayout = nullptr;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_bodyLayout = nullptr;
 };

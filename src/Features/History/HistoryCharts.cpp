@@ -1,0 +1,105 @@
+#include "Features/History/HistoryCharts.h"
+
+#include "Domain/Services/EnergyCalculator.h"
+#include "Domain/Services/StatisticsCalculator.h"
+#include "Features/Dashboard/PowerChartSeries.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace HistoryCharts {
+
+namespace {
+
+// The line called `name`, made when it is new; lines keep the order their
+// names first appear in.
+Line& lineNamed(QList<Line>& lines, QHash<QString, qsizetype>& index, const QString& name)
+{
+    auto found = index.constFind(name);
+    if (found == index.cend()) {
+        found = index.insert(name, lines.size());
+        lines.append(Line{name, {}});
+    }
+    return lines[*found];
+}
+
+}  // namespace
+
+QList<Line> batteryLines(const QList<PowerSample>& samples, int maxPoints)
+{
+    QList<Line> lines;
+    QHash<QString, qsizetype> index;
+    // Samples of one device come in runs; the line is looked up once a run.
+    const QString* runName = nullptr;
+    Line* current = nullptr;  // taken again after every new line, which may move the others
+    for (const auto& sample : samples) {
+        if (!sample.batteryLevel)
+            continue;
+        if (!runName || sample.deviceName != *runName) {
+            current = &lineNamed(lines, index, sample.deviceName);
+            runName = &sample.deviceName;
+        }
+        current->points.append({sample.timestamp, *sample.batteryLevel});
+    }
+    for (auto& line : lines)
+        line.points = StatisticsCalculator::downsample(line.points, maxPoints);
+    // Plain comparison of the texts, without the locale's rules.
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.name < b.name; });
+    return lines;
+}
+
+QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int maxPoints)
+{
+    const auto groups = EnergyCalculator::groupByDevice(samples);
+    QList<Line> lines;
+    QHash<QString, qsizetype> index;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const auto members = groups[g];
+        QList<PowerSample> device;
+        device.reserve(qsizetype(members.size()));
+        for (const qsizetype i : members)
+            device.append(samples[i]);
+        const auto running = EnergyCalculator::cumulative(device, maxGap);
+        if (running.isEmpty())
+            continue;  // a device without real power draws nothing and takes no legend entry
+        const QString label = device.isEmpty() ? QString() : device.first().deviceName;
+        lineNamed(lines, index, label).points.append(running);
+    }
+    for (auto& line : lines)
+        line.points = StatisticsCalculator::downsample(line.points, maxPoints);
+    return lines;
+}
+
+PowerPoints powerPoints(const QList<PowerSample>& samples, int maxPoints)
+{
+    PowerPoints result;
+    bool first = true;
+    for (const auto& sample : samples) {
+        if (!sample.realInputPower())
+            continue;
+        ++result.realSampleCount;
+        if (first)
+            result.span.lower = sample.timestamp;
+        result.span.upper = sample.timestamp;
+        first = false;
+    }
+    if (result.realSampleCount == 0)
+        return result;
+    for (const auto& line : PowerChart::series(samples, maxPoints)) {
+        for (const auto& [time, watts] : line.points) {
+            PowerSample point;
+            point.timestamp = time;
+            point.deviceKey = line.name;
+            point.deviceName = line.name;
+            point.inputPower = watts;
+            point.inputPowerSource = DataSource::measured;
+            result.samples.append(std::move(point));
+        }
+    }
+    std::stable_sort(result.samples.begin(), result.samples.end(),
+                     [](const PowerSample& a, const PowerSample& b) { return a.timestamp < b.timestamp; });
+    return result;
+}
+
+}  // namespace HistoryCharts

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Domain/Models/PowerSample.h"
+#include "Domain/Models/Timestamp.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// The lines of the history screen's charts, built from the loaded samples
+// and thinned before any widget sees them.
+namespace HistoryCharts {
+
+inline constexpr int maxLinePoints = 300;   // battery and energy lines
+inline constexpr int maxPowerPoints = 400;  // each power line
+
+struct Line {
+    QString name;
+    QList<std::pair<Timestamp, double>> points;
+
+    bool operator==(const Line&) const = default;
+};
+
+// One line per device name of the samples that carry a battery level, of
+// whatever provenance, thinned to `maxPoints` and sorted by name.
+QList<Line> batteryLines(const QList<PowerSample>& samples, int maxPoints = maxLinePoints);
+
+// The running energy of each device (by key) with the given gap, labelled
+// with the name of the device's first sample; devices whose first samples
+// share a name are pooled device after device into one line, thinned to
+// `maxPoints`. Lines come in the order their names first appear; a device
+// without real power makes none.
+QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int maxPoints = maxLinePoints);
+
+// A legend is shown from two lines on.
+inline bool showsLegend(const QList<Line>& lines) { return lines.size() >= 2; }
+
+// The power chart's input, already thinned: one measured sample per point
+// the chart will plot (its lines and their order unchanged, since each line
+// is within the chart's budget), in ascending time, with the time span of
+// the real samples the points stand for.
+struct PowerPoints {
+    QList<PowerSample> samples;
+    TimeRange span{};
+    qsizetype realSampleCount = 0;  // before thinning; fewer than 2 draw no chart
+
+    bool operator==(const PowerPoints&) const = default;
+};
+PowerPoints powerPoints(const QList<PowerSample>& samples, int maxPoints = maxPowerPoints);
+
+}  // namespace HistoryCharts

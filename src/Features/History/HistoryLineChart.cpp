@@ -1,0 +1,135 @@
+#include "Features/History/HistoryLineChart.h"
+
+#include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/OC.h"
+#include "Features/Dashboard/PowerChart.h"
+#include "Features/Dashboard/PowerChartScale.h"
+
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, const Style& style, QWidget* parent)
+    : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setFixedHeight(style.height);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+
+    auto* chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 8, 0, 0));  // room for the top mark's label
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
+    double low = std::numeric_limits<double>::max();
+    double high = std::numeric_limits<double>::lowest();
+    for (const auto& line : lines) {
+        for (const auto& [time, value] : line.points) {
+            first = std::min(first, toMSecs(time));
+            last = std::max(last, toMSecs(time));
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    if (first > last)
+        first = last = 0;
+    if (low > high)
+        low = high = 0;
+
+    // Marks with texts of their own, so that numbers follow the user's locale.
+    double lower = style.yRange ? style.yRange->first : std::min(0.0, low);
+    double upper = style.yRange ? style.yRange->second : std::max(high, lower + 1);
+    const double step = PowerChartView::yTickInterval(upper - lower);
+    if (!style.yRange) {
+        lower = std::floor(lower / step) * step;
+        upper = std::ceil(upper / step) * step;
+    }
+    auto* yAxis = new QCategoryAxis(chart);
+    yAxis->setTitleText(style.yTitle);
+    yAxis->setTitleVisible(false);
+    yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    yAxis->setStartValue(lower);
+    for (double mark = lower; mark <= upper + step / 2; mark += step)
+        yAxis->append(style.yLabel(mark), mark);
+    yAxis->setRange(lower, upper);
+    // An explicit font: with the application's font inherited, the labels are
+    // measured in one font and drawn in another, and come out cut to "…".
+    const QFont labelsFont = OC::Font::caption.font();
+    yAxis->setLabelsFont(labelsFont);
+    yAxis->setLabelsColor(OC::Palette::textSecondary.color());
+    QPen grid = yAxis->gridLinePen();
+    grid.setWidthF(0.5);
+    grid.setColor(OC::Palette::stroke.color());
+    yAxis->setGridLinePen(grid);
+    yAxis->setLineVisible(false);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+
+    auto* xAxis = new QDateTimeAxis(chart);
+    xAxis->setTitleText(QStringLiteral("Hora"));
+    xAxis->setTitleVisible(false);
+    xAxis->setFormat(PowerChart::timeLabelFormat({timestampFromMSecs(first), timestampFromMSecs(last)}));
+    xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(std::max(last, first + 1)));
+    xAxis->setLabelsFont(labelsFont);
+    xAxis->setLabelsColor(OC::Palette::textSecondary.color());
+    xAxis->setGridLineVisible(false);
+    xAxis->setLineVisible(false);
+    chart->addAxis(xAxis, Qt::AlignBottom);
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto* series = new QLineSeries(chart);
+        series->setName(lines[i].name);
+        QList<QPointF> points;
+        points.reserve(lines[i].points.size());
+        for (const auto& [time, value] : lines[i].points)
+            points.append(QPointF(double(toMSecs(time)), value));
+        series->replace(points);
+        QPen pen(OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
+        pen.setWidthF(2);
+        series->setPen(pen);
+        chart->addSeries(series);
+        series->attachAxis(xAxis);
+        series->attachAxis(yAxis);
+    }
+
+    // The legend is drawn beside the chart (legendRow): a chart legend present
+    // while the chart is laid out leaves the value labels cut to "…".
+    chart->legend()->setVisible(false);
+    setChart(chart);
+}
+
+QWidget* HistoryLineChart::legendRow(const QList<HistoryCharts::Line>& lines, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("chartLegend"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addStretch();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto* swatch = new QWidget(row);
+        swatch->setFixedSize(9, 9);
+        swatch->setAutoFillBackground(true);
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
+        swatch->setPalette(palette);
+        layout->addWidget(swatch, 0, Qt::AlignVCenter);
+        layout->addWidget(new TextLabel(lines[i].name, OC::Font::caption, OC::Palette::textSecondary, row), 0,
+                          Qt::AlignVCenter);
+        layout->addSpacing(8);
+    }
+    layout->addStretch();
+    return row;
+}
