@@ -115,8 +115,9 @@ QWidget* distribution(const QList<DeviceShare>& shares, QWidget* parent)
     chart->addSeries(series);
     QLegend* legend = chart->legend();
     legend->setVisible(true);
-    legend->setAlignment(Qt::AlignRight);
+    legend->setAlignment(Qt::AlignBottom);
     legend->setLabelColor(OC::Palette::textSecondary.color());
+    legend->setFont(OC::Font::caption.font());
     return viewOf(chart, 180, QStringLiteral("distributionChart"), QStringLiteral("Distribución por dispositivo"),
                   parent);
 }

@@ -19,7 +19,9 @@
 #include "Features/Statistics/StatisticsCharts.h"
 #include "Features/Statistics/StatisticsText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -40,6 +42,31 @@ InfoNote* note(const QString& text, const char* name, QWidget* parent)
     auto* info = new InfoNote(text, QStringLiteral("info.circle"), OC::Palette::electric, parent);
     info->setObjectName(QString::fromLatin1(name));
     return info;
+}
+
+// A wrapping label asks for the height of a guessed width, several lines
+// more than the page's full width needs; give it its lines at the width it has.
+class HeightForWidth final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto* label = static_cast<QLabel*>(watched);
+            const int height = label->heightForWidth(label->width());
+            if (height > 0 && height != label->height())
+                label->setFixedHeight(height);
+        }
+        return false;
+    }
+};
+
+void fitHeightToWidth(QWidget* note)
+{
+    if (auto* label = note->findChild<QLabel*>(QStringLiteral("text")))
+        label->installEventFilter(new HeightForWidth(label));
 }
 
 // A card whose content is a leading column 12 apart under a headline.
@@ -92,6 +119,7 @@ StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent) : QWidget(
 
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("statisticsBody"));
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_bodyLayout = column(m_body, 24);
     scroll->addContent(m_body);
 
@@ -176,6 +204,8 @@ QWidget* StatisticsView::figuresPage(const StatisticsFigures& figures)
 
     auto* tiles = new QWidget(page);
     tiles->setObjectName(QStringLiteral("statisticsTiles"));
+    // The row keeps its ideal height; the tiles in it share the tallest one's.
+    tiles->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* tileRow = new QHBoxLayout(tiles);
     tileRow->setContentsMargins(0, 0, 0, 0);
     tileRow->setSpacing(12);
@@ -190,7 +220,9 @@ QWidget* StatisticsView::figuresPage(const StatisticsFigures& figures)
     }
     layout->addWidget(tiles);
 
-    layout->addWidget(note(StatisticsText::comparisonNote(m_period), "comparisonNote", page));
+    InfoNote* comparison = note(StatisticsText::comparisonNote(m_period), "comparisonNote", page);
+    fitHeightToWidth(comparison);
+    layout->addWidget(comparison);
 
     auto* cards = new QWidget(page);
     auto* cardRow = new QHBoxLayout(cards);
