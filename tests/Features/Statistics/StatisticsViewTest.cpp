@@ -1,6 +1,7 @@
 #include "Features/Statistics/StatisticsView.h"
 #include "Core/AppSettings.h"
 #include "Data/HistoryRepository.h"
+#include "Data/StoreContainer.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/OC.h"
@@ -202,6 +203,67 @@ TEST_F(StatisticsViewTest, ZeroEnergyDaysShowANoteInsteadOfBars)
                              "cargador."));
     EXPECT_EQ(labelText(child(view, "distributionNote"), "text"),
               QStringLiteral("Ningún dispositivo con energía medible."));
+}
+
+// The screen over a store file, as the application has it: the history is
+// read on the loader's worker through a connection of its own.
+class StoreFileEnvironment final : public ViewEnvironment {
+public:
+    explicit StoreFileEnvironment(TestEnvironment& base)
+        : m_base(base), m_container(StoreContainer::open(base.dir.filePath(QStringLiteral("Ohmcrest.store"))))
+    {}
+
+    AppSettings& settings() const override { return m_base.settings(); }
+    MonitoringService& monitor() const override { return m_base.monitor(); }
+    StoreContext& mainContext() const override { return m_container->mainContext(); }
+    const std::optional<QString>& storeError() const override { return m_base.error; }
+
+private:
+    TestEnvironment& m_base;
+    std::unique_ptr<StoreContainer> m_container;
+};
+
+QList<PowerSample> chargingEveryMinute(const QString& name, double watts, double days)
+{
+    const Timestamp now = Clock::system().now();
+    QList<PowerSample> samples;
+    for (double t = -days * day; t < 0; t += 60) {
+        PowerSample s;
+        s.timestamp = addSeconds(now, t);
+        s.deviceKey = QStringLiteral("key.") + name;
+        s.deviceName = name;
+        s.inputPower = watts;
+        s.inputPowerSource = DataSource::measured;
+        s.chargingState = ChargingState::charging;
+        samples.append(s);
+    }
+    return samples;
+}
+
+TEST_F(StatisticsViewTest, ReadsTheSavedHistoryOfAStoreFile)
+{
+    StoreFileEnvironment fileEnv(env);
+    HistoryRepository repository(fileEnv.mainContext());
+    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
+    repository.save();
+    StatisticsView view(fileEnv);
+    ASSERT_TRUE(loaded(view));
+    EXPECT_EQ(tileValue(view, "averagePowerTile"), QStringLiteral("12 W"));
+    EXPECT_EQ(tileValue(view, "energyTile"), QStringLiteral("1,73 kWh"));
+}
+
+TEST_F(StatisticsViewTest, LeavingDuringARead)
+{
+    StoreFileEnvironment fileEnv(env);
+    HistoryRepository repository(fileEnv.mainContext());
+    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 20));
+    repository.save();
+    auto view = std::make_unique<StatisticsView>(fileEnv);
+    choose(*view, 2);
+    EXPECT_TRUE(view->isLoading());
+    // Destroying the screen abandons its read and returns.
+    view.reset();
+    QTest::qWait(20);
 }
 
 }  // namespace
