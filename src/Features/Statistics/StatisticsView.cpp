@@ -173,6 +173,8 @@ void StatisticsView::apply(StatisticsFigures figures)
 {
     m_loading = false;
     m_busy->hide();
+    // Only the newest request is answered, and it is of the chosen period.
+    m_figuresPeriod = m_period;
     m_figures = std::move(figures);
     render();
 }
@@ -220,7 +222,7 @@ QWidget* StatisticsView::figuresPage(const StatisticsFigures& figures)
     }
     layout->addWidget(tiles);
 
-    InfoNote* comparison = note(StatisticsText::comparisonNote(m_period), "comparisonNote", page);
+    InfoNote* comparison = note(StatisticsText::comparisonNote(m_figuresPeriod), "comparisonNote", page);
     fitHeightToWidth(comparison);
     layout->addWidget(comparison);
 

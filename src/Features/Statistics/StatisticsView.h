@@ -43,6 +43,7 @@ private:
     ViewEnvironment& m_env;
     Period m_period = Period::week;
     std::optional<StatisticsFigures> m_figures;
+    Period m_figuresPeriod = Period::week;     // the period the figures on screen are of
     std::optional<StatisticsWindow> m_window;  // of the newest request
     bool m_loading = false;
     BackgroundSampleLoader* m_loader = nullptr;

@@ -164,6 +164,19 @@ TEST_F(StatisticsViewTest, ChangingThePeriodReadsItsHistory)
     EXPECT_TRUE(labelText(child(view, "comparisonNote"), "text").contains(QStringLiteral(" 30 días anteriores")));
 }
 
+TEST_F(StatisticsViewTest, RedrawnDuringAReadTheFiguresKeepTheirPeriod)
+{
+    addSamples(QStringLiteral("MacBook"), 20, 5, 0.01);
+    StatisticsView view(env);
+    ASSERT_TRUE(loaded(view));
+    choose(view, 2);
+    ASSERT_TRUE(view.isLoading());
+    env.appSettings.setEnergyUnit(EnergyUnit::kilowattHours);
+    EXPECT_TRUE(labelText(child(view, "comparisonNote"), "text").contains(QStringLiteral(" 7 días anteriores")));
+    ASSERT_TRUE(loaded(view));
+    EXPECT_TRUE(labelText(child(view, "comparisonNote"), "text").contains(QStringLiteral(" 90 días anteriores")));
+}
+
 TEST_F(StatisticsViewTest, ComparesWithThePeriodBefore)
 {
     addSamples(QStringLiteral("MacBook"), 10, 14, 7.001);
