@@ -88,18 +88,22 @@ private:
     std::atomic<int> m_pass = 0;
 };
 
-class BenchEnvironment final : public ViewEnvironment {
+class BenchEnvironment : public ViewEnvironment {
 public:
-    BenchEnvironment()
+    // An empty store, monitored through `providers`.
+    explicit BenchEnvironment(MonitoringService::Providers providers)
         : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
           appSettings(prefs),
           container(StoreContainer::openInMemory()),
           notificationService(std::make_unique<SilentCenter>()),
           loginService(std::make_unique<XdgAutostartEntry>(dir.filePath(QStringLiteral("config")),
                                                            QStringLiteral("/usr/bin/ohmcrest"))),
-          service(container->mainContext(), appSettings, notificationService,
-                  MonitoringService::Providers{std::make_shared<DeviceSource>()},
+          service(container->mainContext(), appSettings, notificationService, std::move(providers),
                   std::make_shared<ManualDeviceProvider>(), Clock::system(), timers)
+    {}
+
+    // Eight live USB devices, six of them on a six-port charger's ports.
+    BenchEnvironment() : BenchEnvironment(MonitoringService::Providers{std::make_shared<DeviceSource>()})
     {
         StoreContext& context = container->mainContext();
         QList<std::shared_ptr<DeviceRecord>> devices;

@@ -2,38 +2,23 @@
 // pane, layout and first paint) and typing a search letter by letter, each
 // letter refiltered, laid out and painted. Runs offscreen.
 
-#include "BenchApplication.h"
-#include "Core/AppSettings.h"
+#include "BenchEnvironment.h"
 #include "Core/MonitoringService.h"
 #include "Data/DeviceRecord.h"
-#include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
 #include "DesignSystem/OC.h"
 #include "Features/Devices/DevicesView.h"
-#include "Features/Shell/ViewEnvironment.h"
-#include "Infrastructure/Providers/ManualDeviceProvider.h"
-#include "Infrastructure/System/NotificationService.h"
-#include "Platform/NotificationCenter.h"
-#include "Platform/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <ctime>
 
 namespace {
-
-class QuietCenter final : public NotificationCenter {
-public:
-    void requestAuthorization(PermissionAnswer done) override { done(false, std::nullopt); }
-    void authorizationStatus(StatusAnswer done) override { done(NotificationAuthorization::denied); }
-    void add(const NotificationRequest&, AddAnswer) override {}
-};
 
 constexpr int detectionCount = 20;
 constexpr int liveCount = 40;
@@ -69,17 +54,12 @@ public:
     }
 };
 
-class ScreenEnvironment final : public ViewEnvironment {
-public:
+// `deviceCount` registered devices over the USB source above.
+struct ScreenEnvironment : bench::BenchEnvironment {
     explicit ScreenEnvironment(int deviceCount)
-        : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
-          appSettings(prefs),
-          container(StoreContainer::openInMemory()),
-          notifications(std::make_unique<QuietCenter>()),
-          service(container->mainContext(), appSettings, notifications,
-                  MonitoringService::Providers{std::make_shared<UsbSource>()}, std::make_shared<ManualDeviceProvider>())
+        : bench::BenchEnvironment(MonitoringService::Providers{std::make_shared<UsbSource>()})
     {
-        StoreContext& context = container->mainContext();
+        StoreContext& context = mainContext();
         const auto categories = allCases<DeviceCategory>();
         for (int i = 0; i < deviceCount; ++i) {
             // Every third device is entered by hand; the rest have a source.
@@ -93,23 +73,8 @@ public:
             context.insert(device);
         }
         context.save();
-        const auto done = service.tick();
-        while (!done.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick();
     }
-
-    AppSettings& settings() const override { return const_cast<AppSettings&>(appSettings); }
-    MonitoringService& monitor() const override { return const_cast<MonitoringService&>(service); }
-    StoreContext& mainContext() const override { return container->mainContext(); }
-    const std::optional<QString>& storeError() const override { return error; }
-
-    QTemporaryDir dir;
-    PreferenceStore prefs;
-    AppSettings appSettings;
-    std::unique_ptr<StoreContainer> container;
-    NotificationService notifications;
-    MonitoringService service;
-    std::optional<QString> error;
 };
 
 // The main thread's own processor time: on a shared, busy machine the wall

@@ -445,7 +445,7 @@ TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
     auto meter = std::make_shared<FakeProvider>(QStringLiteral("meter.pd"), 1, ProviderKind::externalMeter);
     meter->setUnavailable(QStringLiteral("Ningún medidor conectado"));
     env.service.reset();
-    env.service = std::make_unique<MonitoringService>(env.mainContext(), env.appSettings, env.notifications,
+    env.service = std::make_unique<MonitoringService>(env.mainContext(), env.appSettings, env.notificationService,
                                                       MonitoringService::Providers{env.mac, env.devices, meter},
                                                       env.manual, env.clock);
     ASSERT_TRUE(env.tick());

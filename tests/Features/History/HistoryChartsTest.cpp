@@ -7,6 +7,9 @@
 #include "Features/Support/ScreenRulesSupport.h"
 #include "Support/LocaleScope.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,7 +116,10 @@ TEST(HistoryChartsTest, PowerPointsDrawTheLinesThePowerChartWouldDraw)
                                [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; }));
     // The chart, given the thinned points, draws what it draws from all samples
     // (but for the estimated meter, which has no real point to draw).
-    const auto fromAll = PowerChart::series(PowerChart::realSamples(samples), 400);
+    QList<PowerSample> real;
+    std::copy_if(samples.cbegin(), samples.cend(), std::back_inserter(real),
+                 [](const PowerSample& s) { return s.realInputPower().has_value(); });
+    const auto fromAll = PowerChart::series(real, 400);
     EXPECT_EQ(PowerChart::series(points.samples, 400), fromAll);
 
     const auto one = HistoryCharts::powerPoints({sample(0, "Mac", 10), sample(30, "Mac", 5, DataSource::manual)});
