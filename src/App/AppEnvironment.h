@@ -56,6 +56,7 @@ public:
     StoreContainer& container() const { return *m_container; }
     AppSettings& settings() const override { return *m_settings; }
     NotificationService& notifications() const { return *m_notifications; }
+    NotificationService* notificationService() const override { return m_notifications.get(); }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
     MonitoringService& monitor() const override { return *m_monitor; }
     StoreContext& mainContext() const override;

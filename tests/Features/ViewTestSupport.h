@@ -45,6 +45,10 @@ public:
     MonitoringService& monitor() const override { return *service; }
     StoreContext& mainContext() const override { return container->mainContext(); }
     const std::optional<QString>& storeError() const override { return error; }
+    NotificationService* notificationService() const override
+    {
+        return const_cast<NotificationService*>(&notifications);
+    }
 
     // One monitoring round over what the fake providers hold now.
     bool tick()

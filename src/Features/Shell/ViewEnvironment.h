@@ -9,6 +9,7 @@
 
 class AppSettings;
 class MonitoringService;
+class NotificationService;
 class StoreContext;
 
 // What every window and screen reads: the long-lived services, the main
@@ -28,6 +29,8 @@ public:
     // Absent when the on-disk store opened; otherwise why this session's
     // data will not be kept. Fixed for the life of the process.
     virtual const std::optional<QString>& storeError() const = 0;
+    // The process's notification service; absent where none is running.
+    virtual NotificationService* notificationService() const { return nullptr; }
 
     SidebarItem selection() const { return m_selection; }
     // Signals only when the section really changes.
