@@ -1,5 +1,6 @@
 #include "Features/Alerts/AlertPresentation.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace AlertPresentation {
@@ -40,18 +41,25 @@ namespace {
 // abbreviated: "d 'de' MMM 'de' y" in Spanish, "MMM d, y" in English.
 QString abbreviatedDateFormat(const QLocale& locale)
 {
+    // Worked out once per locale: a log shows hundreds of times.
+    static QHash<QString, QString> known;
+    const auto found = known.constFind(locale.name());
+    if (found != known.cend())
+        return *found;
     QString format = locale.dateFormat(QLocale::LongFormat);
     static const QRegularExpression weekday(QStringLiteral("d{4}[,\\s]*"));
     format.remove(weekday);
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return format.trimmed();
+    format = format.trimmed();
+    known.insert(locale.name(), format);
+    return format;
 }
 
 }  // namespace
 
-QString timeText(Timestamp timestamp, const QLocale& locale, const QTimeZone& zone)
+QString timeText(Timestamp timestamp, const QLocale& locale, const std::optional<QTimeZone>& zone)
 {
-    const QDateTime local = toDateTime(timestamp).toTimeZone(zone);
+    const QDateTime local = zone ? toDateTime(timestamp).toTimeZone(*zone) : toDateTime(timestamp).toLocalTime();
     return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ")
            + locale.toString(local.time(), QLocale::ShortFormat);
 }

@@ -3,6 +3,10 @@
 #include "Domain/Models/AlertKind.h"
 
 #include <QAbstractButton>
+#include <QRectF>
+
+#include <array>
+#include <utility>
 
 class AlertEventRecord;
 
@@ -36,11 +40,27 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Geometry;
+    // Where each part goes in a row `width` wide.
+    struct Geometry {
+        QRectF badge;
+        QRectF title;
+        QRectF message;
+        QRectF time;
+        QRectF dot;
+        qreal height = 0;
+    };
     Geometry geometry(int width) const;
+    bool fitsOnOneLine(qreal textWidth) const;
 
     AlertKind m_kind;
     QString m_message;
     QString m_time;
     bool m_unread;
+    qreal m_timeWidth = 0;
+    // Measured only when a line might be too short for the message.
+    mutable qreal m_messageWidth = -1;
+    mutable qreal m_letterWidth = -1;
+    // The last few widths asked for: layouts ask for the same ones again and again.
+    mutable std::array<std::pair<int, Geometry>, 3> m_cache{{{-1, {}}, {-1, {}}, {-1, {}}}};
+    mutable std::size_t m_nextCacheSlot = 0;
 };
