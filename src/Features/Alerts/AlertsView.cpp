@@ -157,8 +157,8 @@ QWidget* AlertsView::notificationRow()
     auto* label = new TextLabel(title, OC::Font::body, OC::Palette::textPrimary, row);
     label->setObjectName(QStringLiteral("notificationsSwitchTitle"));
     label->setBuddy(m_notificationSwitch);
-    layout->addWidget(m_notificationSwitch, 0, Qt::AlignVCenter);
     layout->addWidget(label, 0, Qt::AlignVCenter);
+    layout->addWidget(m_notificationSwitch, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     connect(m_notificationSwitch, &ToggleSwitch::toggled, this,
             [this](bool on) { m_env.settings().setNotificationsEnabled(on); });
