@@ -209,8 +209,9 @@ QWidget* AlertsView::ruleRow(int index)
     textLayout->addWidget(requirement);
     layout->addWidget(texts, 1, Qt::AlignVCenter);
 
-    if (const auto threshold = AlertsScreenText::threshold(kind)) {
-        const ThresholdSetting setting = *thresholdSetting(kind);
+    const auto threshold = AlertsScreenText::threshold(kind);
+    if (const auto found = thresholdSetting(kind); threshold && found) {
+        const ThresholdSetting setting = *found;
         AppSettings* settings = &m_env.settings();
         auto* stepper = new ThresholdStepper(
             *threshold, [settings, setting] { return (settings->*setting.read)(); },
