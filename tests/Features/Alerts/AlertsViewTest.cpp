@@ -5,6 +5,8 @@
 #include "Features/Alerts/AlertRow.h"
 #include "Features/Alerts/ThresholdStepper.h"
 #include "Features/ViewTestSupport.h"
+#include "Infrastructure/Providers/ManualDeviceProvider.h"
+#include "Platform/NotificationCenter.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -292,6 +294,83 @@ TEST_F(AlertsViewTest, PermissionLineFollowsTheService)
     // The fake desktop grants notifications; the screen asks on creation.
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == QStringLiteral("Permiso: Permitidas"); }, 2000));
     EXPECT_TRUE(child<QPushButton>(view, QStringLiteral("permissionButton"))->isHidden());
+}
+
+// A desktop that has refused notifications, and counts how often it is asked.
+class RefusingCenter final : public NotificationCenter {
+public:
+    explicit RefusingCenter(int& requests) : m_requests(requests) {}
+    void requestAuthorization(PermissionAnswer done) override
+    {
+        ++m_requests;
+        done(false, std::nullopt);
+    }
+    void authorizationStatus(StatusAnswer done) override { done(NotificationAuthorization::denied); }
+    void add(const NotificationRequest&, AddAnswer) override {}
+
+private:
+    int& m_requests;
+};
+
+class RefusedEnvironment final : public ViewEnvironment {
+public:
+    RefusedEnvironment()
+        : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
+          appSettings(prefs),
+          container(StoreContainer::openInMemory()),
+          service(std::make_unique<RefusingCenter>(requests)),
+          monitorService(container->mainContext(), appSettings, service, MonitoringService::Providers{},
+                         std::make_shared<ManualDeviceProvider>())
+    {}
+
+    AppSettings& settings() const override { return const_cast<AppSettings&>(appSettings); }
+    MonitoringService& monitor() const override { return const_cast<MonitoringService&>(monitorService); }
+    StoreContext& mainContext() const override { return container->mainContext(); }
+    const std::optional<QString>& storeError() const override { return error; }
+    NotificationService* notificationService() const override { return const_cast<NotificationService*>(&service); }
+
+    int requests = 0;
+    QTemporaryDir dir;
+    PreferenceStore prefs;
+    AppSettings appSettings;
+    std::unique_ptr<StoreContainer> container;
+    NotificationService service;
+    MonitoringService monitorService;
+    std::optional<QString> error;
+};
+
+TEST(AlertsViewPermissionTest, RefusedPermissionOffersTheDesktopSettings)
+{
+    RefusedEnvironment env;
+    AlertsView view(env);
+    int opened = 0;
+    view.setSettingsOpener([&] { ++opened; });
+    auto* status = view.findChild<QLabel*>(QStringLiteral("permissionStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status->text() == QStringLiteral("Permiso: Denegadas en Ajustes del Sistema"); }, 2000));
+    auto* button = view.findChild<QPushButton*>(QStringLiteral("permissionButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(button->text(), QStringLiteral("Abrir Ajustes del Sistema"));
+    EXPECT_EQ(button->accessibleName(), button->text());
+    button->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(env.requests, 0);
+}
+
+TEST(AlertsViewPermissionTest, TurningNotificationsOnAsksAgainTurningOffDoesNot)
+{
+    RefusedEnvironment env;
+    AlertsView view(env);
+    auto* toggle = view.findChild<ToggleSwitch*>(QStringLiteral("notificationsSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->click();  // off
+    QCoreApplication::processEvents();
+    EXPECT_EQ(env.requests, 0);
+    toggle->click();  // on, although the desktop refused before
+    ASSERT_TRUE(QTest::qWaitFor([&] { return env.requests == 1; }, 2000));
+    EXPECT_TRUE(env.appSettings.notificationsEnabled());
 }
 
 }  // namespace
