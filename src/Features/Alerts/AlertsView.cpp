@@ -1,8 +1,402 @@
 #include "Features/Alerts/AlertsView.h"
 
-#include "Features/Shell/PlaceholderPage.h"
+#include "Core/AppSettings.h"
+#include "Data/AlertEventRecord.h"
+#include "Data/StoreError.h"
+#include "DesignSystem/Components/Card.h"
+#include "DesignSystem/Components/Divider.h"
+#include "DesignSystem/Components/EmptyStateView.h"
+#include "DesignSystem/Components/PageHeader.h"
+#include "DesignSystem/Components/PageScroll.h"
+#include "DesignSystem/Components/SectionTitle.h"
+#include "DesignSystem/Components/SymbolView.h"
+#include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/Components/ToggleSwitch.h"
+#include "DesignSystem/OC.h"
+#include "Features/Alerts/AlertPresentation.h"
+#include "Features/Alerts/AlertRow.h"
+#include "Features/Alerts/AlertsScreenText.h"
+#include "Features/Alerts/ThresholdStepper.h"
+#include "Features/Shell/ViewEnvironment.h"
+#include "Infrastructure/System/NotificationService.h"
 
-AlertsView::AlertsView(ViewEnvironment&, QWidget* parent) : QWidget(parent)
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr auto kinds = allCases<AlertKind>();
+
+AdaptiveColor toneColor(Tone tone)
 {
-    buildPlaceholderPage(*this, SidebarItem::alerts);
+    switch (tone) {
+    case Tone::electric: return OC::Palette::electric;
+    case Tone::red: return OC::Palette::red;
+    case Tone::green: return OC::Palette::green;
+    case Tone::gray: return OC::Palette::gray;
+    case Tone::orange: return OC::Palette::orange;
+    }
+    return OC::Palette::orange;
+}
+
+// The setting behind a rule's threshold, read and written through AppSettings.
+struct ThresholdSetting {
+    double (AppSettings::*read)() const;
+    void (AppSettings::*write)(double);
+    void (AppSettings::*changed)();
+};
+
+std::optional<ThresholdSetting> thresholdSetting(AlertKind kind)
+{
+    switch (kind) {
+    case AlertKind::lowBattery:
+        return ThresholdSetting{&AppSettings::lowBatteryThreshold, &AppSettings::setLowBatteryThreshold,
+                                &AppSettings::lowBatteryThresholdChanged};
+    case AlertKind::highPower:
+        return ThresholdSetting{&AppSettings::highPowerThreshold, &AppSettings::setHighPowerThreshold,
+                                &AppSettings::highPowerThresholdChanged};
+    case AlertKind::highTemperature:
+        return ThresholdSetting{&AppSettings::highTemperatureThreshold, &AppSettings::setHighTemperatureThreshold,
+                                &AppSettings::highTemperatureThresholdChanged};
+    case AlertKind::staleDevice:
+        return ThresholdSetting{&AppSettings::staleHours, &AppSettings::setStaleHours, &AppSettings::staleHoursChanged};
+    default: return std::nullopt;
+    }
+}
+
+QVBoxLayout* column(QWidget* widget, int spacing)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QPushButton* button(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* result = new QPushButton(text, parent);
+    result->setObjectName(name);
+    result->setAccessibleName(text);
+    return result;
+}
+
+}  // namespace
+
+AlertsView::AlertsView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+{
+    setObjectName(QStringLiteral("alertsView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new PageScroll(this);
+    layout->addWidget(scroll);
+
+    scroll->addContent(new PageHeader(
+        QStringLiteral("Alertas"), QStringLiteral("Notificaciones configurables basadas solo en datos disponibles")));
+    scroll->addContent(rulesCard());
+    m_log = new QWidget;
+    m_log->setObjectName(QStringLiteral("alertLog"));
+    m_logLayout = column(m_log, 24);
+    scroll->addContent(m_log);
+
+    m_events = new LiveQuery<AlertEventRecord>(
+        env.mainContext(), {{}, sortedBy<AlertEventRecord>(&AlertEventRecord::timestamp, SortOrder::reverse)}, this);
+    connect(m_events, &LiveQuerySignals::resultsChanged, this, &AlertsView::scheduleLogRebuild);
+    rebuildLog();
+}
+
+AlertsView::~AlertsView() = default;
+
+QWidget* AlertsView::rulesCard()
+{
+    auto* card = new Card(16);
+    card->setObjectName(QStringLiteral("rulesCard"));
+    auto* body = new QWidget(card);
+    auto* layout = column(body, 12);
+    layout->addWidget(notificationRow());
+    layout->addWidget(new Divider(body));
+    for (int i = 0; i < static_cast<int>(kinds.size()); ++i)
+        layout->addWidget(ruleRow(i));
+    card->addContent(body);
+
+    AppSettings& settings = m_env.settings();
+    connect(&settings, &AppSettings::enabledAlertsChanged, this, &AlertsView::refreshRules);
+    connect(&settings, &AppSettings::notificationsEnabledChanged, this, [this] {
+        refreshRules();
+        // Turning notifications on asks again, whatever was decided before.
+        if (m_env.settings().notificationsEnabled())
+            m_env.notifications().requestAuthorization();
+    });
+    connect(&m_env.notifications(), &NotificationService::authorizationChanged, this, &AlertsView::refreshPermission);
+    // The status line shows the desktop's current decision.
+    m_env.notifications().refreshStatus();
+    refreshRules();
+    refreshPermission();
+    return card;
+}
+
+QWidget* AlertsView::notificationRow()
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("notificationRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    m_notificationSwitch = new ToggleSwitch(row);
+    m_notificationSwitch->setObjectName(QStringLiteral("notificationsSwitch"));
+    const QString title = QStringLiteral("Enviar notificaciones del sistema");
+    m_notificationSwitch->setAccessibleName(title);
+    auto* label = new TextLabel(title, OC::Font::body, OC::Palette::textPrimary, row);
+    label->setObjectName(QStringLiteral("notificationsSwitchTitle"));
+    label->setBuddy(m_notificationSwitch);
+    layout->addWidget(label, 0, Qt::AlignVCenter);
+    layout->addWidget(m_notificationSwitch, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    connect(m_notificationSwitch, &ToggleSwitch::toggled, this,
+            [this](bool on) { m_env.settings().setNotificationsEnabled(on); });
+
+    m_permission = new TextLabel(QString(), OC::Font::caption, OC::Palette::textSecondary, row);
+    m_permission->setObjectName(QStringLiteral("permissionStatus"));
+    layout->addWidget(m_permission, 0, Qt::AlignVCenter);
+    m_permissionButton = button(QString(), QStringLiteral("permissionButton"), row);
+    layout->addWidget(m_permissionButton, 0, Qt::AlignVCenter);
+    connect(m_permissionButton, &QPushButton::clicked, this, [this] {
+        NotificationService& current = m_env.notifications();
+        if (current.authorization() == NotificationAuthorization::denied)
+            m_openSettings();
+        else
+            current.requestAuthorization();
+    });
+    return row;
+}
+
+QWidget* AlertsView::ruleRow(int index)
+{
+    const AlertKind kind = kinds[static_cast<std::size_t>(index)];
+    const QString raw = storedForm(kind);
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("rule_") + raw);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto* symbol = new SymbolView(AlertPresentation::symbol(kind), 18, toneColor(AlertPresentation::tone(kind)), row);
+    symbol->setFrameWidth(22);
+    layout->addWidget(symbol, 0, Qt::AlignVCenter);
+
+    auto* texts = new QWidget(row);
+    auto* textLayout = column(texts, 2);
+    auto* titleLabel = new TextLabel(title(kind), OC::Font::headline, OC::Palette::textPrimary, texts);
+    titleLabel->setObjectName(QStringLiteral("ruleTitle"));
+    auto* requirement = new TextLabel(AlertsScreenText::requirement(kind), OC::Font::caption,
+                                      OC::Palette::textSecondary, texts);
+    requirement->setObjectName(QStringLiteral("ruleRequirement"));
+    requirement->setWordWrap(true);
+    textLayout->addWidget(titleLabel);
+    textLayout->addWidget(requirement);
+    layout->addWidget(texts, 1, Qt::AlignVCenter);
+
+    const auto threshold = AlertsScreenText::threshold(kind);
+    if (const auto found = thresholdSetting(kind); threshold && found) {
+        const ThresholdSetting setting = *found;
+        AppSettings* settings = &m_env.settings();
+        auto* stepper = new ThresholdStepper(
+            *threshold, [settings, setting] { return (settings->*setting.read)(); },
+            [settings, setting](double value) { (settings->*setting.write)(value); }, row);
+        stepper->setObjectName(QStringLiteral("threshold_") + raw);
+        connect(settings, setting.changed, stepper, &ThresholdStepper::refresh);
+        layout->addWidget(stepper, 0, Qt::AlignVCenter);
+        m_steppers.append(stepper);
+    }
+
+    auto* toggle = new ToggleSwitch(row);
+    toggle->setObjectName(QStringLiteral("ruleSwitch_") + raw);
+    toggle->setAccessibleName(title(kind));
+    layout->addWidget(toggle, 0, Qt::AlignVCenter);
+    connect(toggle, &ToggleSwitch::toggled, this, [this, kind](bool on) {
+        // Only a real change is written; refreshRules() sets switches quietly.
+        if (on != m_env.settings().enabledAlerts().contains(kind))
+            m_env.settings().setAlert(kind, on);
+    });
+    m_ruleSwitches.append(toggle);
+    return row;
+}
+
+void AlertsView::refreshRules()
+{
+    const AppSettings& settings = m_env.settings();
+    const QSignalBlocker blockNotifications(m_notificationSwitch);
+    m_notificationSwitch->setChecked(settings.notificationsEnabled());
+    const QSet<AlertKind> enabled = settings.enabledAlerts();
+    for (qsizetype i = 0; i < m_ruleSwitches.size(); ++i) {
+        const QSignalBlocker block(m_ruleSwitches[i]);
+        m_ruleSwitches[i]->setChecked(enabled.contains(kinds[static_cast<std::size_t>(i)]));
+    }
+}
+
+void AlertsView::refreshPermission()
+{
+    if (!m_permission)
+        return;
+    const NotificationAuthorization status = m_env.notifications().authorization();
+    m_permission->setText(QStringLiteral("Permiso: ") + AlertsScreenText::permissionText(status));
+    const auto action = AlertsScreenText::permissionAction(status);
+    m_permissionButton->setVisible(action.has_value());
+    m_permissionButton->setText(action.value_or(QString()));
+    m_permissionButton->setAccessibleName(action.value_or(QString()));
+}
+
+void AlertsView::scheduleLogRebuild()
+{
+    // Marking every event read changes each record: one rebuild for all of
+    // them, and never inside the clicked row's own signal.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuildLog();
+    });
+}
+
+void AlertsView::rebuildLog()
+{
+    const auto events = m_events->results();
+    const bool anyUnread = std::any_of(events.cbegin(), events.cend(),
+                                       [](const auto& event) { return !event->isRead(); });
+
+    auto* content = new QWidget(m_log);
+    content->setObjectName(QStringLiteral("alertLogContent"));
+    auto* layout = column(content, 24);
+
+    auto* header = new QWidget(content);
+    header->setObjectName(QStringLiteral("alertLogHeader"));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(8);
+    auto* title = new SectionTitle(QStringLiteral("Registro de alertas"), AlertsScreenText::eventCount(events.size()),
+                                   header);
+    title->setObjectName(QStringLiteral("alertLogTitle"));
+    headerLayout->addWidget(title, 1, Qt::AlignVCenter);
+    auto* markAll = button(QStringLiteral("Marcar todas como leídas"), QStringLiteral("markAllReadButton"), header);
+    markAll->setEnabled(anyUnread);
+    connect(markAll, &QPushButton::clicked, this, &AlertsView::markAllRead);
+    headerLayout->addWidget(markAll, 0, Qt::AlignVCenter);
+    auto* clear = button(QStringLiteral("Vaciar"), QStringLiteral("clearLogButton"), header);
+    clear->setEnabled(!events.isEmpty());
+    connect(clear, &QPushButton::clicked, this, &AlertsView::confirmClear);
+    headerLayout->addWidget(clear, 0, Qt::AlignVCenter);
+    layout->addWidget(header);
+
+    auto* card = new Card(16, content);
+    card->setObjectName(QStringLiteral("alertLogCard"));
+    if (events.isEmpty()) {
+        card->addContent(new EmptyStateView(QStringLiteral("bell.slash"), QStringLiteral("Sin alertas"),
+                                            QStringLiteral("Aquí aparecerán los eventos detectados.")));
+    } else {
+        auto* rows = new QWidget(card);
+        rows->setObjectName(QStringLiteral("alertRows"));
+        auto* rowLayout = column(rows, 12);
+        const qsizetype shown = std::min(events.size(), AlertsScreenText::shownEvents);
+        for (qsizetype i = 0; i < shown; ++i) {
+            const auto& event = events[i];
+            auto* row = new AlertRow(*event, rows);
+            connect(row, &AlertRow::clicked, this, [this, event] { markRead(event); });
+            rowLayout->addWidget(row);
+            rowLayout->addWidget(new Divider(rows));
+        }
+        card->addContent(rows);
+    }
+    layout->addWidget(card);
+
+    // Swapped whole, so the page never shows half a log.
+    while (QLayoutItem* item = m_logLayout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            // Nameless from now on: only the new log answers to its name.
+            old->setObjectName(QString());
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    m_logLayout->addWidget(content);
+}
+
+void AlertsView::markRead(const std::shared_ptr<AlertEventRecord>& event)
+{
+    event->setIsRead(true);
+    save();
+}
+
+void AlertsView::markAllRead()
+{
+    for (const auto& event : m_events->results())
+        event->setIsRead(true);
+    save();
+}
+
+void AlertsView::confirmClear()
+{
+    if (m_confirmation)
+        return;
+    auto* dialog = new QMessageBox(this);
+    dialog->setObjectName(QStringLiteral("clearLogConfirmation"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setIcon(QMessageBox::Warning);
+    dialog->setWindowTitle(QStringLiteral("¿Vaciar el registro de alertas?"));
+    dialog->setText(QStringLiteral("¿Vaciar el registro de alertas?"));
+    auto* confirm = dialog->addButton(QStringLiteral("Vaciar"), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmClearButton"));
+    confirm->setAccessibleName(confirm->text());
+    auto* cancel = dialog->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelClearButton"));
+    cancel->setAccessibleName(cancel->text());
+    // Return must not empty the log by accident.
+    dialog->setDefaultButton(cancel);
+    dialog->setEscapeButton(cancel);
+    connect(dialog, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton* clicked) {
+        if (clicked == confirm)
+            clearLog();
+    });
+    m_confirmation = dialog;
+    dialog->open();
+}
+
+void AlertsView::clearLog()
+{
+    try {
+        m_env.mainContext().deleteAll<AlertEventRecord>();
+    } catch (const StoreError&) {
+        // Left as it is; the log still shows what the store holds.
+        return;
+    }
+    save();
+}
+
+void AlertsView::save()
+{
+    try {
+        m_env.mainContext().save();
+    } catch (const StoreError&) {
+        // Kept in the context: the next save writes it.
+    }
+}
+
+void AlertsView::openDesktopNotificationSettings()
+{
+    struct Panel {
+        const char* program;
+        const char* argument;
+    };
+    for (const Panel& panel :
+         {Panel{"gnome-control-center", "notifications"}, Panel{"systemsettings", "kcm_notifications"},
+          Panel{"systemsettings5", "kcm_notifications"}}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(panel.program));
+        if (!program.isEmpty() && QProcess::startDetached(program, {QString::fromLatin1(panel.argument)}))
+            return;
+    }
 }

@@ -1,13 +1,68 @@
 #pragma once
 
+#include "Data/LiveQuery.h"
+
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class AlertEventRecord;
+
+class QPushButton;
+class QVBoxLayout;
+class TextLabel;
+class ThresholdStepper;
+class ToggleSwitch;
 class ViewEnvironment;
 
-// The alerts section's screen, created anew each time the section is chosen.
+// The alerts section's screen: whether alerts become desktop notifications
+// and the permission for them, one switch per rule with the thresholds of
+// the rules that have one, and the log of fired alerts, which can be marked
+// read and emptied. Rules write their settings at once; the log follows the
+// store. Created anew each time the section is chosen.
 class AlertsView final : public QWidget {
     Q_OBJECT
 
 public:
+    // Opens the desktop's notification settings; tests replace it.
+    using SettingsOpener = std::function<void()>;
+
     explicit AlertsView(ViewEnvironment& env, QWidget* parent = nullptr);
+    ~AlertsView() override;
+
+    void setSettingsOpener(SettingsOpener opener) { m_openSettings = std::move(opener); }
+    // The desktop's notification settings (GNOME or KDE), when either is installed.
+    static void openDesktopNotificationSettings();
+
+    // The confirmation of emptying the log, while it is open.
+    QMessageBox* clearConfirmation() const { return m_confirmation; }
+
+private:
+    QWidget* rulesCard();
+    QWidget* notificationRow();
+    QWidget* ruleRow(int index);
+    void refreshPermission();
+    void refreshRules();
+    void scheduleLogRebuild();
+    void rebuildLog();
+    void markRead(const std::shared_ptr<AlertEventRecord>& event);
+    void markAllRead();
+    void confirmClear();
+    void clearLog();
+    void save();
+
+    ViewEnvironment& m_env;
+    LiveQuery<AlertEventRecord>* m_events = nullptr;
+    SettingsOpener m_openSettings = &AlertsView::openDesktopNotificationSettings;
+    ToggleSwitch* m_notificationSwitch = nullptr;
+    TextLabel* m_permission = nullptr;
+    QPushButton* m_permissionButton = nullptr;
+    QList<ToggleSwitch*> m_ruleSwitches;
+    QList<ThresholdStepper*> m_steppers;
+    QVBoxLayout* m_logLayout = nullptr;
+    QWidget* m_log = nullptr;
+    QPointer<QMessageBox> m_confirmation;
+    bool m_rebuildPending = false;
 };

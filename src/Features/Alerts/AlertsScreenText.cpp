@@ -1,0 +1,82 @@
+#include "Features/Alerts/AlertsScreenText.h"
+
+#include "Domain/Models/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace AlertsScreenText {
+
+QString requirement(AlertKind kind)
+{
+    switch (kind) {
+    case AlertKind::fullyCharged:
+    case AlertKind::lowBattery: return QStringLiteral("Requiere nivel de batería medido o manual.");
+    case AlertKind::chargingStarted:
+    case AlertKind::chargingEnded: return QStringLiteral("Requiere estado de carga informado por el dispositivo.");
+    case AlertKind::disconnected:
+        return QStringLiteral("Requiere detectar la alimentación externa o la presencia del dispositivo.");
+    case AlertKind::highPower: return QStringLiteral("Solo con potencia medida (no estimada).");
+    case AlertKind::highTemperature:
+        return QStringLiteral("Solo con una fuente de temperatura compatible. Este Mac puede no exponerla.");
+    case AlertKind::staleDevice: return QStringLiteral("Dispositivos manuales o detectados que dejan de actualizarse.");
+    }
+    return {};
+}
+
+QString Threshold::label(double value) const { return prefix + NumberText::wholeNumber(value) + suffix; }
+
+double Threshold::stepped(double value, bool up) const
+{
+    // A stored value that is no number starts again from the range's edge.
+    if (std::isnan(value))
+        return up ? maximum : minimum;
+    return std::clamp(up ? value + step : value - step, minimum, maximum);
+}
+
+bool Threshold::canStep(double value, bool up) const
+{
+    if (std::isnan(value))
+        return true;
+    return up ? value < maximum : value > minimum;
+}
+
+std::optional<Threshold> threshold(AlertKind kind)
+{
+    switch (kind) {
+    case AlertKind::lowBattery: return Threshold{5, 50, 5, QStringLiteral("< "), QStringLiteral(" %")};
+    case AlertKind::highPower: return Threshold{10, 200, 5, QStringLiteral("> "), QStringLiteral(" W")};
+    case AlertKind::highTemperature: return Threshold{30, 60, 1, QStringLiteral("> "), QStringLiteral(" °C")};
+    case AlertKind::staleDevice: return Threshold{1, 168, 1, QStringLiteral("> "), QStringLiteral(" h")};
+    case AlertKind::fullyCharged:
+    case AlertKind::chargingStarted:
+    case AlertKind::chargingEnded:
+    case AlertKind::disconnected: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString eventCount(qsizetype count) { return QString::number(count) + QStringLiteral(" eventos"); }
+
+QString permissionText(NotificationAuthorization status)
+{
+    switch (status) {
+    case NotificationAuthorization::notDetermined: return QStringLiteral("Sin solicitar");
+    case NotificationAuthorization::denied: return QStringLiteral("Denegadas en Ajustes del Sistema");
+    case NotificationAuthorization::authorized:
+    case NotificationAuthorization::provisional:
+    case NotificationAuthorization::ephemeral: return QStringLiteral("Permitidas");
+    }
+    return QStringLiteral("Desconocido");
+}
+
+std::optional<QString> permissionAction(NotificationAuthorization status)
+{
+    switch (status) {
+    case NotificationAuthorization::notDetermined: return QStringLiteral("Solicitar permiso");
+    case NotificationAuthorization::denied: return QStringLiteral("Abrir Ajustes del Sistema");
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace AlertsScreenText

@@ -1,0 +1,101 @@
+#include "Features/Alerts/AlertRow.h"
+#include "Data/AlertEventRecord.h"
+#include "Data/StoreContainer.h"
+#include "Features/ViewTestSupport.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <SQLiteCpp/Database.h>
+
+#include <gtest/gtest.h>
+
+using namespace ViewTest;
+
+namespace {
+
+std::shared_ptr<AlertEventRecord> record(AlertKind kind, bool isRead,
+                                         const QString& message = QStringLiteral("Mensaje"))
+{
+    auto event = std::make_shared<AlertEventRecord>(AlertTrigger{
+        kind, QStringLiteral("usb.1"), QStringLiteral("iPhone"), message, timestampFromMSecs(1'797'440'700'000)});
+    event->setIsRead(isRead);
+    return event;
+}
+
+TEST(AlertRowTest, UnknownStoredKindDrawsAsStaleDevice)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ohmcrest.store"));
+    StoreContainer::open(path).reset();
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO AlertEventRecord (timestamp, kindRaw, deviceKey, deviceName, message, isRead) "
+                "VALUES (1, 'solarFlare', 'k', 'n', 'm', 0)");
+    }
+    auto container = StoreContainer::open(path);
+    const auto event = container->mainContext().fetch<AlertEventRecord>().value(0);
+    ASSERT_TRUE(event);
+    const AlertRow row(*event);
+    EXPECT_EQ(row.kind(), AlertKind::staleDevice);
+    EXPECT_EQ(row.title(), QStringLiteral("Dispositivo sin actualizar"));
+    EXPECT_EQ(row.symbolName(), QStringLiteral("clock.badge.exclamationmark"));
+}
+
+TEST(AlertRowTest, HighPowerShowsItsTitleMessageAndDotWhileUnread)
+{
+    LocaleScope spanish;
+    const AlertRow unread(*record(AlertKind::highPower, false, QStringLiteral("Consumo de 120 W")));
+    EXPECT_EQ(unread.title(), QStringLiteral("Consumo elevado"));
+    EXPECT_EQ(unread.symbolName(), QStringLiteral("gauge.with.dots.needle.67percent"));
+    EXPECT_EQ(unread.message(), QStringLiteral("Consumo de 120 W"));
+    EXPECT_TRUE(unread.isUnread());
+    EXPECT_TRUE(unread.accessibleName().contains(QStringLiteral("Consumo de 120 W")));
+
+    const AlertRow read(*record(AlertKind::highPower, true));
+    EXPECT_FALSE(read.isUnread());
+    EXPECT_EQ(read.timeText(), unread.timeText());
+}
+
+// The unread dot is drawn in the accent colour under the time; a read row has none.
+TEST(AlertRowTest, OnlyAnUnreadRowPaintsTheDot)
+{
+    // Accent-blue pixels at the trailing edge of a row drawn 500 x 60.
+    auto bluePixels = [](bool isRead) {
+        AlertRow row(*record(AlertKind::highPower, isRead));
+        row.resize(500, 60);
+        QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        row.render(&image);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() - 20; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.blue() > 200 && c.red() < 120 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(bluePixels(false), 10);
+    EXPECT_EQ(bluePixels(true), 0);
+}
+
+TEST(AlertRowTest, LongMessagesWrapAndMakeTheRowTaller)
+{
+    const AlertRow shortRow(*record(AlertKind::lowBattery, true));
+    const AlertRow longRow(*record(AlertKind::lowBattery, true, QString(40, QChar(u'x')).append(' ').repeated(8)));
+    EXPECT_GT(longRow.heightForWidth(400), shortRow.heightForWidth(400));
+}
+
+TEST(AlertRowTest, ClickIsLeftToTheHost)
+{
+    AlertRow row(*record(AlertKind::disconnected, false));
+    row.resize(400, 40);
+    QSignalSpy clicked(&row, &AlertRow::clicked);
+    QTest::mouseClick(&row, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_TRUE(row.isUnread());  // the row itself changes nothing
+}
+
+}  // namespace
