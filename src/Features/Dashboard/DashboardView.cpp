@@ -1,7 +1,6 @@
 #include "Features/Dashboard/DashboardView.h"
 
 #include "Core/AppSettings.h"
-#include "Core/Format.h"
 #include "Core/MonitoringService.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
@@ -16,6 +15,7 @@
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Alerts/AlertRow.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Dashboard/ChargerHeroCard.h"
 #include "Features/Dashboard/DashboardCards.h"
@@ -77,25 +77,14 @@ QVBoxLayout* column(QWidget* widget, int spacing)
     return layout;
 }
 
+// An alert as the alerts screen lists it; here it only informs: a row
+// shown on the dashboard stays unread.
 QWidget* alertRow(const AlertEventRecord& alert, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    auto* row = new AlertRow(alert, parent);
     row->setObjectName(QStringLiteral("dashboardAlertRow"));
-    row->setAccessibleName(alert.message());
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* message = new TextLabel(alert.message(), OC::Font::body, OC::Palette::textPrimary, row);
-    message->setObjectName(QStringLiteral("alertMessage"));
-    message->setWordWrap(true);
-    texts->addWidget(message);
-    texts->addWidget(new TextLabel(alert.deviceName(), OC::Font::caption, OC::Palette::textSecondary, row));
-    layout->addLayout(texts, 1);
-    layout->addWidget(
-        new TextLabel(Format::relative(alert.timestamp()), OC::Font::caption, OC::Palette::textSecondary, row), 0,
-        Qt::AlignTop);
+    row->setFocusPolicy(Qt::NoFocus);
+    row->setCursor(Qt::ArrowCursor);
     return row;
 }
 

@@ -69,5 +69,9 @@ BatteryLevelChart::BatteryLevelChart(const QList<std::pair<Timestamp, double>>& 
     chart->addSeries(series);
     series->attachAxis(xAxis);
     series->attachAxis(yAxis);
+    // The view made an empty chart of its own and gives up, not deletes, the
+    // chart it replaces.
+    QChart* empty = this->chart();
     setChart(chart);
+    delete empty;
 }

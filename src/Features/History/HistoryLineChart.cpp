@@ -107,7 +107,11 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     // The legend is drawn beside the chart (legendRow): a chart legend present
     // while the chart is laid out leaves the value labels cut to "…".
     chart->legend()->setVisible(false);
+    // The view made an empty chart of its own and gives up, not deletes, the
+    // chart it replaces.
+    QChart* empty = this->chart();
     setChart(chart);
+    delete empty;
 }
 
 QWidget* HistoryLineChart::legendRow(const QList<HistoryCharts::Line>& lines, QWidget* parent)
