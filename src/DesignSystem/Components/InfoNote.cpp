@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/TextLabel.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 InfoNote::InfoNote(const QString& text, const QString& symbol, AdaptiveColor color, QWidget* parent) : QWidget(parent)
 {
@@ -15,10 +16,20 @@ InfoNote::InfoNote(const QString& text, const QString& symbol, AdaptiveColor col
     auto* icon = new SymbolView(symbol, OC::Font::caption.pixelSize + 2, color);
     icon->setObjectName(QStringLiteral("symbol"));
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto* label = new TextLabel(text, OC::Font::caption, OC::Palette::textSecondary);
-    label->setObjectName(QStringLiteral("text"));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
-    row->addWidget(label, 1);
+    m_label = new TextLabel(text, OC::Font::caption, OC::Palette::textSecondary);
+    m_label->setObjectName(QStringLiteral("text"));
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(m_label, 1);
+}
+
+void InfoNote::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A wrapping label asks for the height of a width it guesses, often lines
+    // more than it needs; give it the lines of the width it really has.
+    const int height = m_label->heightForWidth(m_label->width());
+    if (height > 0 && height != m_label->height())
+        m_label->setFixedHeight(height);
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 // A note: a symbol in its colour beside a caption that wraps onto as many
 // lines as it needs and never truncates.
 class InfoNote : public QWidget {
@@ -12,4 +14,10 @@ class InfoNote : public QWidget {
 public:
     explicit InfoNote(const QString& text, const QString& symbol = QStringLiteral("info.circle"),
                       AdaptiveColor color = OC::Palette::electric, QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* m_label = nullptr;
 };

@@ -26,7 +26,7 @@
 #include "Infrastructure/System/NotificationService.h"
 #include "Infrastructure/System/SystemInfo.h"
 
-#include <QCheckBox>
+#include "DesignSystem/Components/ToggleSwitch.h"
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -76,9 +76,9 @@ TextLabel* valueLabel(const QString& text, const char* objectName)
 }
 
 // A switch without a text of its own: the row's label says what it does.
-QCheckBox* toggle(const QString& label, const char* objectName)
+ToggleSwitch* toggle(const QString& label, const char* objectName)
 {
-    auto* box = new QCheckBox;
+    auto* box = new ToggleSwitch;
     box->setObjectName(name(objectName));
     box->setAccessibleName(label);
     box->setCursor(Qt::PointingHandCursor);
@@ -209,7 +209,7 @@ void SettingsView::buildGeneral(QVBoxLayout* form)
 
     const QString launchLabel = QStringLiteral("Iniciar al iniciar sesión");
     m_launchAtLogin = toggle(launchLabel, "launchAtLoginToggle");
-    connect(m_launchAtLogin, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_launchAtLogin, &ToggleSwitch::clicked, this, [this](bool on) {
         // The service stores what the system really did; the switch then
         // shows that, so a refusal turns it back.
         m_env.launchAtLogin().set(on);
@@ -243,7 +243,8 @@ void SettingsView::buildGeneral(QVBoxLayout* form)
 
     const QString menuBarLabel = QStringLiteral("Mostrar en la barra de menús");
     m_showMenuBarIcon = toggle(menuBarLabel, "showMenuBarIconToggle");
-    connect(m_showMenuBarIcon, &QCheckBox::clicked, this, [this](bool on) { m_env.settings().setShowMenuBarIcon(on); });
+    connect(m_showMenuBarIcon, &ToggleSwitch::clicked, this,
+            [this](bool on) { m_env.settings().setShowMenuBarIcon(on); });
     addRow(card, formRow(menuBarLabel, m_showMenuBarIcon, card));
 
     QStringList refreshLabels;
@@ -309,7 +310,7 @@ void SettingsView::buildNotifications(QVBoxLayout* form)
     const QString notificationsLabel = QStringLiteral("Notificaciones del sistema");
     m_notificationsEnabled = toggle(notificationsLabel, "notificationsEnabledToggle");
     // Only the setting: permission is asked for elsewhere, never here.
-    connect(m_notificationsEnabled, &QCheckBox::clicked, this,
+    connect(m_notificationsEnabled, &ToggleSwitch::clicked, this,
             [this](bool on) { m_env.settings().setNotificationsEnabled(on); });
     addRow(card, formRow(notificationsLabel, m_notificationsEnabled, card));
 
@@ -516,7 +517,7 @@ void SettingsView::rebuildProviderRows()
             row.enabled = toggle(status.name, "providerSwitch");
             row.enabled->setParent(rowWidget);
             const QString id = status.id;
-            connect(row.enabled, &QCheckBox::clicked, this, [this, id](bool on) {
+            connect(row.enabled, &ToggleSwitch::clicked, this, [this, id](bool on) {
                 if (on)
                     m_env.settings().removeDisabledProvider(id);
                 else

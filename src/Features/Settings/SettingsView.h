@@ -10,7 +10,7 @@ class Card;
 class ChargerRecord;
 class DeviceRecord;
 class PillPicker;
-class QCheckBox;
+class ToggleSwitch;
 class QVBoxLayout;
 class StatusDot;
 class TextLabel;
@@ -45,7 +45,7 @@ private:
         TextLabel* name = nullptr;
         TextLabel* capabilities = nullptr;
         TextLabel* status = nullptr;
-        QCheckBox* enabled = nullptr;
+        ToggleSwitch* enabled = nullptr;
     };
 
     Card* addSection(QVBoxLayout* form, const QString& title, const QString& footer = {});
@@ -75,15 +75,15 @@ private:
     qsizetype m_sampleCount = 0;
     bool m_counted = false;
 
-    QCheckBox* m_launchAtLogin = nullptr;
+    ToggleSwitch* m_launchAtLogin = nullptr;
     QWidget* m_approvalRow = nullptr;
     TextLabel* m_launchError = nullptr;
-    QCheckBox* m_showMenuBarIcon = nullptr;
+    ToggleSwitch* m_showMenuBarIcon = nullptr;
     PillPicker* m_refreshInterval = nullptr;
     PillPicker* m_appearance = nullptr;
     PillPicker* m_energyUnit = nullptr;
     PillPicker* m_temperatureUnit = nullptr;
-    QCheckBox* m_notificationsEnabled = nullptr;
+    ToggleSwitch* m_notificationsEnabled = nullptr;
     TextLabel* m_permission = nullptr;
     PillPicker* m_retentionDays = nullptr;
     TextLabel* m_sampleCountValue = nullptr;

@@ -44,31 +44,6 @@ InfoNote* note(const QString& text, const char* name, QWidget* parent)
     return info;
 }
 
-// A wrapping label asks for the height of a guessed width, several lines
-// more than the page's full width needs; give it its lines at the width it has.
-class HeightForWidth final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto* label = static_cast<QLabel*>(watched);
-            const int height = label->heightForWidth(label->width());
-            if (height > 0 && height != label->height())
-                label->setFixedHeight(height);
-        }
-        return false;
-    }
-};
-
-void fitHeightToWidth(QWidget* note)
-{
-    if (auto* label = note->findChild<QLabel*>(QStringLiteral("text")))
-        label->installEventFilter(new HeightForWidth(label));
-}
-
 // A card whose content is a leading column 12 apart under a headline.
 Card* titledCard(const QString& title, const char* name, QWidget* parent)
 {
@@ -223,7 +198,6 @@ QWidget* StatisticsView::figuresPage(const StatisticsFigures& figures)
     layout->addWidget(tiles);
 
     InfoNote* comparison = note(StatisticsText::comparisonNote(m_figuresPeriod), "comparisonNote", page);
-    fitHeightToWidth(comparison);
     layout->addWidget(comparison);
 
     auto* cards = new QWidget(page);

@@ -7,8 +7,8 @@
 #include "DesignSystem/OC.h"
 #include "Features/ViewTestSupport.h"
 
+#include "DesignSystem/Components/ToggleSwitch.h"
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -127,16 +127,16 @@ TEST_F(SettingsViewTest, EachSwitchWritesItsSettingAtOnce)
 {
     SettingsView view(env);
     view.show();
-    ASSERT_TRUE(child<QCheckBox>(view, "showMenuBarIconToggle")->isChecked());
-    child<QCheckBox>(view, "showMenuBarIconToggle")->click();
+    ASSERT_TRUE(child<ToggleSwitch>(view, "showMenuBarIconToggle")->isChecked());
+    child<ToggleSwitch>(view, "showMenuBarIconToggle")->click();
     EXPECT_FALSE(env.appSettings.showMenuBarIcon());
     EXPECT_FALSE(reread()->showMenuBarIcon());
 
-    ASSERT_TRUE(child<QCheckBox>(view, "notificationsEnabledToggle")->isChecked());
-    child<QCheckBox>(view, "notificationsEnabledToggle")->click();
+    ASSERT_TRUE(child<ToggleSwitch>(view, "notificationsEnabledToggle")->isChecked());
+    child<ToggleSwitch>(view, "notificationsEnabledToggle")->click();
     EXPECT_FALSE(env.appSettings.notificationsEnabled());
     EXPECT_FALSE(reread()->notificationsEnabled());
-    child<QCheckBox>(view, "notificationsEnabledToggle")->click();
+    child<ToggleSwitch>(view, "notificationsEnabledToggle")->click();
     EXPECT_TRUE(reread()->notificationsEnabled());
 }
 
@@ -152,7 +152,7 @@ TEST_F(SettingsViewTest, ControlsFollowChangesMadeElsewhere)
     env.appSettings.setRetentionDays(180);
     EXPECT_EQ(child<PillPicker>(view, "retentionDaysPicker")->currentIndex(), 3);
     env.appSettings.setShowMenuBarIcon(false);
-    EXPECT_FALSE(child<QCheckBox>(view, "showMenuBarIconToggle")->isChecked());
+    EXPECT_FALSE(child<ToggleSwitch>(view, "showMenuBarIconToggle")->isChecked());
 }
 
 TEST_F(SettingsViewTest, AStoredValueOutsideTheChoicesSelectsNothingUntilTheUserPicks)
@@ -179,7 +179,7 @@ TEST_F(SettingsViewTest, LaunchAtLoginSwitchesTheAutostartEntry)
 {
     SettingsView view(env);
     view.show();
-    auto* launch = child<QCheckBox>(view, "launchAtLoginToggle");
+    auto* launch = child<ToggleSwitch>(view, "launchAtLoginToggle");
     ASSERT_FALSE(launch->isChecked());
     const QString entry = env.dir.filePath(QStringLiteral("config/autostart/org.ohmcrest.Ohmcrest.desktop"));
     launch->click();
@@ -202,7 +202,7 @@ TEST_F(SettingsViewTest, ARefusedLoginItemShowsTheErrorInRedAndTheSwitchFallsBac
 
     SettingsView view(env);
     view.show();
-    auto* launch = child<QCheckBox>(view, "launchAtLoginToggle");
+    auto* launch = child<ToggleSwitch>(view, "launchAtLoginToggle");
     launch->click();
     EXPECT_FALSE(launch->isChecked());
     auto* error = child<TextLabel>(view, "launchAtLoginError");
@@ -365,7 +365,7 @@ TEST_F(SettingsViewTest, ProviderRowsFollowEveryTickAndTheirSwitches)
     EXPECT_EQ(providerStatus(view, usb), QStringLiteral("No hay dispositivos USB."));
     EXPECT_EQ(usbStatus->textColor(), OC::Palette::orange);
 
-    auto* usbSwitch = child<QCheckBox>(*providerRow(view, usb), "providerSwitch");
+    auto* usbSwitch = child<ToggleSwitch>(*providerRow(view, usb), "providerSwitch");
     ASSERT_NE(usbSwitch, nullptr);
     ASSERT_TRUE(usbSwitch->isChecked());
     usbSwitch->click();
@@ -373,7 +373,7 @@ TEST_F(SettingsViewTest, ProviderRowsFollowEveryTickAndTheirSwitches)
     EXPECT_TRUE(reread()->disabledProviders().contains(usb));
     EXPECT_EQ(providerStatus(view, usb), QStringLiteral("Desactivada"));
     EXPECT_EQ(child<StatusDot>(*providerRow(view, usb), "providerDot")->color(), OC::Palette::gray);
-    EXPECT_EQ(child<QCheckBox>(*providerRow(view, usb), "providerSwitch"), usbSwitch) << "the row is kept";
+    EXPECT_EQ(child<ToggleSwitch>(*providerRow(view, usb), "providerSwitch"), usbSwitch) << "the row is kept";
     usbSwitch->click();
     EXPECT_FALSE(env.appSettings.disabledProviders().contains(usb));
     EXPECT_FALSE(reread()->disabledProviders().contains(usb));
@@ -387,9 +387,9 @@ TEST_F(SettingsViewTest, TheManualProviderHasNoSwitchEvenWhenListedAsDisabled)
     view.show();
     QWidget* row = providerRow(view, env.manual->id());
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(child<QCheckBox>(*row, "providerSwitch"), nullptr);
+    EXPECT_EQ(child<ToggleSwitch>(*row, "providerSwitch"), nullptr);
     EXPECT_EQ(providerStatus(view, env.manual->id()), QStringLiteral("Desactivada"));
-    EXPECT_NE(child<QCheckBox>(*providerRow(view, QStringLiteral("mac.battery")), "providerSwitch"), nullptr);
+    EXPECT_NE(child<ToggleSwitch>(*providerRow(view, QStringLiteral("mac.battery")), "providerSwitch"), nullptr);
 }
 
 }  // namespace
