@@ -5,6 +5,7 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Alerts/AlertPresentation.h"
+#include "Features/Common/ToneColor.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -22,18 +23,6 @@ constexpr qreal kLineGap = 2;
 constexpr qreal kDot = 8;
 constexpr qreal kDotGlow = 3;
 constexpr qreal kLetterSlack = 6;
-
-AdaptiveColor kindColor(AlertKind kind)
-{
-    switch (AlertPresentation::tone(kind)) {
-    case Tone::electric: return OC::Palette::electric;
-    case Tone::red: return OC::Palette::red;
-    case Tone::green: return OC::Palette::green;
-    case Tone::gray: return OC::Palette::gray;
-    case Tone::orange: return OC::Palette::orange;
-    }
-    return OC::Palette::orange;
-}
 
 int ceiled(qreal value) { return static_cast<int>(std::ceil(value)); }
 
@@ -190,7 +179,7 @@ void AlertRow::paintEvent(QPaintEvent*)
     // Centred in whatever height the layout gave.
     painter.translate(0, std::max<qreal>(0, (height() - g.height) / 2));
 
-    const QColor tint = kindColor(m_kind).color();
+    const QColor tint = toneColor(AlertPresentation::tone(m_kind)).color();
     QPainterPath circle;
     circle.addEllipse(g.badge);
     Painting::fill(painter, circle, Painting::faded(tint, 0.14));

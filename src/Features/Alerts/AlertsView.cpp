@@ -17,6 +17,7 @@
 #include "Features/Alerts/AlertRow.h"
 #include "Features/Alerts/AlertsScreenText.h"
 #include "Features/Alerts/ThresholdStepper.h"
+#include "Features/Common/ToneColor.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Infrastructure/System/NotificationService.h"
 
@@ -31,18 +32,6 @@
 namespace {
 
 constexpr auto kinds = allCases<AlertKind>();
-
-AdaptiveColor toneColor(Tone tone)
-{
-    switch (tone) {
-    case Tone::electric: return OC::Palette::electric;
-    case Tone::red: return OC::Palette::red;
-    case Tone::green: return OC::Palette::green;
-    case Tone::gray: return OC::Palette::gray;
-    case Tone::orange: return OC::Palette::orange;
-    }
-    return OC::Palette::orange;
-}
 
 // The setting behind a rule's threshold, read and written through AppSettings.
 struct ThresholdSetting {

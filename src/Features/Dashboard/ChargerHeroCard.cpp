@@ -8,6 +8,7 @@
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ToneColor.h"
 #include "Features/Dashboard/ChargerHeroSummary.h"
 #include "Features/Dashboard/DashboardCards.h"
 
@@ -121,7 +122,7 @@ void ChargerHeroCard::show(const ChargerSnapshot& charger, const QList<std::shar
         m_illustration->setInputs(std::move(drawing));
     }
     m_pill->setText(summary.pillText);
-    m_pill->setColor(DashboardCards::color(summary.pillTone));
+    m_pill->setColor(toneColor(summary.pillTone));
     m_pill->setAccessibleName(summary.pillText);
     showChips(summary.chips);
 

@@ -16,6 +16,7 @@
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ToneColor.h"
 #include "Features/Dashboard/ChargerHeroSummary.h"
 #include "Features/Dashboard/DeviceLiveCardText.h"
 #include "Features/Dashboard/MacStatusLines.h"
@@ -66,18 +67,6 @@ QWidget* holder(QLayout* layout, QWidget* parent)
 
 }  // namespace
 
-AdaptiveColor color(Tone tone)
-{
-    switch (tone) {
-    case Tone::green: return OC::Palette::green;
-    case Tone::orange: return OC::Palette::orange;
-    case Tone::red: return OC::Palette::red;
-    case Tone::electric: return OC::Palette::electric;
-    case Tone::gray: return OC::Palette::gray;
-    }
-    return OC::Palette::gray;
-}
-
 QWidget* macStatus(const DeviceReading& reading, TemperatureUnit unit, QWidget* parent)
 {
     auto* section = new QWidget(parent);
@@ -95,7 +84,7 @@ QWidget* macStatus(const DeviceReading& reading, TemperatureUnit unit, QWidget* 
     const std::optional<double> level = reading.batteryLevel.value;
     status->addWidget(new BatteryIndicator(level, reading.chargingState, card));
     const auto [stateText, stateTone] = MacStatusLines::statusPill(reading.chargingState);
-    auto* pill = new StatusPill(stateText, color(stateTone), card);
+    auto* pill = new StatusPill(stateText, toneColor(stateTone), card);
     pill->setObjectName(QStringLiteral("macStatusPill"));
     pill->setAccessibleName(stateText);
     status->addWidget(pill);

@@ -22,8 +22,6 @@ class QWidget;
 // computer's card, built whole from its reading.
 namespace DashboardCards {
 
-AdaptiveColor color(Tone tone);
-
 // This computer's battery and adapter.
 QWidget* macStatus(const DeviceReading& reading, TemperatureUnit unit, QWidget* parent);
 

@@ -8,6 +8,7 @@
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ToneColor.h"
 #include "Features/Dashboard/DashboardCards.h"
 #include "Features/Dashboard/DeviceLiveCardText.h"
 
@@ -102,6 +103,6 @@ void DeviceLiveCard::show(const DeviceRecord& device, const std::optional<Device
 
     m_battery->setLevel(text.batteryLevel, text.state);
     m_state->setText(text.stateText);
-    m_state->setTextColor(DashboardCards::color(text.stateTone));
+    m_state->setTextColor(toneColor(text.stateTone));
     m_level->setFraction(text.levelFraction);
 }

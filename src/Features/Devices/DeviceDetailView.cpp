@@ -16,6 +16,7 @@
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ToneColor.h"
 #include "Features/Dashboard/DashboardCards.h"
 #include "Features/Dashboard/PowerChart.h"
 #include "Features/Devices/BatteryLevelChart.h"
@@ -234,7 +235,7 @@ void DeviceDetailView::refresh()
     }
     m_name->setText(m_device->name());
     m_description->setText(DeviceDetailText::description(*m_device));
-    const AdaptiveColor statusColor = DashboardCards::color(DeviceDetailText::statusTone(reading));
+    const AdaptiveColor statusColor = toneColor(DeviceDetailText::statusTone(reading));
     m_status->setText(DeviceDetailText::statusText(*m_device, reading));
     m_status->setColor(statusColor);
     m_lastUpdate->setText(DeviceDetailText::lastUpdateText(*m_device, reading));

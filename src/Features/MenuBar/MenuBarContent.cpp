@@ -104,21 +104,6 @@ QString wattsText(const SourcedValue& watts)
     return Format::number(*watts.value, decimals) + QStringLiteral(" W");
 }
 
-Tone tone(AlertKind kind)
-{
-    switch (kind) {
-    case AlertKind::fullyCharged:
-    case AlertKind::chargingStarted:
-    case AlertKind::chargingEnded: return Tone::electric;
-    case AlertKind::lowBattery:
-    case AlertKind::disconnected:
-    case AlertKind::staleDevice: return Tone::orange;
-    case AlertKind::highPower:
-    case AlertKind::highTemperature: return Tone::red;
-    }
-    return Tone::orange;
-}
-
 Panel panel(const PanelInputs& inputs, const Clock& clock)
 {
     Panel result;

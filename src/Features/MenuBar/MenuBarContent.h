@@ -39,10 +39,6 @@ QString toolTip(const Label& label);
 // "No disponible" without a value; one decimal below 10 W, none from 10 W on.
 QString wattsText(const SourcedValue& watts);
 
-enum class Tone { electric, orange, red };
-// The colour of the unread line, after the newest alert's kind.
-Tone tone(AlertKind kind);
-
 struct ChargerBlock {
     QUuid chargerID;
     QString name;

@@ -1,5 +1,8 @@
 #include "Features/MenuBar/MenuBarView.h"
 
+#include "Features/Alerts/AlertPresentation.h"
+#include "Features/Common/ToneColor.h"
+
 #include "Core/AppSettings.h"
 #include "Core/MonitoringService.h"
 #include "Data/AlertEventRecord.h"
@@ -153,16 +156,6 @@ QVBoxLayout* column(QWidget* container, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-AdaptiveColor toneColor(MenuBarContent::Tone tone)
-{
-    switch (tone) {
-    case MenuBarContent::Tone::electric: return OC::Palette::electric;
-    case MenuBarContent::Tone::orange: return OC::Palette::orange;
-    case MenuBarContent::Tone::red: return OC::Palette::red;
-    }
-    return OC::Palette::orange;
 }
 
 }  // namespace
@@ -418,7 +411,7 @@ void MenuBarView::fillUnread()
     auto* layout = static_cast<QVBoxLayout*>(m_unreadBlock->layout());
     layout->addWidget(new Divider(m_unreadBlock));
     auto* line = new PanelButton(QStringLiteral("bell.badge"), m_content.unread->text, OC::Font::caption,
-                                 toneColor(MenuBarContent::tone(m_content.unread->kind)), m_unreadBlock);
+                                 toneColor(AlertPresentation::tone(m_content.unread->kind)), m_unreadBlock);
     line->setObjectName(QStringLiteral("panelUnreadButton"));
     connect(line, &QPushButton::clicked, this, [this] { open(SidebarItem::alerts); });
     layout->addWidget(line);

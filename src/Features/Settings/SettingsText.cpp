@@ -55,18 +55,6 @@ QString temperatureUnitLabel(TemperatureUnit unit)
     return {};
 }
 
-QString permissionLabel(NotificationAuthorization authorization)
-{
-    switch (authorization) {
-    case NotificationAuthorization::notDetermined: return QStringLiteral("Sin solicitar");
-    case NotificationAuthorization::denied: return QStringLiteral("Denegadas en Ajustes del Sistema");
-    case NotificationAuthorization::authorized:
-    case NotificationAuthorization::provisional:
-    case NotificationAuthorization::ephemeral: return QStringLiteral("Permitidas");
-    }
-    return QStringLiteral("Desconocido");
-}
-
 bool providerHasSwitch(const ProviderStatus& status) { return status.kind != ProviderKind::manual; }
 
 QString providerStatusText(const ProviderStatus& status, const QSet<QString>& disabledProviders, const Clock& clock)

@@ -45,10 +45,6 @@ int choiceIndex(const QList<T>& choices, const T& value)
     return -1;
 }
 
-// The notification permission as the user reads it; a value outside the
-// known ones is "Desconocido".
-QString permissionLabel(NotificationAuthorization authorization);
-
 // Whether the user may switch the provider off: every one but hand entry.
 bool providerHasSwitch(const ProviderStatus& status);
 // A provider's status line, first rule that holds: switched off

@@ -20,6 +20,8 @@
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Alerts/AlertsScreenText.h"
+#include "Features/Common/ToneColor.h"
 #include "Features/Settings/SettingsText.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
@@ -38,18 +40,6 @@
 namespace {
 
 constexpr int formMaximumWidth = 760;
-
-AdaptiveColor toneColor(Tone tone)
-{
-    switch (tone) {
-    case Tone::green: return OC::Palette::green;
-    case Tone::orange: return OC::Palette::orange;
-    case Tone::red: return OC::Palette::red;
-    case Tone::electric: return OC::Palette::electric;
-    case Tone::gray: return OC::Palette::gray;
-    }
-    return OC::Palette::gray;
-}
 
 QString name(const char* objectName) { return QString::fromLatin1(objectName); }
 
@@ -448,7 +438,7 @@ void SettingsView::refreshPickers()
 
 void SettingsView::refreshPermission()
 {
-    m_permission->setText(SettingsText::permissionLabel(m_env.notifications().authorization()));
+    m_permission->setText(AlertsScreenText::permissionText(m_env.notifications().authorization()));
 }
 
 void SettingsView::refreshRecordCounts()

@@ -100,7 +100,8 @@ TEST(PowerChartView, MovingTheHourKeepsTheChartAndLabelsMarksInHoursAndMinutes)
     const QStringList first = labelsOf();
     ASSERT_EQ(first.size(), 7);
     for (const QString& label : first)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(label).hasMatch()) << label.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(label).hasMatch())
+            << label.toStdString();
 
     samples.append(sample(400 + 3063, QStringLiteral("iPhone"), 9));
     chart.setSamples(samples, hourFrom(3));

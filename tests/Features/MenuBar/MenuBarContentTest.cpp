@@ -1,4 +1,5 @@
 #include "Features/MenuBar/MenuBarContent.h"
+#include "Features/Alerts/AlertPresentation.h"
 #include "Features/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,6 @@ TEST(MenuBarContent, WattsTextHasOneDecimalOnlyBelowTenWatts)
 
 TEST(MenuBarContent, UnreadLineColourFollowsTheKind)
 {
-    using MenuBarContent::Tone;
     const std::pair<AlertKind, Tone> cases[] = {
         {AlertKind::fullyCharged, Tone::electric},  {AlertKind::chargingStarted, Tone::electric},
         {AlertKind::chargingEnded, Tone::electric}, {AlertKind::lowBattery, Tone::orange},
@@ -93,7 +93,7 @@ TEST(MenuBarContent, UnreadLineColourFollowsTheKind)
         {AlertKind::highPower, Tone::red},          {AlertKind::highTemperature, Tone::red},
     };
     for (const auto& [kind, tone] : cases)
-        EXPECT_EQ(MenuBarContent::tone(kind), tone) << storedForm(kind).toStdString();
+        EXPECT_EQ(AlertPresentation::tone(kind), tone) << storedForm(kind).toStdString();
 }
 
 // Panel content over real records in an in-memory store and readings as the

@@ -136,19 +136,6 @@ TEST(SettingsText, EnumerationChoicesInDeclarationOrderWithTheirLabels)
     EXPECT_EQ(temperatureUnitChoices().last(), TemperatureUnit::fahrenheit);
 }
 
-TEST(SettingsText, PermissionLabelOfEveryRawValue)
-{
-    const std::pair<int, const char*> cases[] = {
-        {0, "Sin solicitar"}, {1, "Denegadas en Ajustes del Sistema"},
-        {2, "Permitidas"},    {3, "Permitidas"},
-        {4, "Permitidas"},    {5, "Desconocido"},
-        {-1, "Desconocido"},
-    };
-    for (const auto& [raw, expected] : cases) {
-        EXPECT_EQ(permissionLabel(static_cast<NotificationAuthorization>(raw)), QString::fromUtf8(expected)) << raw;
-    }
-}
-
 TEST(SettingsText, CountsArePlainDigitsAndMissingFactsADash)
 {
     EXPECT_EQ(countText(0), QStringLiteral("0"));
