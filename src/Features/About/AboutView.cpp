@@ -8,6 +8,7 @@
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/SectionTitle.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
@@ -25,6 +26,9 @@
 #include <cmath>
 
 namespace {
+
+using Stack::column;
+using Stack::row;
 
 constexpr int kIconSize = 112;
 
@@ -86,14 +90,6 @@ private:
     static QString first() { return QStringLiteral("Ohm"); }
     static QString second() { return QStringLiteral("crest"); }
 };
-
-QVBoxLayout* column(QWidget* widget, int spacing)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 struct Principle {
     const char* symbol;

@@ -9,6 +9,7 @@
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/SectionTitle.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/Components/ToggleSwitch.h"
@@ -30,6 +31,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using Stack::column;
+using Stack::row;
 
 constexpr auto kinds = allCases<AlertKind>();
 
@@ -56,14 +60,6 @@ std::optional<ThresholdSetting> thresholdSetting(AlertKind kind)
         return ThresholdSetting{&AppSettings::staleHours, &AppSettings::setStaleHours, &AppSettings::staleHoursChanged};
     default: return std::nullopt;
     }
-}
-
-QVBoxLayout* column(QWidget* widget, int spacing)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent)

@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
@@ -16,15 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename Layout>
-Layout* bare(int spacing)
-{
-    auto* layout = new Layout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 TextLabel* label(FontToken font, AdaptiveColor color, const char* name, QWidget* parent,
                  const QString& text = QString())
@@ -50,7 +42,7 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
 {
     setObjectName(QStringLiteral("chargerHeroCard"));
 
-    auto* content = bare<QHBoxLayout>(32);
+    auto* content = Stack::row(32);
     ChargerIllustration::Inputs drawing;
     drawing.profile = profile;
     drawing.scale = 1.15;
@@ -60,9 +52,9 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     m_illustration->setFixedWidth(380);
     content->addWidget(m_illustration, 0, Qt::AlignVCenter);
 
-    auto* blocks = bare<QVBoxLayout>(16);
-    auto* titleRow = bare<QHBoxLayout>(8);
-    auto* titles = bare<QVBoxLayout>(4);
+    auto* blocks = Stack::column(16);
+    auto* titleRow = Stack::row(8);
+    auto* titles = Stack::column(4);
     m_name = new TextLabel(charger.name, nameFont(), OC::Palette::textPrimary, this);
     m_name->setObjectName(QStringLiteral("heroName"));
     titles->addWidget(m_name);
@@ -75,12 +67,12 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     titleRow->addWidget(m_pill, 0, Qt::AlignTop);
     blocks->addLayout(titleRow);
 
-    m_chipRow = bare<QHBoxLayout>(8);
+    m_chipRow = Stack::row(8);
     m_chipRow->addStretch(1);
     blocks->addLayout(m_chipRow);
 
-    auto* power = bare<QVBoxLayout>(8);
-    auto* powerRow = bare<QHBoxLayout>(8);
+    auto* power = Stack::column(8);
+    auto* powerRow = Stack::row(8);
     powerRow->addWidget(label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("En uso")));
     m_known = new NumberText(QString(), OC::Font::metricSmall.font(), OC::Palette::textPrimary, 1.0, this);
     m_known->setObjectName(QStringLiteral("heroKnownPower"));

@@ -12,6 +12,7 @@
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SectionTitle.h"
 #include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
@@ -29,6 +30,9 @@ namespace DashboardCards {
 
 namespace {
 
+using Stack::column;
+using Stack::row;
+
 TextLabel* label(const QString& text, const QFont& font, AdaptiveColor color, const char* name, QWidget* parent)
 {
     auto* result = new TextLabel(text, font, color, parent);
@@ -40,22 +44,6 @@ TextLabel* label(const QString& text, const QFont& font, AdaptiveColor color, co
 TextLabel* label(const QString& text, FontToken font, AdaptiveColor color, const char* name, QWidget* parent)
 {
     return label(text, font.font(), color, name, parent);
-}
-
-QVBoxLayout* column(int spacing)
-{
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QHBoxLayout* row(int spacing)
-{
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 QWidget* holder(QLayout* layout, QWidget* parent)

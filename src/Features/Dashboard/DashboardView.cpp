@@ -12,6 +12,7 @@
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/SectionTitle.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
@@ -39,6 +40,9 @@
 #include <utility>
 
 namespace {
+
+using Stack::column;
+using Stack::row;
 
 QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -68,14 +72,6 @@ protected:
         painter.fillPath(path, OC::Palette::navy.color());
     }
 };
-
-QVBoxLayout* column(QWidget* widget, int spacing)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 // An alert as the alerts screen lists it; here it only informs: a row
 // shown on the dashboard stays unread.

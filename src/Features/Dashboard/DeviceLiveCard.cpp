@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/ToneColor.h"
@@ -25,15 +26,6 @@ QFont systemFont(int pointSize, QFont::Weight weight)
     return font;
 }
 
-template <typename Layout>
-Layout* bare(int spacing)
-{
-    auto* layout = new Layout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 QWidget* holder(QLayout* layout, QWidget* parent)
 {
     auto* widget = new QWidget(parent);
@@ -48,10 +40,10 @@ DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Ca
     setObjectName(QStringLiteral("deviceLiveCard"));
     setAccessibleName(device.name());
 
-    auto* title = bare<QHBoxLayout>(12);
+    auto* title = Stack::row(12);
     const std::optional<QString> model = device.model().isEmpty() ? std::nullopt : std::optional(device.model());
     title->addWidget(new DeviceIcon(device.displaySymbol(), 52, model, this));
-    auto* names = bare<QVBoxLayout>(3);
+    auto* names = Stack::column(3);
     auto* name = new TextLabel(device.name(), systemFont(15, QFont::DemiBold), OC::Palette::textPrimary, this);
     name->setObjectName(QStringLiteral("deviceCardName"));
     name->setWordWrap(false);
@@ -61,8 +53,8 @@ DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Ca
     names->addWidget(m_subtitle);
     title->addLayout(names, 1);
 
-    auto* readings = bare<QHBoxLayout>(8);
-    auto* powerColumn = bare<QVBoxLayout>(4);
+    auto* readings = Stack::row(8);
+    auto* powerColumn = Stack::column(4);
     m_power = new NumberText(QString(), OC::Font::body.font(), OC::Palette::gray, 1.0, this);
     m_power->setObjectName(QStringLiteral("deviceCardPower"));
     powerColumn->addWidget(m_power);
@@ -71,7 +63,7 @@ DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Ca
     powerColumn->addWidget(m_source, 0, Qt::AlignLeft);
     readings->addLayout(powerColumn);
     readings->addStretch(1);
-    auto* stateColumn = bare<QVBoxLayout>(4);
+    auto* stateColumn = Stack::column(4);
     m_battery = new BatteryIndicator(std::nullopt, ChargingState::unknown, this);
     stateColumn->addWidget(m_battery, 0, Qt::AlignRight);
     m_state = new TextLabel(QString(), OC::Font::caption, OC::Palette::gray, this);

@@ -11,6 +11,7 @@
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/PillPicker.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatTile.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
@@ -42,17 +43,12 @@
 
 namespace {
 
+using Stack::column;
+using Stack::row;
+
 constexpr int pageSpacing = 24;
 
 using Content = std::shared_ptr<const HistoryContent>;
-
-QVBoxLayout* column(QWidget* widget, int spacing)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 // Never called from a signal of one of the widgets it removes.
 void clear(QLayout* layout)

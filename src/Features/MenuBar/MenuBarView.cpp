@@ -13,6 +13,7 @@
 #include "DesignSystem/Components/Divider.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/SourceBadge.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
@@ -35,6 +36,9 @@
 #include <algorithm>
 
 namespace {
+
+using Stack::column;
+using Stack::row;
 
 constexpr int defaultSpacing = 8;
 
@@ -148,14 +152,6 @@ void clear(QWidget* container)
     QLayout* layout = container->layout();
     while (QLayoutItem* item = layout->takeAt(0))
         delete item;
-}
-
-QVBoxLayout* column(QWidget* container, int spacing)
-{
-    auto* layout = new QVBoxLayout(container);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/PillPicker.h"
+#include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatTile.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
@@ -29,13 +30,8 @@
 
 namespace {
 
-QVBoxLayout* column(QWidget* widget, int spacing)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
+using Stack::column;
+using Stack::row;
 
 InfoNote* note(const QString& text, const char* name, QWidget* parent)
 {
