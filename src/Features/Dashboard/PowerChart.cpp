@@ -2,9 +2,9 @@
 
 #include "DesignSystem/OC.h"
 #include "Domain/Models/Clock.h"
+#include "Features/Common/ChartStyle.h"
 #include "Features/Dashboard/PowerChartScale.h"
 
-#include <QGraphicsLayout>
 #include <QLocale>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
@@ -93,6 +93,7 @@ QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes
     axis->setTitleText(QStringLiteral("Hora"));
     axis->setTitleVisible(false);
     axis->setLabelsColor(labels);
+    axis->setLabelsFont(OC::Font::caption.font());
     axis->setGridLineVisible(false);
     axis->setLineVisible(false);
     return axis;
@@ -187,13 +188,8 @@ void PowerChartView::buildChart()
     m_series.clear();
     m_areas.clear();
 
-    auto* chart = new QChart;
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
     // Room on the right for half of the last time label, centred on its mark.
-    chart->setMargins(QMargins(0, 0, 24, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* chart = ChartStyle::plainChart(QMargins(0, 0, 24, 0));
 
     auto* yAxis = new QValueAxis(chart);
     yAxis->setTitleText(QStringLiteral("Potencia"));
@@ -204,13 +200,7 @@ void PowerChartView::buildChart()
     yAxis->setTickInterval(yTickInterval(m_yUpper));
     // "%d" truncates to whole watts, as the marks read.
     yAxis->setLabelFormat(QStringLiteral("%d W"));
-    yAxis->setLabelsColor(OC::Palette::textSecondary.color());
-    yAxis->setGridLineColor(OC::Palette::stroke.color());
-    QPen grid = yAxis->gridLinePen();
-    grid.setWidthF(0.5);
-    grid.setColor(OC::Palette::stroke.color());
-    yAxis->setGridLinePen(grid);
-    yAxis->setLineVisible(false);
+    ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
     QAbstractAxis* xAxis = timeAxis(m_xRange, m_inputs.timeStride, chart);

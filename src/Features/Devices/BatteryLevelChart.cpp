@@ -2,9 +2,9 @@
 
 #include "DesignSystem/OC.h"
 #include "Domain/Services/StatisticsCalculator.h"
+#include "Features/Common/ChartStyle.h"
 
 #include <QDateTime>
-#include <QGraphicsLayout>
 #include <QLocale>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
@@ -22,12 +22,7 @@ BatteryLevelChart::BatteryLevelChart(const QList<std::pair<Timestamp, double>>& 
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent"));
 
-    auto* chart = new QChart;
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* chart = ChartStyle::plainChart();
     chart->legend()->setVisible(false);
 
     auto* yAxis = new QValueAxis(chart);
@@ -36,12 +31,7 @@ BatteryLevelChart::BatteryLevelChart(const QList<std::pair<Timestamp, double>>& 
     yAxis->setRange(0, 100);
     // "%d" keeps the whole part of a mark, as the marks read.
     yAxis->setLabelFormat(QStringLiteral("%d %%"));
-    yAxis->setLabelsColor(OC::Palette::textSecondary.color());
-    QPen grid = yAxis->gridLinePen();
-    grid.setWidthF(0.5);
-    grid.setColor(OC::Palette::stroke.color());
-    yAxis->setGridLinePen(grid);
-    yAxis->setLineVisible(false);
+    ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
     auto* xAxis = new QDateTimeAxis(chart);

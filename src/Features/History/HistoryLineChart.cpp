@@ -2,10 +2,10 @@
 
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ChartStyle.h"
 #include "Features/Dashboard/PowerChart.h"
 #include "Features/Dashboard/PowerChartScale.h"
 
-#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -25,12 +25,7 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent"));
 
-    auto* chart = new QChart;
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 8, 0, 0));  // room for the top mark's label
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* chart = ChartStyle::plainChart(QMargins(0, 8, 0, 0));  // room for the top mark's label
 
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::min();
@@ -65,16 +60,7 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     for (double mark = lower; mark <= upper + step / 2; mark += step)
         yAxis->append(style.yLabel(mark), mark);
     yAxis->setRange(lower, upper);
-    // An explicit font: with the application's font inherited, the labels are
-    // measured in one font and drawn in another, and come out cut to "…".
-    const QFont labelsFont = OC::Font::caption.font();
-    yAxis->setLabelsFont(labelsFont);
-    yAxis->setLabelsColor(OC::Palette::textSecondary.color());
-    QPen grid = yAxis->gridLinePen();
-    grid.setWidthF(0.5);
-    grid.setColor(OC::Palette::stroke.color());
-    yAxis->setGridLinePen(grid);
-    yAxis->setLineVisible(false);
+    ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
     auto* xAxis = new QDateTimeAxis(chart);
@@ -82,7 +68,7 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     xAxis->setTitleVisible(false);
     xAxis->setFormat(PowerChart::timeLabelFormat({timestampFromMSecs(first), timestampFromMSecs(last)}));
     xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(std::max(last, first + 1)));
-    xAxis->setLabelsFont(labelsFont);
+    xAxis->setLabelsFont(OC::Font::caption.font());
     xAxis->setLabelsColor(OC::Palette::textSecondary.color());
     xAxis->setGridLineVisible(false);
     xAxis->setLineVisible(false);

@@ -1,8 +1,8 @@
 #include "Features/Statistics/StatisticsCharts.h"
 
 #include "DesignSystem/OC.h"
+#include "Features/Common/ChartStyle.h"
 
-#include <QGraphicsLayout>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QCategoryAxis>
@@ -18,17 +18,6 @@
 namespace StatisticsCharts {
 
 namespace {
-
-QChart* plainChart()
-{
-    auto* chart = new QChart;
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    return chart;
-}
 
 QChartView* viewOf(QChart* chart, int height, const QString& name, const QString& accessibleName, QWidget* parent)
 {
@@ -46,7 +35,7 @@ QChartView* viewOf(QChart* chart, int height, const QString& name, const QString
 
 QWidget* dailyEnergy(const StatisticsText::DailyBars& bars, QWidget* parent)
 {
-    QChart* chart = plainChart();
+    QChart* chart = ChartStyle::plainChart();
     chart->legend()->setVisible(false);
 
     auto* set = new QBarSet(QStringLiteral("Wh"));
@@ -83,12 +72,7 @@ QWidget* dailyEnergy(const StatisticsText::DailyBars& bars, QWidget* parent)
     yAxis->applyNiceNumbers();
     // "%d" truncates to whole watt-hours, whatever unit the tiles use.
     yAxis->setLabelFormat(QStringLiteral("%d Wh"));
-    yAxis->setLabelsColor(OC::Palette::textSecondary.color());
-    QPen grid = yAxis->gridLinePen();
-    grid.setWidthF(0.5);
-    grid.setColor(OC::Palette::stroke.color());
-    yAxis->setGridLinePen(grid);
-    yAxis->setLineVisible(false);
+    ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
     series->attachAxis(yAxis);
 
@@ -97,7 +81,7 @@ QWidget* dailyEnergy(const StatisticsText::DailyBars& bars, QWidget* parent)
 
 QWidget* distribution(const QList<DeviceShare>& shares, QWidget* parent)
 {
-    QChart* chart = plainChart();
+    QChart* chart = ChartStyle::plainChart();
     auto* series = new QPieSeries(chart);
     series->setName(QStringLiteral("Dispositivo"));
     constexpr double pieSize = 0.9;
