@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace StatisticsText;
 
 namespace {
@@ -13,6 +15,9 @@ struct ComparisonCase {
     std::optional<double> previous;
     const char* text;
 };
+
+// Cases read by their expected text in test lists, not as bytes.
+void PrintTo(const ComparisonCase& c, std::ostream* os) { *os << c.text; }
 
 class StatisticsComparison : public ::testing::TestWithParam<ComparisonCase> {};
 
