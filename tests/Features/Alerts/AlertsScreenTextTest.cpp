@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -16,6 +18,9 @@ struct KindCase {
     Tone tone;
     const char* requirement;
 };
+
+// Table cases read by what they check in test lists, not as bytes.
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.symbol; }
 
 class AlertKindTable : public ::testing::TestWithParam<KindCase> {};
 
@@ -60,6 +65,11 @@ struct StepCase {
     double expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << storedForm(c.kind).toStdString() << ' ' << c.value << (c.up ? " up" : " down");
+}
+
 class ThresholdSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(ThresholdSteps, StepWithinRange)
@@ -90,6 +100,8 @@ struct LabelCase {
     double value;
     const char* label;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.label; }
 
 class ThresholdLabels : public ::testing::TestWithParam<LabelCase> {};
 
@@ -145,6 +157,8 @@ struct TimeCase {
     const char* zone;
     const char* expected;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.zone << ' ' << c.expected; }
 
 class AlertTimeText : public ::testing::TestWithParam<TimeCase> {};
 
