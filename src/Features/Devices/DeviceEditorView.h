@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QWidget;
+class TextLabel;
 class ViewEnvironment;
 
 // The sheet that creates, registers or edits one device. Nothing is written
@@ -60,6 +61,6 @@ private:
     QWidget* m_portsRow = nullptr;
     QLineEdit* m_ports = nullptr;
     QPlainTextEdit* m_notes = nullptr;
-    QLabel* m_error = nullptr;
+    TextLabel* m_error = nullptr;
     QPushButton* m_save = nullptr;
 };
