@@ -15,7 +15,6 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class SectionTitle;
-class TextLabel;
 
 // The sheet that describes a generic desk or wall charger: its name, its
 // ports in order and its total. It reports the result through `saved` and
@@ -45,13 +44,13 @@ private:
     SectionTitle* m_portsTitle = nullptr;
     QVBoxLayout* m_portsTitleLayout = nullptr;
     QWidget* m_rows = nullptr;
-    QList<TextLabel*> m_portIDs;  // the id label of each row, in order
+    QList<QLabel*> m_portIDs;  // the id label of each row, in order
     QPushButton* m_addPort = nullptr;
     QCheckBox* m_totalIsSum = nullptr;
-    TextLabel* m_sumText = nullptr;
+    QLabel* m_sumText = nullptr;
     QLineEdit* m_total = nullptr;
     QLabel* m_totalUnit = nullptr;
     QWidget* m_errorSymbol = nullptr;
-    TextLabel* m_error = nullptr;
+    QLabel* m_error = nullptr;
     QPushButton* m_save = nullptr;
 };

@@ -18,7 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QWidget;
-class TextLabel;
 class ViewEnvironment;
 
 // The sheet that creates, registers or edits one device. Nothing is written
@@ -61,6 +60,6 @@ private:
     QWidget* m_portsRow = nullptr;
     QLineEdit* m_ports = nullptr;
     QPlainTextEdit* m_notes = nullptr;
-    TextLabel* m_error = nullptr;
+    QLabel* m_error = nullptr;
     QPushButton* m_save = nullptr;
 };
