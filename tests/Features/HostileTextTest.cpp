@@ -226,7 +226,7 @@ protected:
         env.error = name;
     }
 
-    // Lays out and paints `widget` and every dialog or chart in it.
+    // Lays out and paints `widget` and every window shown, charts and dialogs included.
     static void paint(QWidget& widget)
     {
         QCoreApplication::processEvents();
