@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -55,7 +56,7 @@ void MetricTile::setValue(const SourcedValue& value)
     m_value->setTextColor(present ? OC::Palette::textPrimary : OC::Palette::gray);
     m_value->setTextFont(present ? OC::Font::metricSmall.font() : OC::Font::body.font());
     m_badge->setSource(value.source, value.origin);
-    setToolTip(value.origin);
+    setToolTip(PlainText::forToolTip(value.origin));
 }
 
 QString MetricTile::valueText() const { return m_value->text(); }

@@ -3,6 +3,7 @@
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/DataSourceColor.h"
 #include "DesignSystem/FontToken.h"
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 
 #include <QFontMetricsF>
@@ -49,7 +50,8 @@ QString SourceBadge::text() const { return m_compact ? QString() : label(m_sourc
 
 void SourceBadge::setSource(DataSource source, const std::optional<QString>& origin)
 {
-    const QString toolTip = toolTipText(source, origin);
+    // The origin may name a device, as the hardware calls it.
+    const QString toolTip = PlainText::forToolTip(toolTipText(source, origin));
     if (source == m_source && toolTip == this->toolTip())
         return;
     m_source = source;

@@ -1,11 +1,12 @@
 #include "DesignSystem/Components/TextLabel.h"
 
+#include "DesignSystem/PlainText.h"
+
 TextLabel::TextLabel(const QString& text, const QFont& font, AdaptiveColor color, QWidget* parent)
     : QLabel(text, parent), m_color(color)
 {
     setFont(font);
-    setAccessibleName(text);
-    setTextFormat(Qt::PlainText);
+    PlainText::makePlain(*this);
     applyColor();
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &TextLabel::applyColor);
 }

@@ -6,7 +6,8 @@
 #include <QLabel>
 
 // A label in a token font and an adaptive colour that follows the
-// appearance. Its text is also its accessible name.
+// appearance. It shows its text as plain text, and its text is also its
+// accessible name.
 class TextLabel : public QLabel {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "Data/AlertEventRecord.h"
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Alerts/AlertPresentation.h"
 #include "Features/Common/ToneColor.h"
@@ -82,14 +83,16 @@ qreal timeColumnWidth(const QString& time)
 AlertRow::AlertRow(const AlertEventRecord& event, QWidget* parent)
     : QAbstractButton(parent),
       m_kind(event.kind()),
-      m_message(event.message()),
+      // The stored message begins with the device's name; isolated, an
+      // override in the name cannot reorder the rest of the sentence.
+      m_message(PlainText::isolatingFirst(event.message(), event.deviceName())),
       m_time(AlertPresentation::timeText(event.timestamp())),
       m_unread(!event.isRead())
 {
     m_timeWidth = timeColumnWidth(m_time);
     setObjectName(QStringLiteral("alertRow"));
     setText(title());
-    setAccessibleName(title() + QStringLiteral(". ") + m_message + QStringLiteral(". ") + m_time);
+    setAccessibleName(title() + QStringLiteral(". ") + event.message() + QStringLiteral(". ") + m_time);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);

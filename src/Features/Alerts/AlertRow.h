@@ -27,6 +27,7 @@ public:
     AlertKind kind() const { return m_kind; }
     QString symbolName() const;
     QString title() const;
+    // As drawn: the device's name in it isolated.
     QString message() const { return m_message; }
     QString timeText() const { return m_time; }
     bool isUnread() const { return m_unread; }

@@ -1,6 +1,7 @@
 #include "Features/Chargers/PortCardText.h"
 
 #include "Core/Format.h"
+#include "DesignSystem/PlainText.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace PortCardText {
 QString title(const PortSpec& port)
 {
     return (port.type == PortType::usbC ? QStringLiteral("USB-C") : QStringLiteral("USB-A")) + QStringLiteral(" · ")
-           + port.id;
+           + PlainText::isolated(port.id);
 }
 
 QString symbol(const PortSpec& port)

@@ -10,7 +10,7 @@
 // The texts of one port card on the chargers screen, from the port's load.
 namespace PortCardText {
 
-// "USB-C · C1".
+// "USB-C · C1", the port id isolated as a stored text.
 QString title(const PortSpec& port);
 // Symbol of the port's connector.
 QString symbol(const PortSpec& port);

@@ -9,6 +9,7 @@
 #include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Dashboard/DashboardCards.h"
 #include "Features/Dashboard/DeviceLiveCardText.h"
@@ -83,7 +84,7 @@ void DeviceLiveCard::show(const DeviceRecord& device, const std::optional<Device
                           const std::optional<QString>& portLabel)
 {
     const DeviceLiveCardText text = DeviceLiveCardText::make(device, reading, portLabel);
-    setToolTip(text.tooltip);
+    setToolTip(PlainText::forToolTip(text.tooltip));
     m_subtitle->setText(text.subtitle);
 
     const bool hasPower = text.power.value.has_value();

@@ -1,5 +1,7 @@
 #include "Features/Dashboard/DevicePortLabel.h"
 
+#include "DesignSystem/PlainText.h"
+
 #include <algorithm>
 
 namespace DevicePortLabel {
@@ -25,7 +27,7 @@ std::optional<QString> labelOn(const ChargerSnapshot& charger, const QUuid& devi
 QString of(const PortSpec& port)
 {
     const QString connector = port.type == PortType::usbC ? QStringLiteral("USB-C") : QStringLiteral("USB-A");
-    return connector + QLatin1Char(' ') + port.id.mid(1);
+    return connector + QLatin1Char(' ') + PlainText::isolated(port.id.mid(1));
 }
 
 std::optional<QString> find(const QUuid& deviceID, const std::optional<QUuid>& activeChargerID,

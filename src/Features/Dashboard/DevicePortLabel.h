@@ -13,7 +13,7 @@
 namespace DevicePortLabel {
 
 // "USB-C 2" for port C2, "USB-A 1" for port A1: the connector, a blank and
-// the port id without its type letter.
+// the port id without its type letter, isolated as a stored text.
 QString of(const PortSpec& port);
 
 // The label of the device `deviceID` on the chargers, searched on the active

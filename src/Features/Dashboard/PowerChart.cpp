@@ -1,6 +1,7 @@
 #include "Features/Dashboard/PowerChart.h"
 
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "Domain/Models/Clock.h"
 #include "Features/Common/ChartStyle.h"
 #include "Features/Dashboard/PowerChartScale.h"
@@ -33,7 +34,9 @@ QList<QPointF> pointsOf(const PowerChartSeries& line)
 QLineSeries* lineOf(const PowerChartSeries& line, QObject* parent)
 {
     auto* series = new QLineSeries(parent);
-    series->setName(line.name);
+    // The legend lays out series names as rich text: a device name would
+    // otherwise be markup, and an image in it a file the chart reads.
+    series->setName(PlainText::forRichText(line.name));
     series->replace(pointsOf(line));
     return series;
 }
@@ -212,7 +215,7 @@ void PowerChartView::buildChart()
         QAreaSeries* fill = nullptr;
         if (area && !line.points.isEmpty()) {
             fill = new QAreaSeries(lineOf(line, chart), nullptr);
-            fill->setName(line.name);
+            fill->setName(PlainText::forRichText(line.name));
             QLinearGradient gradient = OC::Palette::chartFill.gradient(QRectF(0, 0, 1, 1));
             gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
             fill->setBrush(gradient);

@@ -2,6 +2,7 @@
 
 #include "Core/Format.h"
 #include "Data/DeviceRecord.h"
+#include "DesignSystem/PlainText.h"
 #include "Domain/Models/NumberText.h"
 
 #include <QStringList>
@@ -29,10 +30,12 @@ QString kindText(ProviderKind kind)
 QString description(const DeviceRecord& device)
 {
     QStringList parts;
-    for (const QString& part : {device.manufacturer(), device.model(), label(device.category())}) {
+    for (const QString& part : {device.manufacturer(), device.model()}) {
         if (!part.isEmpty())
-            parts << part;
+            parts << PlainText::isolated(part);
     }
+    if (const QString category = label(device.category()); !category.isEmpty())
+        parts << category;
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -149,7 +152,7 @@ QString levelText(double level) { return NumberText::wholeNumber(level) + QStrin
 
 QString deleteTitle(const DeviceRecord& device)
 {
-    return QStringLiteral("¿Eliminar ") + device.name() + QLatin1Char('?');
+    return QStringLiteral("¿Eliminar ") + PlainText::isolated(device.name()) + QLatin1Char('?');
 }
 
 }  // namespace DeviceDetailText

@@ -19,7 +19,8 @@ class DeviceRecord;
 // reading (if any) and the provider statuses.
 namespace DeviceDetailText {
 
-// Maker, model and category label, the empty ones left out, joined by " · ".
+// Maker, model and category label, the empty ones left out, joined by " · ";
+// maker and model each isolated, as the user or the hardware wrote them.
 QString description(const DeviceRecord& device);
 
 // The status pill: "Manual" for a hand-entered device, else "Sin conexión"
@@ -78,7 +79,7 @@ QString batteryAxisLabel(double level);
 
 // "73 %": the whole part of the slider's level.
 QString levelText(double level);
-// "¿Eliminar <name>?"
+// "¿Eliminar <name>?", the name isolated.
 QString deleteTitle(const DeviceRecord& device);
 
 }  // namespace DeviceDetailText

@@ -16,6 +16,7 @@
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Dashboard/DashboardCards.h"
 #include "Features/Dashboard/PowerChart.h"
@@ -365,9 +366,12 @@ void DeviceDetailView::recordLevel()
 void DeviceDetailView::confirmDelete()
 {
     const QString title = DeviceDetailText::deleteTitle(*m_device);
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, PlainText::forWindowTitle(title), title, QMessageBox::NoButton,
+                                this);
     box->setInformativeText(QStringLiteral("Se eliminará el dispositivo y sus asociaciones a puertos. El historial "
                                            "de mediciones se conserva hasta su caducidad."));
+    // The title holds the device's name: never markup, never a link to follow.
+    PlainText::makePlain(*box);
     box->setObjectName(QStringLiteral("deviceDeleteConfirmation"));
     box->setAccessibleName(title);
     box->setAttribute(Qt::WA_DeleteOnClose);

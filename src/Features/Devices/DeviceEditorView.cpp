@@ -6,6 +6,7 @@
 #include "Data/StoreError.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Platform/Log.h"
@@ -128,6 +129,8 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
         auto* key = new QLabel(DeviceEditor::shownSourceKey(m_device.get(), m_detection).value_or(QString()), source);
         key->setObjectName(QStringLiteral("deviceEditorSourceKey"));
         key->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The key is read from the hardware.
+        PlainText::makePlain(*key);
         sourceForm->addRow(QStringLiteral("Clave"), key);
         form->addWidget(source);
     }

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "Features/Common/ChartStyle.h"
 #include "Features/Dashboard/PowerChart.h"
 #include "Features/Dashboard/PowerChartScale.h"
@@ -76,7 +77,8 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
         auto* series = new QLineSeries(chart);
-        series->setName(lines[i].name);
+        // Series names are laid out as rich text, even for a hidden legend.
+        series->setName(PlainText::forRichText(lines[i].name));
         QList<QPointF> points;
         points.reserve(lines[i].points.size());
         for (const auto& [time, value] : lines[i].points)

@@ -18,6 +18,7 @@
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/TabularText.h"
 #include "Features/MenuBar/PanelButton.h"
@@ -92,13 +93,16 @@ class ChargerHeader final : public QAbstractButton {
 public:
     ChargerHeader(const QString& name, bool occupied, QWidget* parent)
         : QAbstractButton(parent),
+          m_name(name),
           m_occupied(occupied),
           m_dot(new StatusDot(occupied ? OC::Palette::green : OC::Palette::gray, this))
     {
         setObjectName(QStringLiteral("panelChargerHeader"));
         // Clicks on the dot belong to the header.
         m_dot->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setText(name);
+        // The name is drawn as it is; the button's own text only keeps an
+        // '&' in it from becoming a keyboard shortcut.
+        setText(PlainText::forMnemonic(name));
         setAccessibleName(name);
         setFont(OC::Font::headline.font());
         setCursor(Qt::PointingHandCursor);
@@ -127,7 +131,7 @@ protected:
         painter.setFont(font());
         painter.setPen(OC::Palette::textPrimary.color());
         painter.drawText(QRectF(textLeft, 0, available, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, available));
+                         fontMetrics().elidedText(m_name, Qt::ElideRight, available));
     }
 
     void resizeEvent(QResizeEvent* event) override
@@ -140,6 +144,7 @@ private:
     static constexpr int headerInset = 8;
     static constexpr int headerDotSize = 8;
 
+    QString m_name;
     bool m_occupied;
     StatusDot* m_dot;
 };

@@ -1,5 +1,6 @@
 #include "Features/MenuBar/PanelButton.h"
 
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 
 #include <QFontMetrics>
@@ -14,7 +15,7 @@ constexpr int spacing = 6;
 
 PanelButton::PanelButton(const QString& symbol, const QString& text, const QFont& font, AdaptiveColor color,
                          QWidget* parent)
-    : QPushButton(text, parent), m_symbol(symbol), m_color(color)
+    : QPushButton(PlainText::forMnemonic(text), parent), m_text(text), m_symbol(symbol), m_color(color)
 {
     setFont(font);
     setFlat(true);
@@ -28,7 +29,7 @@ QSize PanelButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int symbolSize = metrics.height();
-    return {horizontalPadding * 2 + symbolSize + spacing + metrics.horizontalAdvance(text()),
+    return {horizontalPadding * 2 + symbolSize + spacing + metrics.horizontalAdvance(m_text),
             verticalPadding * 2 + metrics.height()};
 }
 
@@ -68,5 +69,5 @@ void PanelButton::paintEvent(QPaintEvent*)
     const qreal textLeft = symbolRect.right() + spacing;
     const int available = std::max(0, int(box.width() - textLeft - horizontalPadding));
     painter.drawText(QRectF(textLeft, 0, available, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     metrics.elidedText(text(), Qt::ElideRight, available));
+                     metrics.elidedText(m_text, Qt::ElideRight, available));
 }

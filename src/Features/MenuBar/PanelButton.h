@@ -5,7 +5,8 @@
 #include <QPushButton>
 
 // A plain button of the tray panel: a symbol and a text, left-aligned,
-// without chrome; a faint fill shows where the pointer is.
+// without chrome; a faint fill shows where the pointer is. The text is shown
+// as it is: an '&' in it is no keyboard shortcut.
 class PanelButton final : public QPushButton {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    QString m_text;
     QString m_symbol;
     AdaptiveColor m_color;
     bool m_hovered = false;

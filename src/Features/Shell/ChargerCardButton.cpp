@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -32,10 +33,12 @@ void ChargerCardButton::setCard(const SidebarContent::ChargerCard& card)
         return;
     m_card = card;
     m_dot->setColor(card.hasDevice ? OC::Palette::green : OC::Palette::gray);
-    setText(card.name);
+    // The name is drawn from the card as it is; the button's own text only
+    // keeps an '&' in it from becoming a keyboard shortcut.
+    setText(PlainText::forMnemonic(card.name));
     setAccessibleName(card.name);
     setAccessibleDescription(card.caption);
-    setToolTip(card.name + QLatin1Char('\n') + card.caption);
+    setToolTip(PlainText::forToolTip(PlainText::isolated(card.name) + QLatin1Char('\n') + card.caption));
     updateGeometry();
     update();
 }

@@ -1,6 +1,7 @@
 #include "Features/Statistics/StatisticsCharts.h"
 
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "Features/Common/ChartStyle.h"
 
 #include <QtCharts/QBarSeries>
@@ -89,7 +90,8 @@ QWidget* distribution(const QList<DeviceShare>& shares, QWidget* parent)
     series->setHoleSize(0.62 * pieSize);
     const QColor gap = OC::Palette::navy.color();
     for (qsizetype i = 0; i < shares.size(); ++i) {
-        QPieSlice* slice = series->append(shares.at(i).deviceName, shares.at(i).wattHours);
+        // The legend lays out slice labels as rich text.
+        QPieSlice* slice = series->append(PlainText::forRichText(shares.at(i).deviceName), shares.at(i).wattHours);
         slice->setColor(OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
         // A stroke in the card's colour parts neighbouring sectors.
         QPen pen(gap);

@@ -19,8 +19,8 @@ PortLoad load(const PortSpec& port, std::optional<QString> device, SourcedValue 
 TEST(PortCardText, TitleSymbolAndMaximum)
 {
     LocaleScope locale(LocaleScope::spanish());
-    EXPECT_EQ(PortCardText::title(usbC), QStringLiteral("USB-C · C1"));
-    EXPECT_EQ(PortCardText::title(usbA), QStringLiteral("USB-A · A2"));
+    EXPECT_EQ(PortCardText::title(usbC), QStringLiteral("USB-C · \u2068C1\u2069"));
+    EXPECT_EQ(PortCardText::title(usbA), QStringLiteral("USB-A · \u2068A2\u2069"));
     EXPECT_EQ(PortCardText::symbol(usbC), QStringLiteral("cable.connector.horizontal"));
     EXPECT_EQ(PortCardText::symbol(usbA), QStringLiteral("cable.connector"));
     EXPECT_EQ(PortCardText::maximum(usbC), QStringLiteral("máx. 100 W"));

@@ -2,6 +2,7 @@
 #include "Core/AppSettings.h"
 #include "Core/MonitoringService.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QComboBox>
@@ -158,7 +159,8 @@ TEST_F(DashboardViewTest, ListsOnlyRegisteredDevicesWithALiveReadingAndTheirPort
     EXPECT_EQ(labelTexts(view, "deviceCardName"), QStringList{QStringLiteral("iPhone")});
     const QString port = desk->ports()[0]->portID();
     EXPECT_EQ(labelTexts(view, "deviceCardSubtitle"),
-              QStringList{(port.startsWith(u'C') ? QStringLiteral("USB-C ") : QStringLiteral("USB-A ")) + port.mid(1)});
+              QStringList{(port.startsWith(u'C') ? QStringLiteral("USB-C ") : QStringLiteral("USB-A "))
+                          + PlainText::isolated(port.mid(1))});
     EXPECT_EQ(child(view, "deviceCardPower")->accessibleName(), QStringLiteral("18 W"));
     EXPECT_EQ(child(view, "heroStatusPill")->accessibleName(), QStringLiteral("En uso"));
     EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("1 de 6 puertos en uso"));

@@ -17,9 +17,12 @@ PortSlot on(const QString& port, std::optional<QUuid> device = phone) { return P
 
 TEST(DevicePortLabel, NamesTheConnectorAndThePortNumber)
 {
-    EXPECT_EQ(DevicePortLabel::of(PortSpec{QStringLiteral("C2"), PortType::usbC, 100}), QStringLiteral("USB-C 2"));
-    EXPECT_EQ(DevicePortLabel::of(PortSpec{QStringLiteral("A1"), PortType::usbA, 22.5}), QStringLiteral("USB-A 1"));
-    EXPECT_EQ(DevicePortLabel::of(PortSpec{QStringLiteral("C12"), PortType::usbC, 20}), QStringLiteral("USB-C 12"));
+    EXPECT_EQ(DevicePortLabel::of(PortSpec{QStringLiteral("C2"), PortType::usbC, 100}),
+              QStringLiteral("USB-C \u20682\u2069"));
+    EXPECT_EQ(DevicePortLabel::of(PortSpec{QStringLiteral("A1"), PortType::usbA, 22.5}),
+              QStringLiteral("USB-A \u20681\u2069"));
+    EXPECT_EQ(DevicePortLabel::of(PortSpec{QStringLiteral("C12"), PortType::usbC, 20}),
+              QStringLiteral("USB-C \u206812\u2069"));
 }
 
 TEST(DevicePortLabel, TheActiveChargerComesFirst)
@@ -28,8 +31,8 @@ TEST(DevicePortLabel, TheActiveChargerComesFirst)
                                {on(QStringLiteral("A1"), std::nullopt), on(QStringLiteral("A2"))});
     const auto apple = charger(QStringLiteral("apple.usbc.35.dual"),
                                {on(QStringLiteral("C1"), std::nullopt), on(QStringLiteral("C2"))});
-    EXPECT_EQ(DevicePortLabel::find(phone, apple.id, {anker, apple}), QStringLiteral("USB-C 2"));
-    EXPECT_EQ(DevicePortLabel::find(phone, anker.id, {anker, apple}), QStringLiteral("USB-A 2"));
+    EXPECT_EQ(DevicePortLabel::find(phone, apple.id, {anker, apple}), QStringLiteral("USB-C \u20682\u2069"));
+    EXPECT_EQ(DevicePortLabel::find(phone, anker.id, {anker, apple}), QStringLiteral("USB-A \u20682\u2069"));
 }
 
 TEST(DevicePortLabel, FallsBackToTheOldestOtherChargerHoldingTheDevice)
@@ -37,9 +40,9 @@ TEST(DevicePortLabel, FallsBackToTheOldestOtherChargerHoldingTheDevice)
     const auto active = charger(QStringLiteral("apple.usbc.20"), {on(QStringLiteral("C1"), std::nullopt)});
     const auto older = charger(QStringLiteral("anker.a2683"), {on(QStringLiteral("C3"))});
     const auto newer = charger(QStringLiteral("apple.usbc.35.dual"), {on(QStringLiteral("C1"))});
-    EXPECT_EQ(DevicePortLabel::find(phone, active.id, {older, active, newer}), QStringLiteral("USB-C 3"));
+    EXPECT_EQ(DevicePortLabel::find(phone, active.id, {older, active, newer}), QStringLiteral("USB-C \u20683\u2069"));
     // Without an active charger (none stored yet) the chargers are searched in order.
-    EXPECT_EQ(DevicePortLabel::find(phone, std::nullopt, {newer, older}), QStringLiteral("USB-C 1"));
+    EXPECT_EQ(DevicePortLabel::find(phone, std::nullopt, {newer, older}), QStringLiteral("USB-C \u20681\u2069"));
 }
 
 TEST(DevicePortLabel, OnlyTheFirstRecordOfTheDeviceCountsOnEachCharger)
@@ -49,7 +52,7 @@ TEST(DevicePortLabel, OnlyTheFirstRecordOfTheDeviceCountsOnEachCharger)
     const auto stale = charger(QStringLiteral("apple.usbc.35.dual"),
                                {on(QStringLiteral("A9")), on(QStringLiteral("C2"))});
     const auto next = charger(QStringLiteral("anker.a2683"), {on(QStringLiteral("A1"))});
-    EXPECT_EQ(DevicePortLabel::find(phone, stale.id, {stale, next}), QStringLiteral("USB-A 1"));
+    EXPECT_EQ(DevicePortLabel::find(phone, stale.id, {stale, next}), QStringLiteral("USB-A \u20681\u2069"));
     EXPECT_EQ(DevicePortLabel::find(phone, stale.id, {stale}), std::nullopt);
 }
 

@@ -1,4 +1,5 @@
 #include "Features/Devices/DeviceDetailText.h"
+#include "DesignSystem/PlainText.h"
 
 #include "Features/Support/ScreenRulesSupport.h"
 #include "Support/LocaleScope.h"
@@ -13,12 +14,15 @@ TEST(DeviceDetailText, DescriptionLeavesOutEmptyParts)
 {
     DeviceRecord full(QStringLiteral("iPhone"), QStringLiteral("Apple"), QStringLiteral("A2890"),
                       DeviceCategory::smartphone, std::nullopt);
-    EXPECT_EQ(DeviceDetailText::description(full), QStringLiteral("Apple · A2890 · Smartphone"));
+    EXPECT_EQ(DeviceDetailText::description(full), PlainText::isolated(QStringLiteral("Apple")) + QStringLiteral(" · ")
+                                                       + PlainText::isolated(QStringLiteral("A2890"))
+                                                       + QStringLiteral(" · Smartphone"));
     DeviceRecord bare(QStringLiteral("x"), QString(), QString(), DeviceCategory::powerBank, std::nullopt);
     EXPECT_EQ(DeviceDetailText::description(bare), QStringLiteral("Power bank"));
     bare.setCategoryRaw(QStringLiteral("nada"));
     bare.setModel(QStringLiteral("M1"));
-    EXPECT_EQ(DeviceDetailText::description(bare), QStringLiteral("M1 · Otro"));
+    EXPECT_EQ(DeviceDetailText::description(bare),
+              PlainText::isolated(QStringLiteral("M1")) + QStringLiteral(" · Otro"));
 }
 
 TEST(DeviceDetailText, StatusPillAndColour)
@@ -187,5 +191,6 @@ TEST(DeviceDetailText, SmallTexts)
     EXPECT_EQ(DeviceDetailText::levelText(73), QStringLiteral("73 %"));
     EXPECT_EQ(DeviceDetailText::levelText(73.9), QStringLiteral("73 %"));
     EXPECT_EQ(DeviceDetailText::batteryAxisLabel(50), QStringLiteral("50 %"));
-    EXPECT_EQ(DeviceDetailText::deleteTitle(*device(QStringLiteral("iPad"))), QStringLiteral("¿Eliminar iPad?"));
+    EXPECT_EQ(DeviceDetailText::deleteTitle(*device(QStringLiteral("iPad"))),
+              QStringLiteral("¿Eliminar \u2068iPad\u2069?"));
 }

@@ -272,7 +272,7 @@ TEST_F(DevicesViewTest, DetailDeleteAsksFirstAndCancelKeepsTheDevice)
     auto* box = child<QMessageBox>(view, "deviceDeleteConfirmation");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->text(), QStringLiteral("¿Eliminar Alfa?"));
+    EXPECT_EQ(box->text(), QStringLiteral("¿Eliminar \u2068Alfa\u2069?"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("Se eliminará el dispositivo y sus asociaciones a puertos. El "
                                                      "historial de mediciones se conserva hasta su caducidad."));
     child<QPushButton>(*box, "deviceDeleteCancel")->click();
