@@ -9,6 +9,7 @@
 #include "Data/SampleRecord.h"
 #include "Data/StoreError.h"
 #include "Domain/Models/DeviceKey.h"
+#include "Domain/Models/RecordID.h"
 
 #include <QStringEncoder>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -48,23 +49,52 @@ std::string columnList(RecordType type)
     return PersistenceSchema::columnNames(type).join(QStringLiteral(", ")).toStdString();
 }
 
+// A record's own id is written once, when it is inserted. Another program
+// may have stored it in another spelling (case, braces) or unreadable;
+// writing it anew would cut it off from the ports that name it, or clash
+// with another unreadable one.
+bool isWrittenOnce(RecordType type, const QString& column)
+{
+    return (type == RecordType::device || type == RecordType::charger) && column == QLatin1String("id");
+}
+
+// What a column is set to from its bound value, parameter `number`. A port
+// names its charger by the text the charger's id is stored under, whatever
+// its spelling, so that the store's own reference check accepts it.
+QString valueOf(RecordType type, const QString& column, int number)
+{
+    const QString value = QStringLiteral("?%1").arg(number);
+    if (type != RecordType::portAssignment || column != QLatin1String("charger"))
+        return value;
+    return QStringLiteral("coalesce((SELECT id FROM ChargerRecord"
+                          " WHERE upper(replace(replace(id, '{', ''), '}', '')) = %1 ORDER BY id = %1 DESC LIMIT 1),"
+                          " %1)")
+        .arg(value);
+}
+
 std::string insertSql(RecordType type)
 {
     const auto columns = PersistenceSchema::columnNames(type);
-    QStringList marks;
+    QStringList values;
     for (qsizetype i = 0; i < columns.size(); ++i)
-        marks.append(QStringLiteral("?"));
+        values.append(valueOf(type, columns[i], int(i) + 1));
     return "INSERT INTO " + tableOf(type) + " (" + columnList(type) + ") VALUES ("
-           + marks.join(QStringLiteral(", ")).toStdString() + ")";
+           + values.join(QStringLiteral(", ")).toStdString() + ")";
 }
 
+// Every column keeps its parameter, column i being ?i+1, so that a record
+// binds the same way in both statements; the row id comes last. A column
+// written once is left out, its parameter bound and unused.
 std::string updateSql(RecordType type)
 {
+    const auto columns = PersistenceSchema::columnNames(type);
     QStringList assignments;
-    for (const QString& column : PersistenceSchema::columnNames(type))
-        assignments.append(column + QStringLiteral(" = ?"));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (!isWrittenOnce(type, columns[i]))
+            assignments.append(columns[i] + QStringLiteral(" = ") + valueOf(type, columns[i], int(i) + 1));
+    }
     return "UPDATE " + tableOf(type) + " SET " + assignments.join(QStringLiteral(", ")).toStdString()
-           + " WHERE rowid = ?";
+           + " WHERE rowid = ?" + std::to_string(columns.size() + 1);
 }
 
 // Column 0 is the row id; samples have none and read 0 there.
@@ -246,11 +276,13 @@ public:
         const auto c = column();
         return c.isNull() ? std::nullopt : std::optional<Timestamp>(timestampFromMSecs(c.getInt64()));
     }
-    QUuid uuid() { return QUuid::fromString(text()); }
+    // Any spelling of a UUID; an unreadable one reads as the null id, which
+    // names no record.
+    QUuid uuid() { return RecordID::parse(text()).value_or(QUuid()); }
     std::optional<QUuid> optionalUuid()
     {
         const auto value = optionalText();
-        return value ? std::optional<QUuid>(QUuid::fromString(*value)) : std::nullopt;
+        return value ? std::optional<QUuid>(RecordID::parse(*value).value_or(QUuid())) : std::nullopt;
     }
     bool boolean() { return column().getInt64() != 0; }
     void skip() { ++m_index; }
@@ -904,12 +936,13 @@ QList<std::shared_ptr<PortAssignmentRecord>> StoreContext::portsOf(const Charger
 {
     const QUuid id = charger.id();
     return fetch<PortAssignmentRecord>(
-        {[id](const PortAssignmentRecord& port) { return port.values().charger == id; }, {}});
+        {[id](const PortAssignmentRecord& port) { return RecordID::same(port.values().charger, id); }, {}});
 }
 
 std::shared_ptr<ChargerRecord> StoreContext::chargerWithID(const QUuid& id)
 {
-    const auto found = fetch<ChargerRecord>({[id](const ChargerRecord& charger) { return charger.id() == id; }, {}});
+    const auto found = fetch<ChargerRecord>(
+        {[id](const ChargerRecord& charger) { return RecordID::same(charger.id(), id); }, {}});
     return found.isEmpty() ? nullptr : found.first();
 }
 

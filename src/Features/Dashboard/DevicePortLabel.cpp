@@ -1,5 +1,7 @@
 #include "Features/Dashboard/DevicePortLabel.h"
 
+#include "Domain/Models/RecordID.h"
+
 #include <algorithm>
 
 namespace DevicePortLabel {
@@ -8,8 +10,9 @@ namespace {
 
 std::optional<QString> labelOn(const ChargerSnapshot& charger, const QUuid& deviceID)
 {
-    const auto slot = std::find_if(charger.ports.cbegin(), charger.ports.cend(),
-                                   [&](const PortSlot& candidate) { return candidate.deviceID == deviceID; });
+    const auto slot = std::find_if(charger.ports.cbegin(), charger.ports.cend(), [&](const PortSlot& candidate) {
+        return RecordID::same(candidate.deviceID, deviceID);
+    });
     if (slot == charger.ports.cend() || !charger.profile)
         return std::nullopt;
     const auto& ports = charger.profile->ports;
@@ -33,7 +36,7 @@ std::optional<QString> find(const QUuid& deviceID, const std::optional<QUuid>& a
 {
     if (activeChargerID) {
         for (const auto& charger : chargers) {
-            if (charger.id == *activeChargerID) {
+            if (RecordID::same(charger.id, *activeChargerID)) {
                 if (auto label = labelOn(charger, deviceID))
                     return label;
                 break;
@@ -41,7 +44,7 @@ std::optional<QString> find(const QUuid& deviceID, const std::optional<QUuid>& a
         }
     }
     for (const auto& charger : chargers) {
-        if (activeChargerID && charger.id == *activeChargerID)
+        if (RecordID::same(activeChargerID, charger.id))
             continue;
         if (auto label = labelOn(charger, deviceID))
             return label;
