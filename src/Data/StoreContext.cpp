@@ -38,8 +38,6 @@ using SampleColumns::Column;
 
 std::size_t indexOf(RecordType type) { return static_cast<std::size_t>(type); }
 
-StoreError storeError(const std::exception& error) { return StoreError(QString::fromUtf8(error.what())); }
-
 // ---- statements, built only from the schema's own names -------------------
 
 std::string tableOf(RecordType type) { return PersistenceSchema::tableName(type).toStdString(); }
@@ -399,7 +397,7 @@ RawStatement prepare(sqlite3* db, const std::string& sql)
 {
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw StoreError::lastFailureOf(db);
     return RawStatement(prepared);
 }
 
@@ -506,7 +504,7 @@ qint64 insertSample(SQLite::Database& database, SampleInsert& add, const SampleR
     // The key is the table's only uniqueness rule.
     const int code = sqlite3_extended_errcode(db);
     if (code != SQLITE_CONSTRAINT_PRIMARYKEY && code != SQLITE_CONSTRAINT_UNIQUE)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw StoreError::lastFailureOf(db);
     // Another sample of the device at the same millisecond: take the next sequence.
     SQLite::Statement last(database, "SELECT max(sequence) FROM SampleRecord WHERE deviceKey = ? AND timestamp = ?");
     last.bind(1, sample.deviceKey().toStdString());
@@ -515,7 +513,7 @@ qint64 insertSample(SQLite::Database& database, SampleInsert& add, const SampleR
     const qint64 sequence = last.getColumn(0).getInt64() + 1;
     result = add.run(sample.values(), sequence);
     if (result != SQLITE_DONE)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw StoreError::lastFailureOf(db);
     return sequence;
 }
 
@@ -764,7 +762,7 @@ QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType typ
                 records.append(std::move(record));
         }
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
     for (const auto& record : pending.inserted[indexOf(type)])
         records.append(record);
@@ -817,7 +815,7 @@ QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const Fetc
                 stored.append(std::move(record));
         }
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
 
     QList<std::shared_ptr<SampleRecord>> unsaved;
@@ -847,7 +845,7 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
     try {
         keys = descriptor.predicate.deviceKey ? QStringList{*descriptor.predicate.deviceKey} : sampleDeviceKeys();
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
     SamplePredicate perDevice = descriptor.predicate;
     perDevice.deviceKey = QString();  // a placeholder: bound per key below
@@ -895,7 +893,7 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
             sample.chargingState = SampleRecord::chargingStateOf(rawText(at(Column::chargingStateRaw)));
         }
         if (step != SQLITE_DONE)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+            throw StoreError::lastFailureOf(db);
         if (run.capacity() > 2 * run.size() + 1024)
             run.squeeze();
     }
@@ -928,7 +926,7 @@ qsizetype StoreContext::countSamples(const SamplePredicate& predicate)
         query.executeStep();
         return qsizetype(query.getColumn(0).getInt64());
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
 }
 
@@ -1027,7 +1025,7 @@ void StoreContext::save()
             throw;
         }
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
 
     for (const auto& [record, id] : written) {

@@ -12,6 +12,8 @@ struct Spelling {
     bool namesRecord;  // whether the text is read as `record`
 };
 
+void PrintTo(const Spelling& c, std::ostream* os) { *os << c.name; }
+
 class RecordIDSpelling : public ::testing::TestWithParam<Spelling> {};
 
 TEST_P(RecordIDSpelling, NamesTheRecordOnlyWhenItSpellsItsUuid)

@@ -240,6 +240,8 @@ struct InUseCase {
     int expected;
 };
 
+void PrintTo(const InUseCase& c, std::ostream* os) { *os << c.name; }
+
 class PortsInUse : public ::testing::TestWithParam<InUseCase> {};
 
 TEST_P(PortsInUse, CountsThePortsTheLoadOccupies)
