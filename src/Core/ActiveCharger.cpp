@@ -1,7 +1,7 @@
 #include "Core/ActiveCharger.h"
 
 #include "Data/ChargerRecord.h"
-#include "Domain/Models/DeviceKey.h"
+#include "Domain/Models/RecordID.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ std::optional<ActiveCharger> ActiveCharger::choose(const QList<std::shared_ptr<C
     auto chosen = chargers.first();
     if (selectedID) {
         const auto match = std::find_if(chargers.cbegin(), chargers.cend(), [&](const auto& charger) {
-            return DeviceKey::uuidText(charger->id()) == *selectedID;
+            return RecordID::names(selectedID, charger->id());
         });
         if (match != chargers.cend())
             chosen = *match;

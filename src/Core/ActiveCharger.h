@@ -16,9 +16,9 @@ struct ActiveCharger {
     std::shared_ptr<ChargerRecord> charger;
     ChargerProfile profile;
 
-    // `chargers` oldest first; `selectedID` is an upper-case UUID text. A
-    // chosen charger whose profile cannot be resolved gives no charger: the
-    // choice never falls back to another one.
+    // `chargers` oldest first; `selectedID` names a charger by its UUID, in
+    // any spelling. A chosen charger whose profile cannot be resolved gives
+    // no charger: the choice never falls back to another one.
     static std::optional<ActiveCharger> choose(const QList<std::shared_ptr<ChargerRecord>>& chargers,
                                                const std::optional<QString>& selectedID);
 };

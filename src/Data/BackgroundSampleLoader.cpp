@@ -140,7 +140,7 @@ private:
             sqlite3_progress_handler(db->getHandle(), stepsBetweenChecks, &Worker::progress, this);
             return std::make_unique<StoreContext>(std::move(db));
         } catch (const SQLite::Exception& error) {
-            throw StoreError(QString::fromUtf8(error.what()));
+            throw StoreError::opening(error, m_filePath);
         }
     }
 

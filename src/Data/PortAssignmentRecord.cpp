@@ -2,6 +2,7 @@
 
 #include "Data/ChargerRecord.h"
 #include "Data/StoreContext.h"
+#include "Domain/Models/RecordID.h"
 
 void PortAssignmentRecord::setPortID(QString value)
 {
@@ -25,7 +26,7 @@ std::shared_ptr<ChargerRecord> PortAssignmentRecord::charger() const
 {
     if (!m_values.charger)
         return nullptr;
-    if (auto held = m_charger.lock(); held && held->id() == *m_values.charger)
+    if (auto held = m_charger.lock(); held && RecordID::same(held->id(), *m_values.charger))
         return held;
     if (!context())
         return nullptr;

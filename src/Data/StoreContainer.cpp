@@ -3,6 +3,7 @@
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
+#include "Platform/FailureReason.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -14,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -48,8 +50,11 @@ void checkFileHeader(const QString& filePath)
     const qint64 size = file.size();
     if (size == 0)
         return;  // created but never written: nothing to lose, laid out anew
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("No se puede leer el archivo del almacén: %1").arg(file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;  // QFile's own text would be in English
+        throw StoreError(
+            QStringLiteral("No se puede leer el archivo del almacén: %1").arg(FailureReason::ofErrno(error)));
+    }
     const QByteArray header = file.read(100);
     static const QByteArray magic("SQLite format 3\0", 16);
     if (!magic.startsWith(header.left(magic.size())))
@@ -249,7 +254,7 @@ void StoreContainer::examine(const QString& filePath)
         checkSchema(db);
         checkIntegrity(db, integrityCheckBudget);
     } catch (const SQLite::Exception& error) {
-        throw StoreError(QString::fromUtf8(error.what()));
+        throw StoreError::opening(error, filePath);
     }
 }
 
@@ -269,7 +274,7 @@ std::unique_ptr<StoreContainer> StoreContainer::open(const QString& filePath)
         return std::unique_ptr<StoreContainer>(
             new StoreContainer(info.absoluteFilePath(), std::make_unique<StoreContext>(std::move(db))));
     } catch (const SQLite::Exception& error) {
-        throw StoreError(QString::fromUtf8(error.what()));
+        throw StoreError::opening(error, filePath);
     }
 }
 
@@ -282,6 +287,6 @@ std::unique_ptr<StoreContainer> StoreContainer::openInMemory()
         return std::unique_ptr<StoreContainer>(
             new StoreContainer(QString(), std::make_unique<StoreContext>(std::move(db))));
     } catch (const SQLite::Exception& error) {
-        throw StoreError(QString::fromUtf8(error.what()));
+        throw StoreError::of(error);
     }
 }

@@ -9,6 +9,7 @@
 #include "Data/SampleRecord.h"
 #include "Data/StoreError.h"
 #include "Domain/Models/DeviceKey.h"
+#include "Domain/Models/RecordID.h"
 
 #include <QStringEncoder>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -37,8 +38,6 @@ using SampleColumns::Column;
 
 std::size_t indexOf(RecordType type) { return static_cast<std::size_t>(type); }
 
-StoreError storeError(const std::exception& error) { return StoreError(QString::fromUtf8(error.what())); }
-
 // ---- statements, built only from the schema's own names -------------------
 
 std::string tableOf(RecordType type) { return PersistenceSchema::tableName(type).toStdString(); }
@@ -48,23 +47,52 @@ std::string columnList(RecordType type)
     return PersistenceSchema::columnNames(type).join(QStringLiteral(", ")).toStdString();
 }
 
+// A record's own id is written once, when it is inserted. Another program
+// may have stored it in another spelling (case, braces) or unreadable;
+// writing it anew would cut it off from the ports that name it, or clash
+// with another unreadable one.
+bool isWrittenOnce(RecordType type, const QString& column)
+{
+    return (type == RecordType::device || type == RecordType::charger) && column == QLatin1String("id");
+}
+
+// What a column is set to from its bound value, parameter `number`. A port
+// names its charger by the text the charger's id is stored under, whatever
+// its spelling, so that the store's own reference check accepts it.
+QString valueOf(RecordType type, const QString& column, int number)
+{
+    const QString value = QStringLiteral("?%1").arg(number);
+    if (type != RecordType::portAssignment || column != QLatin1String("charger"))
+        return value;
+    return QStringLiteral("coalesce((SELECT id FROM ChargerRecord"
+                          " WHERE upper(replace(replace(id, '{', ''), '}', '')) = %1 ORDER BY id = %1 DESC LIMIT 1),"
+                          " %1)")
+        .arg(value);
+}
+
 std::string insertSql(RecordType type)
 {
     const auto columns = PersistenceSchema::columnNames(type);
-    QStringList marks;
+    QStringList values;
     for (qsizetype i = 0; i < columns.size(); ++i)
-        marks.append(QStringLiteral("?"));
+        values.append(valueOf(type, columns[i], int(i) + 1));
     return "INSERT INTO " + tableOf(type) + " (" + columnList(type) + ") VALUES ("
-           + marks.join(QStringLiteral(", ")).toStdString() + ")";
+           + values.join(QStringLiteral(", ")).toStdString() + ")";
 }
 
+// Every column keeps its parameter, column i being ?i+1, so that a record
+// binds the same way in both statements; the row id comes last. A column
+// written once is left out, its parameter bound and unused.
 std::string updateSql(RecordType type)
 {
+    const auto columns = PersistenceSchema::columnNames(type);
     QStringList assignments;
-    for (const QString& column : PersistenceSchema::columnNames(type))
-        assignments.append(column + QStringLiteral(" = ?"));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (!isWrittenOnce(type, columns[i]))
+            assignments.append(columns[i] + QStringLiteral(" = ") + valueOf(type, columns[i], int(i) + 1));
+    }
     return "UPDATE " + tableOf(type) + " SET " + assignments.join(QStringLiteral(", ")).toStdString()
-           + " WHERE rowid = ?";
+           + " WHERE rowid = ?" + std::to_string(columns.size() + 1);
 }
 
 // Column 0 is the row id; samples have none and read 0 there.
@@ -246,11 +274,13 @@ public:
         const auto c = column();
         return c.isNull() ? std::nullopt : std::optional<Timestamp>(timestampFromMSecs(c.getInt64()));
     }
-    QUuid uuid() { return QUuid::fromString(text()); }
+    // Any spelling of a UUID; an unreadable one reads as the null id, which
+    // names no record.
+    QUuid uuid() { return RecordID::parse(text()).value_or(QUuid()); }
     std::optional<QUuid> optionalUuid()
     {
         const auto value = optionalText();
-        return value ? std::optional<QUuid>(QUuid::fromString(*value)) : std::nullopt;
+        return value ? std::optional<QUuid>(RecordID::parse(*value).value_or(QUuid())) : std::nullopt;
     }
     bool boolean() { return column().getInt64() != 0; }
     void skip() { ++m_index; }
@@ -367,7 +397,7 @@ RawStatement prepare(sqlite3* db, const std::string& sql)
 {
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw StoreError::lastFailureOf(db);
     return RawStatement(prepared);
 }
 
@@ -474,7 +504,7 @@ qint64 insertSample(SQLite::Database& database, SampleInsert& add, const SampleR
     // The key is the table's only uniqueness rule.
     const int code = sqlite3_extended_errcode(db);
     if (code != SQLITE_CONSTRAINT_PRIMARYKEY && code != SQLITE_CONSTRAINT_UNIQUE)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw StoreError::lastFailureOf(db);
     // Another sample of the device at the same millisecond: take the next sequence.
     SQLite::Statement last(database, "SELECT max(sequence) FROM SampleRecord WHERE deviceKey = ? AND timestamp = ?");
     last.bind(1, sample.deviceKey().toStdString());
@@ -483,7 +513,7 @@ qint64 insertSample(SQLite::Database& database, SampleInsert& add, const SampleR
     const qint64 sequence = last.getColumn(0).getInt64() + 1;
     result = add.run(sample.values(), sequence);
     if (result != SQLITE_DONE)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw StoreError::lastFailureOf(db);
     return sequence;
 }
 
@@ -732,7 +762,7 @@ QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType typ
                 records.append(std::move(record));
         }
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
     for (const auto& record : pending.inserted[indexOf(type)])
         records.append(record);
@@ -785,7 +815,7 @@ QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const Fetc
                 stored.append(std::move(record));
         }
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
 
     QList<std::shared_ptr<SampleRecord>> unsaved;
@@ -815,7 +845,7 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
     try {
         keys = descriptor.predicate.deviceKey ? QStringList{*descriptor.predicate.deviceKey} : sampleDeviceKeys();
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
     SamplePredicate perDevice = descriptor.predicate;
     perDevice.deviceKey = QString();  // a placeholder: bound per key below
@@ -863,7 +893,7 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
             sample.chargingState = SampleRecord::chargingStateOf(rawText(at(Column::chargingStateRaw)));
         }
         if (step != SQLITE_DONE)
-            throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+            throw StoreError::lastFailureOf(db);
         if (run.capacity() > 2 * run.size() + 1024)
             run.squeeze();
     }
@@ -896,7 +926,7 @@ qsizetype StoreContext::countSamples(const SamplePredicate& predicate)
         query.executeStep();
         return qsizetype(query.getColumn(0).getInt64());
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
 }
 
@@ -904,12 +934,13 @@ QList<std::shared_ptr<PortAssignmentRecord>> StoreContext::portsOf(const Charger
 {
     const QUuid id = charger.id();
     return fetch<PortAssignmentRecord>(
-        {[id](const PortAssignmentRecord& port) { return port.values().charger == id; }, {}});
+        {[id](const PortAssignmentRecord& port) { return RecordID::same(port.values().charger, id); }, {}});
 }
 
 std::shared_ptr<ChargerRecord> StoreContext::chargerWithID(const QUuid& id)
 {
-    const auto found = fetch<ChargerRecord>({[id](const ChargerRecord& charger) { return charger.id() == id; }, {}});
+    const auto found = fetch<ChargerRecord>(
+        {[id](const ChargerRecord& charger) { return RecordID::same(charger.id(), id); }, {}});
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -994,7 +1025,7 @@ void StoreContext::save()
             throw;
         }
     } catch (const SQLite::Exception& error) {
-        throw storeError(error);
+        throw StoreError::of(error, m_database->getHandle());
     }
 
     for (const auto& [record, id] : written) {

@@ -13,12 +13,14 @@ struct ChargerSpec {
     QByteArray genericJson = {};
 };
 
+// How the setting spells the id of the charger it names.
+enum class Spelling { absent, upper, lower, braced, stale, garbage };
+
 struct ActiveCase {
     const char* name;
     QList<ChargerSpec> chargers;
-    // Index into the chargers whose id the setting holds; -1: absent, -2: a stale id,
-    // -3: the first charger's id in lower case.
-    int selected;
+    int selected;  // index of the charger the setting names (unused when absent, stale or garbage)
+    Spelling spelling;
     int expected;  // index of the active charger, -1 for none
 };
 
@@ -42,12 +44,14 @@ TEST_P(ActiveChargerTest, ChoosesAsTheSidebarAndPanelShowIt)
         chargers.append(record);
     }
     std::optional<QString> selected;
-    if (c.selected >= 0)
-        selected = DeviceKey::uuidText(chargers[c.selected]->id());
-    else if (c.selected == -2)
-        selected = DeviceKey::uuidText(QUuid::createUuid());
-    else if (c.selected == -3)
-        selected = DeviceKey::uuidText(chargers[0]->id()).toLower();
+    switch (c.spelling) {
+    case Spelling::absent: break;
+    case Spelling::upper: selected = DeviceKey::uuidText(chargers[c.selected]->id()); break;
+    case Spelling::lower: selected = DeviceKey::uuidText(chargers[c.selected]->id()).toLower(); break;
+    case Spelling::braced: selected = chargers[c.selected]->id().toString(QUuid::WithBraces).toLower(); break;
+    case Spelling::stale: selected = DeviceKey::uuidText(QUuid::createUuid()); break;
+    case Spelling::garbage: selected = QStringLiteral("not-an-id"); break;
+    }
 
     const auto active = ActiveCharger::choose(chargers, selected);
     if (c.expected < 0) {
@@ -62,14 +66,26 @@ TEST_P(ActiveChargerTest, ChoosesAsTheSidebarAndPanelShowIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActiveChargerTest,
     ::testing::Values(
-        ActiveCase{"NoChargers", {}, -1, -1}, ActiveCase{"NoSettingGivesTheOldest", {{anker()}, {apple()}}, -1, 0},
-        ActiveCase{"StaleSettingGivesTheOldest", {{anker()}, {apple()}}, -2, 0},
-        ActiveCase{"SelectedWins", {{anker()}, {apple()}, {anker()}}, 2, 2},
-        ActiveCase{"MatchIsOnUpperCaseText", {{anker()}, {apple()}}, -3, 0},
-        ActiveCase{"UnknownCatalogIdOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("nope")}}, 1, -1},
-        ActiveCase{"UnreadableGenericOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("generic"), "{"}}, 1, -1},
-        ActiveCase{"UnresolvableOldestWithoutSettingGivesNone", {{QStringLiteral("nope")}, {anker()}}, -1, -1},
-        ActiveCase{"GenericCharger", {{QStringLiteral("generic"), validGeneric}}, -1, 0}),
+        ActiveCase{"NoChargers", {}, 0, Spelling::absent, -1},
+        ActiveCase{"NoSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::absent, 0},
+        ActiveCase{"StaleSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::stale, 0},
+        ActiveCase{"GarbageSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::garbage, 0},
+        ActiveCase{"SelectedWins", {{anker()}, {apple()}, {anker()}}, 2, Spelling::upper, 2},
+        ActiveCase{"LowerCaseSettingNamesTheSameCharger", {{anker()}, {apple()}}, 1, Spelling::lower, 1},
+        ActiveCase{"BracedSettingNamesTheSameCharger", {{anker()}, {apple()}}, 1, Spelling::braced, 1},
+        ActiveCase{
+            "UnknownCatalogIdOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("nope")}}, 1, Spelling::upper, -1},
+        ActiveCase{"UnreadableGenericOfTheSelectedGivesNone",
+                   {{anker()}, {QStringLiteral("generic"), "{"}},
+                   1,
+                   Spelling::upper,
+                   -1},
+        ActiveCase{"UnresolvableOldestWithoutSettingGivesNone",
+                   {{QStringLiteral("nope")}, {anker()}},
+                   0,
+                   Spelling::absent,
+                   -1},
+        ActiveCase{"GenericCharger", {{QStringLiteral("generic"), validGeneric}}, 0, Spelling::absent, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Data/HistoryRepository.h"
 #include "StoreTestSupport.h"
+#include "Support/StoreDamage.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -217,7 +218,7 @@ TEST_F(BackgroundSampleLoaderTest, AnUnreadableStoreIsReportedAndTheNextLoadTrie
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 1; }, 10'000));
     EXPECT_EQ(answers.failed, QList<quint64>{1});
-    EXPECT_FALSE(answers.lastMessage.isEmpty());
+    EXPECT_EQ(answers.lastMessage.toStdString(), "la carpeta o el archivo no existe");
     EXPECT_FALSE(computed);
     EXPECT_FALSE(loader.isLoading());
 
@@ -229,6 +230,32 @@ TEST_F(BackgroundSampleLoaderTest, AnUnreadableStoreIsReportedAndTheNextLoadTrie
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 2; }, 10'000));
     EXPECT_EQ(answers.loaded, QList<quint64>{2});
     EXPECT_EQ(answers.last.times, QList<qint64>{4000});
+}
+
+TEST_F(BackgroundSampleLoaderTest, AFileThatIsNoStoreIsReportedAsDamaged)
+{
+    const QString other = path(QStringLiteral("other.store"));
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+    BackgroundSampleLoader loader(context(), other);
+    Answers answers(loader);
+    loader.load({range(0, 10'000), std::nullopt}, recordTimes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 1; }, 10'000));
+    EXPECT_EQ(answers.failed, QList<quint64>{1});
+    EXPECT_EQ(answers.lastMessage.toStdString(), "el almacén de datos está dañado");
+}
+
+TEST_F(BackgroundSampleLoaderTest, ADamagedStoreIsReportedAsDamaged)
+{
+    ASSERT_TRUE(damagePagesAfterTheFirst(storePath()));
+    BackgroundSampleLoader loader(context());
+    Answers answers(loader);
+    loader.load({range(0, 10'000), std::nullopt}, recordTimes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 1; }, 10'000));
+    EXPECT_EQ(answers.failed, QList<quint64>{1});
+    EXPECT_EQ(answers.lastMessage.toStdString(), "el almacén de datos está dañado");
 }
 
 TEST_F(BackgroundSampleLoaderTest, AnExceptionFromTheComputationIsReported)

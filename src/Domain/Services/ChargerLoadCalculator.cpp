@@ -15,6 +15,16 @@ const PortAssignment* firstAssignment(const QList<PortAssignment>& assignments, 
     return found == assignments.cend() ? nullptr : &*found;
 }
 
+// The assignment that puts a device on `port`, if any: an estimate alone
+// does not occupy a port.
+const PortAssignment* occupant(const QList<PortAssignment>& assignments, const PortSpec& port)
+{
+    const PortAssignment* assignment = firstAssignment(assignments, port.id);
+    if (!assignment || (!assignment->deviceName && !assignment->deviceKey))
+        return nullptr;
+    return assignment;
+}
+
 // The device's own input power when it is a real, finite figure.
 std::optional<SourcedValue> realInputPower(const PortAssignment& assignment,
                                            const QHash<QString, DeviceReading>& readings)
@@ -48,9 +58,8 @@ ChargerLoad load(const ChargerProfile& profile, const QList<PortAssignment>& ass
     ChargerLoad result;
     result.ports.reserve(profile.ports.size());
     for (const auto& port : profile.ports) {
-        const PortAssignment* assignment = firstAssignment(assignments, port.id);
-        // An estimate alone does not occupy a port.
-        if (!assignment || (!assignment->deviceName && !assignment->deviceKey)) {
+        const PortAssignment* assignment = occupant(assignments, port);
+        if (!assignment) {
             result.ports.append({port, std::nullopt, SourcedValue::unavailable(QStringLiteral("Puerto libre"))});
             continue;
         }
@@ -74,6 +83,12 @@ ChargerLoad load(const ChargerProfile& profile, const QList<PortAssignment>& ass
     }
     result.totalMaxWatts = profile.totalMaxWatts;
     return result;
+}
+
+int portsInUse(const ChargerProfile& profile, const QList<PortAssignment>& assignments)
+{
+    return int(std::count_if(profile.ports.cbegin(), profile.ports.cend(),
+                             [&](const PortSpec& port) { return occupant(assignments, port) != nullptr; }));
 }
 
 }  // namespace ChargerLoadCalculator

@@ -19,4 +19,9 @@ namespace ChargerLoadCalculator {
 ChargerLoad load(const ChargerProfile& profile, const QList<PortAssignment>& assignments,
                  const QHash<QString, DeviceReading>& readings);
 
+// The ports in use, as every screen counts them: the profile's ports whose
+// first assignment names a device (an estimate alone does not occupy a
+// port). Always load(…).occupiedPorts for the same profile and assignments.
+int portsInUse(const ChargerProfile& profile, const QList<PortAssignment>& assignments);
+
 }  // namespace ChargerLoadCalculator

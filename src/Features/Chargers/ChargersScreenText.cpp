@@ -2,6 +2,7 @@
 
 #include "Core/Format.h"
 #include "Core/TypedInput.h"
+#include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/NumberText.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ QList<LegendItem> legend(const ChargerLoad& load)
 QString genericEditorID(const std::optional<QUuid>& charger, ChargerStyle style)
 {
     if (charger)
-        return charger->toString(QUuid::WithoutBraces).toUpper();
+        return DeviceKey::uuidText(*charger);
     return QStringLiteral("new.") + storedForm(style);
 }
 

@@ -24,6 +24,7 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "Domain/Models/DeviceKey.h"
+#include "Domain/Models/RecordID.h"
 #include "Domain/Services/ChargerLoadCalculator.h"
 #include "Features/Chargers/ChargersScreenText.h"
 #include "Features/Chargers/GenericChargerEditor.h"
@@ -200,7 +201,7 @@ std::shared_ptr<ChargerRecord> ChargersView::shownCharger()
     const auto chargers = m_chargers->results();
     const auto selected = m_env.settings().selectedChargerID();
     for (const auto& charger : chargers)
-        if (selected && DeviceKey::uuidText(charger->id()) == *selected)
+        if (RecordID::names(selected, charger->id()))
             return charger;
     return chargers.isEmpty() ? nullptr : chargers.first();
 }

@@ -10,6 +10,7 @@
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Domain/Models/RecordID.h"
 #include "Features/Chargers/PortCardText.h"
 #include "Features/Chargers/PortEstimate.h"
 
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,11 +65,11 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     for (const auto& device : m_inputs.devices)
         picker->addItem(device->name(), device->id());
     const auto assignment = m_inputs.charger ? m_inputs.charger->assignment(portID) : nullptr;
-    int current = 0;
-    if (assignment && assignment->deviceID()) {
-        current = picker->findData(*assignment->deviceID());
-    }
-    picker->setCurrentIndex(current);
+    // A device that is gone leaves the port free, so the picker shows "Libre".
+    const std::optional<QUuid> deviceID = assignment ? assignment->deviceID() : std::nullopt;
+    const auto device = std::find_if(m_inputs.devices.cbegin(), m_inputs.devices.cend(),
+                                     [&](const auto& candidate) { return RecordID::same(deviceID, candidate->id()); });
+    picker->setCurrentIndex(device == m_inputs.devices.cend() ? 0 : int(device - m_inputs.devices.cbegin()) + 1);
     connect(picker, &QComboBox::activated, this, &PortCard::chooseDevice);
     column->addWidget(picker);
 

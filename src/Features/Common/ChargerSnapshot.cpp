@@ -3,6 +3,8 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
+#include "Domain/Models/RecordID.h"
+#include "Domain/Services/ChargerLoadCalculator.h"
 
 #include <algorithm>
 
@@ -16,12 +18,6 @@ ChargerSnapshot ChargerSnapshot::of(const ChargerRecord& charger)
     return snapshot;
 }
 
-int ChargerSnapshot::portsWithDevice() const
-{
-    return int(
-        std::count_if(ports.cbegin(), ports.cend(), [](const PortSlot& slot) { return slot.deviceID.has_value(); }));
-}
-
 QList<PortAssignment> portAssignments(const ChargerSnapshot& charger,
                                       const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
@@ -29,16 +25,21 @@ QList<PortAssignment> portAssignments(const ChargerSnapshot& charger,
     result.reserve(charger.ports.size());
     for (const auto& slot : charger.ports) {
         PortAssignment assignment{slot.portID, std::nullopt, std::nullopt, slot.estimatedWatts};
-        if (slot.deviceID) {
-            const auto device = std::find_if(devices.cbegin(), devices.cend(), [&](const auto& candidate) {
-                return candidate && candidate->id() == *slot.deviceID;
-            });
-            if (device != devices.cend()) {
-                assignment.deviceName = (*device)->name();
-                assignment.deviceKey = (*device)->readingKey();
-            }
+        const auto device = std::find_if(devices.cbegin(), devices.cend(), [&](const auto& candidate) {
+            return candidate && RecordID::same(slot.deviceID, candidate->id());
+        });
+        if (device != devices.cend()) {
+            assignment.deviceName = (*device)->name();
+            assignment.deviceKey = (*device)->readingKey();
         }
         result.append(assignment);
     }
     return result;
+}
+
+int portsInUse(const ChargerSnapshot& charger, const QList<std::shared_ptr<DeviceRecord>>& devices)
+{
+    if (!charger.profile)
+        return 0;
+    return ChargerLoadCalculator::portsInUse(*charger.profile, portAssignments(charger, devices));
 }

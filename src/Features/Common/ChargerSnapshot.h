@@ -33,9 +33,6 @@ struct ChargerSnapshot {
 
     static ChargerSnapshot of(const ChargerRecord& charger);
 
-    // Port records that name a device, whether or not that device still exists.
-    int portsWithDevice() const;
-
     bool operator==(const ChargerSnapshot&) const = default;
 };
 
@@ -45,3 +42,7 @@ struct ChargerSnapshot {
 // port free, keeping its estimate.
 QList<PortAssignment> portAssignments(const ChargerSnapshot& charger,
                                       const QList<std::shared_ptr<DeviceRecord>>& devices);
+
+// The charger's ports in use (ChargerLoadCalculator::portsInUse): a port
+// whose device is gone is free; none without a resolved profile.
+int portsInUse(const ChargerSnapshot& charger, const QList<std::shared_ptr<DeviceRecord>>& devices);

@@ -15,10 +15,10 @@ QList<std::shared_ptr<DeviceRecord>> connectedDevices(const QList<std::shared_pt
     return result;
 }
 
-QString portsInUseText(const ChargerSnapshot& activeCharger)
+QString portsInUseText(const ChargerSnapshot& activeCharger, const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
     const qsizetype ports = activeCharger.profile ? activeCharger.profile->ports.size() : 0;
-    return QString::number(activeCharger.portsWithDevice()) + QStringLiteral(" de ") + QString::number(ports)
+    return QString::number(portsInUse(activeCharger, devices)) + QStringLiteral(" de ") + QString::number(ports)
            + QStringLiteral(" puertos en uso");
 }
 

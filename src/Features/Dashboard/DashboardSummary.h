@@ -21,10 +21,10 @@ namespace DashboardSummary {
 QList<std::shared_ptr<DeviceRecord>> connectedDevices(const QList<std::shared_ptr<DeviceRecord>>& devices,
                                                       const QHash<QString, DeviceReading>& readings);
 
-// "2 de 6 puertos en uso": port records holding a device id (live or not) of
-// the active charger, out of its profile's ports, 0 when the profile does not
-// resolve ("1 de 0 puertos en uso").
-QString portsInUseText(const ChargerSnapshot& activeCharger);
+// "2 de 6 puertos en uso": the active charger's ports in use (a device on
+// them, live or not; a port whose device is gone is free) out of its
+// profile's ports, "0 de 0" when the profile does not resolve.
+QString portsInUseText(const ChargerSnapshot& activeCharger, const QList<std::shared_ptr<DeviceRecord>>& devices);
 
 // The alerts section's title detail: the count of every unread alert followed
 // by " sin leer"; none without unread alerts.

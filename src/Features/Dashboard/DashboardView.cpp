@@ -16,6 +16,8 @@
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Domain/Models/DeviceKey.h"
+#include "Domain/Models/RecordID.h"
 #include "Features/Alerts/AlertRow.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Dashboard/ChargerHeroCard.h"
@@ -43,8 +45,6 @@ namespace {
 
 using Stack::column;
 using Stack::row;
-
-QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 // The one charger's name, not interactive, on a navy capsule.
 class NamePill final : public QWidget {
@@ -189,8 +189,8 @@ QWidget* DashboardView::chargerPicker(const QList<std::shared_ptr<ChargerRecord>
     combo->setObjectName(QStringLiteral("chargerPicker"));
     combo->setAccessibleName(QStringLiteral("Cargador"));
     for (const auto& charger : chargers) {
-        combo->addItem(charger->name(), idText(charger->id()));
-        if (activeID && charger->id() == *activeID)
+        combo->addItem(charger->name(), DeviceKey::uuidText(charger->id()));
+        if (RecordID::same(activeID, charger->id()))
             combo->setCurrentIndex(combo->count() - 1);
     }
     layout->addWidget(combo, 1);
@@ -217,7 +217,7 @@ void DashboardView::rebuild(unsigned parts)
     std::optional<int> active;
     if (const auto selected = m_env.settings().selectedChargerID()) {
         for (int i = 0; i < chargers.size() && !active; ++i)
-            if (idText(chargers.at(i).id) == *selected)
+            if (RecordID::names(selected, chargers.at(i).id))
                 active = i;
     }
     if (!active && !chargers.isEmpty())
@@ -258,7 +258,8 @@ void DashboardView::rebuild(unsigned parts)
     replace(chargerPart, 1, [&] { return chargerCard(charger, devices, readings); });
     if (parts & devicesPart) {
         const auto connected = DashboardSummary::connectedDevices(devices, readings);
-        ShownDevices shown{charger ? std::optional(DashboardSummary::portsInUseText(*charger)) : std::nullopt, {}};
+        ShownDevices shown{charger ? std::optional(DashboardSummary::portsInUseText(*charger, devices)) : std::nullopt,
+                           {}};
         for (const auto& device : connected)
             shown.devices.append({device->id().toString(), device->name(), device->model(), device->displaySymbol()});
         if (shown == m_shownDevices) {
@@ -330,9 +331,9 @@ QWidget* DashboardView::devicesSection(const ChargerSnapshot* charger, const QLi
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("connectedDevices"));
     auto* layout = column(section, 12);
-    auto* title = new SectionTitle(QStringLiteral("Dispositivos conectados"),
-                                   charger ? std::optional(DashboardSummary::portsInUseText(*charger)) : std::nullopt,
-                                   section);
+    auto* title = new SectionTitle(
+        QStringLiteral("Dispositivos conectados"),
+        charger ? std::optional(DashboardSummary::portsInUseText(*charger, devices)) : std::nullopt, section);
     title->setObjectName(QStringLiteral("connectedDevicesTitle"));
     layout->addWidget(title);
     const auto connected = DashboardSummary::connectedDevices(devices, readings);

@@ -1,6 +1,7 @@
 #include "Features/Dashboard/DevicePortLabel.h"
 
 #include "DesignSystem/PlainText.h"
+#include "Domain/Models/RecordID.h"
 
 #include <algorithm>
 
@@ -10,8 +11,9 @@ namespace {
 
 std::optional<QString> labelOn(const ChargerSnapshot& charger, const QUuid& deviceID)
 {
-    const auto slot = std::find_if(charger.ports.cbegin(), charger.ports.cend(),
-                                   [&](const PortSlot& candidate) { return candidate.deviceID == deviceID; });
+    const auto slot = std::find_if(charger.ports.cbegin(), charger.ports.cend(), [&](const PortSlot& candidate) {
+        return RecordID::same(candidate.deviceID, deviceID);
+    });
     if (slot == charger.ports.cend() || !charger.profile)
         return std::nullopt;
     const auto& ports = charger.profile->ports;
@@ -35,7 +37,7 @@ std::optional<QString> find(const QUuid& deviceID, const std::optional<QUuid>& a
 {
     if (activeChargerID) {
         for (const auto& charger : chargers) {
-            if (charger.id == *activeChargerID) {
+            if (RecordID::same(charger.id, *activeChargerID)) {
                 if (auto label = labelOn(charger, deviceID))
                     return label;
                 break;
@@ -43,7 +45,7 @@ std::optional<QString> find(const QUuid& deviceID, const std::optional<QUuid>& a
         }
     }
     for (const auto& charger : chargers) {
-        if (activeChargerID && charger.id == *activeChargerID)
+        if (RecordID::same(activeChargerID, charger.id))
             continue;
         if (auto label = labelOn(charger, deviceID))
             return label;

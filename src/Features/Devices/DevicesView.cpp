@@ -13,6 +13,8 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
+#include "Domain/Models/DeviceKey.h"
+#include "Domain/Models/RecordID.h"
 #include "Features/Devices/DeviceDetailView.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceList.h"
@@ -36,8 +38,6 @@
 namespace {
 
 constexpr int selectionRole = Qt::UserRole;
-
-QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 class Divider final : public QWidget {
 public:
@@ -126,7 +126,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
             return;
         const QVariant id = item->data(selectionRole);
         if (id.isValid())
-            select(QUuid(id.toString()));
+            select(RecordID::parse(id.toString()));
     });
     column->addWidget(listHolder, 1);
     row->addWidget(listColumn);
@@ -222,7 +222,7 @@ void DevicesView::rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& device
             Row row;
             row.device = device;
             row.item = new QListWidgetItem;
-            row.item->setData(selectionRole, idText(device->id()));
+            row.item->setData(selectionRole, DeviceKey::uuidText(device->id()));
             row.item->setData(DeviceRowDelegate::KindRole, DeviceRowDelegate::device);
             updateRow(row);
             m_list->addItem(row.item);
@@ -345,7 +345,7 @@ void DevicesView::syncListSelection()
 {
     QListWidgetItem* current = nullptr;
     for (const Row& row : std::as_const(m_rows))
-        if (m_selectedID == row.device->id())
+        if (RecordID::same(m_selectedID, row.device->id()))
             current = row.item;
     if (m_list->currentItem() != current)
         m_list->setCurrentItem(current);
@@ -358,7 +358,7 @@ void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices
     std::shared_ptr<DeviceRecord> shown;
     if (m_selectedID) {
         const auto found = std::find_if(devices.begin(), devices.end(),
-                                        [&](const auto& device) { return device->id() == *m_selectedID; });
+                                        [&](const auto& device) { return RecordID::same(m_selectedID, device->id()); });
         if (found != devices.end())
             shown = *found;
     }
@@ -403,13 +403,13 @@ void DevicesView::deleteDevice(const std::shared_ptr<DeviceRecord>& device)
     StoreContext& context = m_env.mainContext();
     try {
         for (const auto& assignment : context.fetch<PortAssignmentRecord>()) {
-            if (assignment->deviceID() == device->id())
+            if (RecordID::same(assignment->deviceID(), device->id()))
                 assignment->setDeviceID(std::nullopt);
         }
     } catch (const StoreError&) {
         // The ports keep pointing at the gone device; the delete goes on.
     }
-    if (m_selectedID == device->id())
+    if (RecordID::same(m_selectedID, device->id()))
         m_selectedID.reset();
     context.deleteRecord(device);
     try {
@@ -424,7 +424,9 @@ void DevicesView::deleteDevice(const std::shared_ptr<DeviceRecord>& device)
 
 void DevicesView::openEditor(std::shared_ptr<DeviceRecord> device, std::optional<DeviceReading> detection)
 {
-    const QString id = device ? idText(device->id()) : detection ? detection->deviceKey : QStringLiteral("new");
+    const QString id = device      ? DeviceKey::uuidText(device->id())
+                       : detection ? detection->deviceKey
+                                   : QStringLiteral("new");
     // A sheet already showing this target stays; one for another target is
     // replaced. A closed sheet may still await its deletion.
     if (m_editor && m_editor->isVisible() && m_editorID == id)

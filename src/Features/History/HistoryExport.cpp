@@ -1,23 +1,16 @@
 #include "Features/History/HistoryExport.h"
 
 #include "Domain/Services/CSVExporter.h"
-
-#include <QSaveFile>
+#include "Platform/AtomicFileWriter.h"
+#include "Platform/FailureReason.h"
 
 namespace HistoryExport {
 
 std::optional<QString> writeCsv(const QString& path, const QList<PowerSample>& samples)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (!CSVExporter::write(samples, file)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+    AtomicFileWriter file(path);
+    if (!file.open() || !CSVExporter::write(samples, file.device()) || !file.commit())
+        return FailureReason::ofErrno(file.error());
     return std::nullopt;
 }
 

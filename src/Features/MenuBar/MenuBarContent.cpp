@@ -5,12 +5,10 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
-#include "Data/PortAssignmentRecord.h"
 #include "Domain/Models/NumberText.h"
-#include "Domain/Models/PortAssignment.h"
 #include "Domain/Services/ChargerLoadCalculator.h"
+#include "Features/Common/ChargerSnapshot.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace MenuBarContent {
@@ -29,20 +27,8 @@ std::optional<DeviceReading> readingOf(const DeviceRecord& device, const QHash<Q
 
 ChargerBlock chargerBlock(const ActiveCharger& active, const PanelInputs& inputs)
 {
-    QList<PortAssignment> assignments;
-    for (const auto& port : active.charger->ports()) {
-        PortAssignment assignment{port->portID(), std::nullopt, std::nullopt, port->estimatedWatts()};
-        if (const auto& deviceID = port->deviceID()) {
-            const auto device = std::find_if(inputs.devices.cbegin(), inputs.devices.cend(),
-                                             [&](const auto& record) { return record->id() == *deviceID; });
-            if (device != inputs.devices.cend()) {
-                assignment.deviceName = (*device)->name();
-                assignment.deviceKey = (*device)->readingKey();
-            }
-        }
-        assignments.append(std::move(assignment));
-    }
-    const ChargerLoad load = ChargerLoadCalculator::load(active.profile, assignments, inputs.readings);
+    const ChargerLoad load = ChargerLoadCalculator::load(
+        active.profile, portAssignments(ChargerSnapshot::of(*active.charger), inputs.devices), inputs.readings);
 
     ChargerBlock block;
     block.chargerID = active.charger->id();

@@ -1,10 +1,8 @@
 #include "Features/Shell/SidebarContent.h"
 
 #include "Data/ChargerRecord.h"
-#include "Data/PortAssignmentRecord.h"
 #include "Domain/Models/NumberText.h"
-
-#include <algorithm>
+#include "Features/Common/ChargerSnapshot.h"
 
 namespace SidebarContent {
 
@@ -21,13 +19,12 @@ QString chargerCaption(const ChargerProfile& profile)
            + QString::number(profile.ports.size()) + QStringLiteral(" puertos");
 }
 
-std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active)
+std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active,
+                                       const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
     if (!active)
         return std::nullopt;
-    const auto ports = active->charger->ports();
-    const bool hasDevice = std::any_of(ports.cbegin(), ports.cend(),
-                                       [](const auto& port) { return port->deviceID().has_value(); });
+    const bool hasDevice = portsInUse(ChargerSnapshot::of(*active->charger), devices) >= 1;
     return ChargerCard{active->charger->name(), hasDevice, chargerCaption(active->profile)};
 }
 

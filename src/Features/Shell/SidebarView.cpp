@@ -4,6 +4,7 @@
 #include "Core/AppSettings.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
+#include "Data/DeviceRecord.h"
 #include "DesignSystem/Components/BrandMark.h"
 #include "DesignSystem/Components/Divider.h"
 #include "DesignSystem/Components/TextLabel.h"
@@ -66,9 +67,11 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
 
     StoreContext& context = env.mainContext();
     m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
+    m_devices = new LiveQuery<DeviceRecord>(context, {}, this);
     m_unread = new LiveQuery<AlertEventRecord>(
         context, {[](const AlertEventRecord& alert) { return !alert.isRead(); }, {}}, this);
     connect(m_chargers, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
+    connect(m_devices, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
     connect(m_unread, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshBadge);
     // The dot follows the assignments, which are records of their own.
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
@@ -114,7 +117,7 @@ void SidebarView::refreshBadge()
 void SidebarView::refreshCard()
 {
     const auto card = SidebarContent::chargerCard(
-        ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()));
+        ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()), m_devices->results());
     m_card->setVisible(card.has_value());
     if (card)
         m_card->setCard(*card);

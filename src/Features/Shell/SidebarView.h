@@ -9,6 +9,7 @@
 class AlertEventRecord;
 class ChargerCardButton;
 class ChargerRecord;
+class DeviceRecord;
 class SidebarRow;
 class ViewEnvironment;
 
@@ -36,6 +37,7 @@ private:
 
     ViewEnvironment& m_env;
     LiveQuery<ChargerRecord>* m_chargers = nullptr;
+    LiveQuery<DeviceRecord>* m_devices = nullptr;  // whether the ports' devices still exist
     LiveQuery<AlertEventRecord>* m_unread = nullptr;
     QList<SidebarRow*> m_rows;
     ChargerCardButton* m_card = nullptr;

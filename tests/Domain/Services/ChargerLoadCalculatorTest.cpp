@@ -231,3 +231,38 @@ TEST(ChargerLoadCalculator, OnlyTheFirstAssignmentOfAPortCounts)
     EXPECT_EQ(load.estimatedWatts, 10.0);
     EXPECT_EQ(load.ports[1].power, SourcedValue::unavailable(freePort));
 }
+
+namespace {
+
+struct InUseCase {
+    const char* name;
+    QList<PortAssignment> assignments;
+    int expected;
+};
+
+void PrintTo(const InUseCase& c, std::ostream* os) { *os << c.name; }
+
+class PortsInUse : public ::testing::TestWithParam<InUseCase> {};
+
+TEST_P(PortsInUse, CountsThePortsTheLoadOccupies)
+{
+    const InUseCase& c = GetParam();
+    EXPECT_EQ(ChargerLoadCalculator::portsInUse(hundredWattCharger(), c.assignments), c.expected);
+    EXPECT_EQ(ChargerLoadCalculator::load(hundredWattCharger(), c.assignments, {}).occupiedPorts, c.expected);
+}
+
+const PortAssignment gone{QStringLiteral("C2"), std::nullopt, std::nullopt, 12.0};  // its device no longer exists
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortsInUse,
+    ::testing::Values(InUseCase{"NoAssignments", {}, 0},
+                      InUseCase{"DevicesOnTwoPorts", {device("C1", "a"), device("C3", "b")}, 2},
+                      InUseCase{"EstimateAloneIsFree", {{"C1", std::nullopt, std::nullopt, 25.0}}, 0},
+                      InUseCase{"PortWhoseDeviceIsGoneIsFree", {device("C1", "a"), gone}, 1},
+                      InUseCase{"OnlyTheFirstAssignmentOfAPortCounts", {gone, device("C2", "late")}, 0},
+                      InUseCase{"DuplicateAssignmentsCountThePortOnce", {device("C1", "a"), device("C1", "b")}, 1},
+                      InUseCase{"PortsOutsideTheProfileAreNotCounted", {device("C9", "a"), device("c1", "b")}, 0},
+                      InUseCase{"KeyAloneOccupies", {{"C3", std::nullopt, QStringLiteral("usb.1"), std::nullopt}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -32,7 +32,6 @@ TEST(ChargerSnapshot, ReadsAStoredChargerWithItsPortRecordsInOrder)
     EXPECT_EQ(snapshot.profile, charger->profile());
     EXPECT_EQ(snapshot.ports, (QList<PortSlot>{{QStringLiteral("C2"), std::nullopt, std::nullopt},
                                                {QStringLiteral("C1"), phone, 12.5}}));
-    EXPECT_EQ(snapshot.portsWithDevice(), 1);
 }
 
 TEST(ChargerSnapshot, AssignmentsNameTheRegisteredDeviceOrLeaveThePortFree)

@@ -21,21 +21,29 @@ TEST(DashboardSummary, ConnectedDevicesAreRegisteredOnesWithALiveReading)
     EXPECT_TRUE(DashboardSummary::connectedDevices({silent}, readings).isEmpty());
 }
 
-TEST(DashboardSummary, PortsInUseCountRecordsWithADeviceOutOfTheProfilePorts)
+TEST(DashboardSummary, PortsInUseCountPortsWithARegisteredDeviceOutOfTheProfilePorts)
 {
+    const auto phone = device(QStringLiteral("iPhone"), DeviceCategory::smartphone, QStringLiteral("usb.1"));
+    const auto watch = device(QStringLiteral("Reloj"), DeviceCategory::smartwatch);
+    const QList<std::shared_ptr<DeviceRecord>> devices{phone, watch};
     ChargerSnapshot anker{QUuid::createUuid(), QStringLiteral("Anker"), ChargerProfile::ankerPrimeA2683(), {}};
     for (const char* port : {"A1", "A2", "C1", "C2", "C3", "C4"})
         anker.ports.append(PortSlot{QString::fromLatin1(port), std::nullopt, 5.0});
-    EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("0 de 6 puertos en uso"));
-    anker.ports[1].deviceID = QUuid::createUuid();
-    anker.ports[4].deviceID = QUuid::createUuid();  // a device without reading counts too
-    EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("2 de 6 puertos en uso"));
-    // m counts the profile's ports, not the records: a stale extra record changes only n.
-    anker.ports.append(PortSlot{QStringLiteral("C9"), QUuid::createUuid(), std::nullopt});
-    EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("3 de 6 puertos en uso"));
-    // A profile that does not resolve has no ports, the quirk "n de 0" included.
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker, devices), QStringLiteral("0 de 6 puertos en uso"));
+    anker.ports[1].deviceID = phone->id();
+    anker.ports[4].deviceID = watch->id();  // a device without reading counts too
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker, devices), QStringLiteral("2 de 6 puertos en uso"));
+    // A port whose device is gone is free, whatever estimate it keeps.
+    anker.ports[5].deviceID = QUuid::createUuid();
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker, devices), QStringLiteral("2 de 6 puertos en uso"));
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker, {phone}), QStringLiteral("1 de 6 puertos en uso"));
+    // Only the ports of the profile are counted, each once.
+    anker.ports.append(PortSlot{QStringLiteral("C9"), phone->id(), std::nullopt});
+    anker.ports.append(PortSlot{QStringLiteral("A2"), watch->id(), std::nullopt});
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker, devices), QStringLiteral("2 de 6 puertos en uso"));
+    // A profile that does not resolve has no ports, so none in use.
     anker.profile.reset();
-    EXPECT_EQ(DashboardSummary::portsInUseText(anker), QStringLiteral("3 de 0 puertos en uso"));
+    EXPECT_EQ(DashboardSummary::portsInUseText(anker, devices), QStringLiteral("0 de 0 puertos en uso"));
 }
 
 TEST(DashboardSummary, UnreadAlertsShowTheirCountAndTheNewestFive)

@@ -5,6 +5,9 @@
 #include "Domain/Services/CSVExporter.h"
 #include "Features/History/HistoryText.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/StoreDamage.h"
+#include "Support/TestFiles.h"
+#include "Support/WriteLimits.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -274,10 +277,29 @@ TEST_F(HistoryViewTest, AFailedExportShowsItsNoteAndKeepsThePage)
     waitForLoad(*view);
     m_chosenPath = m_files.filePath(QStringLiteral("no/such/folder/h.csv"));
     exportNow(*view);
-    EXPECT_TRUE(note(*view).startsWith("No se pudo exportar: ")) << note(*view).toStdString();
-    EXPECT_GT(note(*view).size(), QStringLiteral("No se pudo exportar: ").size());
+    EXPECT_EQ(note(*view).toStdString(), "No se pudo exportar: la carpeta o el archivo no existe");
     EXPECT_EQ(peak(*view), "Pico: 5,0 W");
     EXPECT_TRUE(exportEnabled(*view));
+}
+
+TEST_F(HistoryViewTest, AnExportPastTheFileSizeLimitSaysSoAndKeepsTheOldFile)
+{
+    TestEnvironment env;
+    QList<PowerSample> samples;
+    for (int i = 0; i < 500; ++i)
+        samples.append(sampleAt(ago(3600 + i * 60), "mac.internal", "Mac", 20));
+    addSamples(env, samples);
+    auto view = makeView(env);
+    waitForLoad(*view);
+    m_chosenPath = m_files.filePath(QStringLiteral("h.csv"));
+    writeFile(*m_chosenPath, "anterior");
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.applied());
+        exportNow(*view);
+    }
+    EXPECT_EQ(note(*view).toStdString(), "No se pudo exportar: el archivo supera el tamaño máximo permitido");
+    EXPECT_EQ(contents(*m_chosenPath), "anterior");
 }
 
 // A store file, so that a read can be made to fail.
@@ -320,4 +342,14 @@ TEST_F(HistoryViewStoreFileTest, AfterAFailedReloadTheOldSamplesAreNotExportedUn
     EXPECT_EQ(note(*view), QString());
     EXPECT_EQ(peak(*view), "Pico: 20 W");
     EXPECT_TRUE(exportEnabled(*view));
+}
+
+TEST_F(HistoryViewStoreFileTest, ADamagedStoreIsNamedInTheNote)
+{
+    TestEnvironment env(StoreContainer::open(storePath()));
+    addAges(env);
+    ASSERT_TRUE(damagePagesAfterTheFirst(storePath()));
+    auto view = makeView(env);
+    waitForLoad(*view);
+    EXPECT_EQ(note(*view).toStdString(), "No se pudo leer el historial: el almacén de datos está dañado");
 }

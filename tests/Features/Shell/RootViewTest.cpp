@@ -160,9 +160,15 @@ TEST_F(RootViewTest, ChargerCardFollowsChargersAndTheSelectedOne)
     EXPECT_EQ(card->text(), QStringLiteral("Pared"));
     EXPECT_EQ(card->accessibleDescription(), QStringLiteral("140 W · 1 puertos"));
 
-    apple->ports().first()->setDeviceID(QUuid::createUuid());
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    apple->ports().first()->setDeviceID(phone->id());
     EXPECT_TRUE(card->card().hasDevice);
     EXPECT_EQ(dot->color(), OC::Palette::green);
+
+    // The device goes, its port stays assigned to it and counts as free.
+    env.mainContext().deleteRecord(phone);
+    EXPECT_FALSE(card->card().hasDevice);
+    EXPECT_EQ(dot->color(), OC::Palette::gray);
 
     // An unresolvable profile of the selected charger hides the card.
     apple->setProfileID(QStringLiteral("acme.9000"));

@@ -62,26 +62,31 @@ TEST(SidebarContent, CaptionTruncatesWattsAndAlwaysSaysPuertos)
     EXPECT_EQ(SidebarContent::chargerCaption(ChargerProfile::ankerPrimeA2683()), QStringLiteral("200 W · 6 puertos"));
 }
 
-TEST(SidebarContent, CardDotLooksOnlyAtAssignedDeviceIDs)
+TEST(SidebarContent, CardDotLightsOnlyForAPortWithARegisteredDevice)
 {
     TestEnvironment env;
     const auto charger = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
     const auto active = [&] { return ActiveCharger::choose({charger}, std::nullopt); };
 
-    auto card = SidebarContent::chargerCard(active());
+    auto card = SidebarContent::chargerCard(active(), {phone});
     ASSERT_TRUE(card);
     EXPECT_EQ(card->name, QStringLiteral("Escritorio"));
     EXPECT_EQ(card->caption, QStringLiteral("200 W · 6 puertos"));
     EXPECT_FALSE(card->hasDevice);
 
     charger->ports()[3]->setEstimatedWatts(30);
-    EXPECT_FALSE(SidebarContent::chargerCard(active())->hasDevice);
+    EXPECT_FALSE(SidebarContent::chargerCard(active(), {phone})->hasDevice);
 
-    // A device no longer registered still counts: the card does not look it up.
+    // A device no longer registered leaves its port free.
     charger->ports()[4]->setDeviceID(QUuid::createUuid());
-    EXPECT_TRUE(SidebarContent::chargerCard(active())->hasDevice);
+    EXPECT_FALSE(SidebarContent::chargerCard(active(), {phone})->hasDevice);
 
-    EXPECT_FALSE(SidebarContent::chargerCard(std::nullopt));
+    charger->ports()[5]->setDeviceID(phone->id());
+    EXPECT_TRUE(SidebarContent::chargerCard(active(), {phone})->hasDevice);
+    EXPECT_FALSE(SidebarContent::chargerCard(active(), {})->hasDevice);
+
+    EXPECT_FALSE(SidebarContent::chargerCard(std::nullopt, {phone}));
 }
 
 }  // namespace
