@@ -1,6 +1,8 @@
+#include "Features/Common/ChartScale.h"
 #include "Features/Dashboard/DashboardView.h"
 #include "Features/Dashboard/DeviceLiveCardText.h"
 #include "Features/Dashboard/PowerChart.h"
+#include "Features/Dashboard/PowerChartScale.h"
 #include "Features/Dashboard/PowerTimelineSummary.h"
 
 #include "DesignSystem/Components/LevelBar.h"
@@ -128,6 +130,13 @@ TEST(DashboardOutOfRangeReadings, AreLeftOutOfTheCardAndTheTotal)
 // The power chart's axis with points no power can have among real ones.
 TEST(DashboardOutOfRangeChart, KeepsTheAxisOfTheRealPoints)
 {
+    PowerChartSeries line{QStringLiteral("iPad"), {}, 0};
+    for (const double watts : {20.0, infinity, -infinity, 1e308, notANumber, 5e6, 23.0})
+        line.points.append({timestampFromMSecs(1'700'000'000'000 + line.points.size() * 30'000), watts});
+    EXPECT_DOUBLE_EQ(PowerChart::yUpperBound({line}, std::nullopt), 23 * 1.15);
+    EXPECT_DOUBLE_EQ(PowerChart::yUpperBound({line}, infinity), 23 * 1.15);
+    EXPECT_EQ(PowerChart::yUpperBound({}, 1e300), ChartScale::largestValue);
+
     QList<PowerSample> plain;
     for (int i = 0; i < 4; ++i)
         plain.append(ScreenRulesSupport::sample(i * 30, QStringLiteral("iPad"), 20.0 + i));

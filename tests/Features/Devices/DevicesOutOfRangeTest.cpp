@@ -178,4 +178,28 @@ TEST(DevicesOutOfRangeReadings, LevelsOutsideZeroToAHundredAreNoLevel)
     EXPECT_EQ(DeviceDetailText::sliderLevel(100), 100);
 }
 
+// A record changed in memory by a caller, not read from the store.
+TEST(DevicesOutOfRangeRecords, AnUnreadableLevelIsNoLevelInTheEditorAndTheHistory)
+{
+    LocaleScope spanish;
+    const auto device = ScreenRulesSupport::device(QStringLiteral("Reloj"));
+    device->setManualBatteryLevel(1e308);
+    const DeviceEditorForm form = DeviceEditorForm::from(*device);
+    EXPECT_FALSE(form.hasLevel);
+    EXPECT_EQ(form.levelText(), QStringLiteral("50 %"));
+    EXPECT_EQ(DeviceDetailText::manualOrUnavailable(*device).value, std::nullopt);
+
+    QList<PowerSample> history;
+    for (const double level : {40.0, 150.0, -5.0, infinity, 45.0}) {
+        PowerSample s;
+        s.timestamp = timestampFromMSecs(1'700'000'000'000 + history.size() * 60'000);
+        s.batteryLevel = level;
+        history.append(s);
+    }
+    const auto content = DeviceDetailText::historyContent(history);
+    ASSERT_EQ(content.batteryPoints.size(), 2);
+    EXPECT_EQ(content.batteryPoints[0].second, 40);
+    EXPECT_EQ(content.batteryPoints[1].second, 45);
+}
+
 }  // namespace

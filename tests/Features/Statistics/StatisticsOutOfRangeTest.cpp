@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/ChartScale.h"
+#include "Features/Statistics/StatisticsCharts.h"
 #include "Features/Statistics/StatisticsText.h"
 #include "Features/Support/HostileStore.h"
 #include "Features/ViewTestSupport.h"
@@ -102,6 +103,21 @@ INSTANTIATE_TEST_SUITE_P(Stored, StoredPowers,
                                            Case{"MinusHuge", -1e308}, Case{"BeyondAMegawatt", 2e6},
                                            Case{"Text", std::string("diez")}),
                          CaseName());
+
+TEST(StatisticsOutOfRangeBars, TheDailyAxisStaysFiniteAndDrawable)
+{
+    for (const double wattHours : {infinity, notANumber, 1e300}) {
+        StatisticsText::DailyBars bars{{12.5, wattHours}, {QStringLiteral("1 ene"), QString()}};
+        QWidget parent;
+        const auto* chart = qobject_cast<QChartView*>(StatisticsCharts::dailyEnergy(bars, &parent));
+        ASSERT_NE(chart, nullptr);
+        const auto* axis = qobject_cast<const QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(axis, nullptr);
+        EXPECT_TRUE(std::isfinite(axis->max())) << wattHours;
+        EXPECT_LE(axis->max(), 2 * ChartScale::largestValue) << wattHours;
+        EXPECT_GE(axis->max(), 12.5) << wattHours;
+    }
+}
 
 TEST(StatisticsOutOfRangeBars, FiguresThatAreNotFiniteDrawNoBar)
 {
