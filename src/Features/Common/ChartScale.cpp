@@ -7,7 +7,7 @@ namespace ChartScale {
 
 namespace {
 
-// An end brought inside the drawable range; none for an end that is no number.
+// An end brought inside the drawable range; `fallback` for an end that is no number.
 double mended(double end, double fallback)
 {
     if (std::isnan(end))
@@ -41,7 +41,7 @@ double top(double highest, double empty)
 Axis axis(double lower, double upper, bool widen)
 {
     Axis result;
-    result.lower = mended(lower, std::isnan(upper) ? 0 : mended(upper, 0));
+    result.lower = mended(lower, mended(upper, 0));
     result.upper = mended(upper, result.lower);
     if (!(result.upper > result.lower))
         result.upper = result.lower + std::max(1.0, std::fabs(result.lower));
