@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 class PreferenceStore;
@@ -23,6 +25,23 @@ std::optional<bool> boolean(const PreferenceStore& store, const QString& key);
 std::optional<bool> plainBoolean(const PreferenceStore& store, const QString& key);
 // Any stored number that a double holds exactly.
 std::optional<double> real(const PreferenceStore& store, const QString& key);
+
+// The values a number may take, both ends included.
+struct Range {
+    double minimum = 0;
+    double maximum = 0;
+};
+
+// A stored number, as real() takes it, brought to the nearest value of
+// `range` (an infinity to its end); one that is not a number gives no value.
+template <Range range>
+std::optional<double> realWithin(const PreferenceStore& store, const QString& key)
+{
+    const auto value = real(store, key);
+    if (!value || std::isnan(*value))
+        return std::nullopt;
+    return std::clamp(*value, range.minimum, range.maximum);
+}
 // A stored number that an int holds exactly: 30 and 30.0, not 30.5.
 std::optional<int> integer(const PreferenceStore& store, const QString& key);
 // A stored text.

@@ -25,9 +25,12 @@ const Setting<QSet<AlertKind>> enabledAlerts{
     {AlertKind::fullyCharged, AlertKind::lowBattery, AlertKind::disconnected, AlertKind::highPower},
     alertKinds,
     storedAlertKinds};
-const Setting<double> lowBatteryThreshold{QStringLiteral("lowBatteryThreshold"), 20, real, storedReal};
-const Setting<double> highPowerThreshold{QStringLiteral("highPowerThreshold"), 90, real, storedReal};
-const Setting<double> highTemperatureThreshold{QStringLiteral("highTemperatureThreshold"), 40, real, storedReal};
-const Setting<double> staleHours{QStringLiteral("staleHours"), 24, real, storedReal};
+const Setting<double> lowBatteryThreshold{QStringLiteral("lowBatteryThreshold"), 20, realWithin<lowBatteryRange>,
+                                          storedReal};
+const Setting<double> highPowerThreshold{QStringLiteral("highPowerThreshold"), 90, realWithin<highPowerRange>,
+                                         storedReal};
+const Setting<double> highTemperatureThreshold{QStringLiteral("highTemperatureThreshold"), 40,
+                                               realWithin<highTemperatureRange>, storedReal};
+const Setting<double> staleHours{QStringLiteral("staleHours"), 24, realWithin<staleHoursRange>, storedReal};
 
 }  // namespace Settings

@@ -2,6 +2,7 @@
 
 #include "Core/DisplayPreferences.h"
 #include "Core/Setting.h"
+#include "Core/SettingRules.h"
 #include "Domain/Models/AlertKind.h"
 
 #include <QSet>
@@ -30,5 +31,13 @@ extern const Setting<double> lowBatteryThreshold;       // percent
 extern const Setting<double> highPowerThreshold;        // W
 extern const Setting<double> highTemperatureThreshold;  // °C
 extern const Setting<double> staleHours;                // hours
+
+// The ranges of the four thresholds, as the alerts screen steps them. A
+// stored threshold outside its range is read, and so used by the alerts and
+// shown, as the nearest value inside it.
+inline constexpr SettingRules::Range lowBatteryRange{5, 50};
+inline constexpr SettingRules::Range highPowerRange{10, 200};
+inline constexpr SettingRules::Range highTemperatureRange{30, 60};
+inline constexpr SettingRules::Range staleHoursRange{1, 168};
 
 }  // namespace Settings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/SampleRecord.h"
+#include "Domain/Models/Plausible.h"
 
 #include <array>
 #include <cstddef>
@@ -79,5 +80,19 @@ constexpr int indexOf(Column column) { return static_cast<int>(column); }
 
 // "timestamp, deviceKey, …, sequence"
 std::string columnList();
+
+// What a stored number of `column` reads as: a power or a battery level that
+// is no plausible figure of its kind, and any other number that is not
+// finite, reads as none, and its source then as unavailable. Other programs
+// and old versions may have written anything.
+inline std::optional<double> readable(Column column, std::optional<double> stored)
+{
+    switch (column) {
+    case Column::inputPower:
+    case Column::batteryPower: return Plausible::power(stored);
+    case Column::batteryLevel: return Plausible::level(stored);
+    default: return Plausible::finite(stored);
+    }
+}
 
 }  // namespace SampleColumns

@@ -10,6 +10,7 @@
 #include "Data/StoreError.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
+#include "Domain/Models/Plausible.h"
 
 #include <QStringEncoder>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -263,10 +264,11 @@ public:
         const auto c = column();
         return c.isNull() ? std::nullopt : std::optional<QString>(textOf(c));
     }
+    // A text or a blob in a number's column is no number at all.
     std::optional<double> number()
     {
         const auto c = column();
-        return c.isNull() ? std::nullopt : std::optional<double>(c.getDouble());
+        return c.isFloat() || c.isInteger() ? std::optional<double>(c.getDouble()) : std::nullopt;
     }
     Timestamp time() { return timestampFromMSecs(column().getInt64()); }
     std::optional<Timestamp> optionalTime()
@@ -316,11 +318,11 @@ DeviceRecordValues readDevice(Reader& r)
     v.sourceKey = r.optionalText();
     v.notes = r.text();
     v.symbolName = r.optionalText();
-    v.manualBatteryLevel = r.number();
+    v.manualBatteryLevel = Plausible::level(r.number());
     v.manualUpdatedAt = r.optionalTime();
-    v.capacitymAh = r.number();
-    v.capacityWh = r.number();
-    v.maxOutputWatts = r.number();
+    v.capacitymAh = Plausible::amount(r.number());
+    v.capacityWh = Plausible::amount(r.number());
+    v.maxOutputWatts = Plausible::amount(r.number());
     v.portsDescription = r.text();
     v.createdAt = r.time();
     v.lastSeenAt = r.optionalTime();
@@ -343,7 +345,7 @@ PortAssignmentRecordValues readPortAssignment(Reader& r)
     PortAssignmentRecordValues v;
     v.portID = r.text();
     v.deviceID = r.optionalUuid();
-    v.estimatedWatts = r.number();
+    v.estimatedWatts = Plausible::amount(r.number());
     v.charger = r.optionalUuid();
     return v;
 }
@@ -355,7 +357,9 @@ SampleRecordValues readSample(Reader& r)
         std::visit(Overloaded{[&](std::monostate) { r.skip(); },
                               [&](Timestamp SampleRecordValues::*member) { v.*member = r.time(); },
                               [&](QString SampleRecordValues::*member) { v.*member = r.text(); },
-                              [&](std::optional<double> SampleRecordValues::*member) { v.*member = r.number(); }},
+                              [&](std::optional<double> SampleRecordValues::*member) {
+                                  v.*member = SampleColumns::readable(column.column, r.number());
+                              }},
                    column.field);
     }
     return v;
@@ -437,8 +441,9 @@ private:
 // instead of two or three; a history read is millions of them.
 std::optional<double> optionalDouble(sqlite3_value* value)
 {
-    if (sqlite3_value_type(value) == SQLITE_NULL)
-        return std::nullopt;
+    const int type = sqlite3_value_type(value);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+        return std::nullopt;  // also a text or a blob in a number's column
     return sqlite3_value_double(value);
 }
 
@@ -857,6 +862,7 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
     sqlite3_stmt* s = statement.get();
     bindCondition(s, condition);
     const auto at = [s](Column column) { return sqlite3_column_value(s, SampleColumns::indexOf(column)); };
+    const auto number = [&at](Column column) { return SampleColumns::readable(column, optionalDouble(at(column))); };
 
     const bool checkDeletes = !pending.deletedSamples.empty() || !pending.sampleDeleteFilters.empty();
     TextCache names;
@@ -878,18 +884,18 @@ QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleR
             sample.deviceKey = key;
             sqlite3_value* name = at(Column::deviceName);
             sample.deviceName = names.get(sqlite3_value_text(name), sqlite3_value_bytes(name));
-            sample.inputPower = optionalDouble(at(Column::inputPower));
+            sample.inputPower = number(Column::inputPower);
             sample.inputPowerSource = SampleRecord::sourceOf(sample.inputPower,
                                                              rawText(at(Column::inputPowerSourceRaw)));
-            sample.batteryPower = optionalDouble(at(Column::batteryPower));
+            sample.batteryPower = number(Column::batteryPower);
             sample.batteryPowerSource = SampleRecord::sourceOf(sample.batteryPower,
                                                                rawText(at(Column::batteryPowerSourceRaw)));
-            sample.batteryLevel = optionalDouble(at(Column::batteryLevel));
+            sample.batteryLevel = number(Column::batteryLevel);
             sample.batteryLevelSource = SampleRecord::sourceOf(sample.batteryLevel,
                                                                rawText(at(Column::batteryLevelSourceRaw)));
-            sample.voltage = optionalDouble(at(Column::voltage));
-            sample.current = optionalDouble(at(Column::current));
-            sample.temperature = optionalDouble(at(Column::temperature));
+            sample.voltage = number(Column::voltage);
+            sample.current = number(Column::current);
+            sample.temperature = number(Column::temperature);
             sample.chargingState = SampleRecord::chargingStateOf(rawText(at(Column::chargingStateRaw)));
         }
         if (step != SQLITE_DONE)

@@ -91,9 +91,11 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
         {"refreshInterval", -1.0, interval, -1.0},
         {"refreshInterval", QStringLiteral("10"), interval, 5.0},
         {"refreshInterval", true, interval, 5.0},
-        {"highPowerThreshold", qint64(9007199254740993), threshold, 90.0},  // 2^53 + 1
-        {"highPowerThreshold", qint64(9007199254740992), threshold, 9007199254740992.0},
-        {"highPowerThreshold", std::numeric_limits<qint64>::max(), threshold, 90.0},
+        {"refreshInterval", qint64(9007199254740993), interval, 5.0},  // 2^53 + 1
+        {"refreshInterval", qint64(9007199254740992), interval, 9007199254740992.0},
+        {"refreshInterval", std::numeric_limits<qint64>::max(), interval, 5.0},
+        {"highPowerThreshold", qint64(9007199254740993), threshold, 90.0},
+        {"highPowerThreshold", qint64(120), threshold, 120.0},
         // The integer: 30 and 30.0, not 30.5, a text or an out-of-range number.
         {"retentionDays", qint64(30), days, 30},
         {"retentionDays", 30.0, days, 30},

@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/OC.h"
+#include "Domain/Models/Plausible.h"
 
 #include <QHBoxLayout>
 
@@ -31,8 +32,7 @@ QString BatteryIndicator::symbolName(std::optional<double> level, ChargingState 
 {
     if (state == ChargingState::charging)
         return QStringLiteral("battery.100percent.bolt");
-    // A not-a-number level compares false everywhere and so counts as full;
-    // readings never carry one (non-finite values become no value).
+    level = Plausible::level(level);
     if (!level || *level < 13)
         return QStringLiteral("battery.0percent");
     if (*level < 38)
@@ -46,6 +46,7 @@ QString BatteryIndicator::symbolName(std::optional<double> level, ChargingState 
 
 AdaptiveColor BatteryIndicator::symbolColor(std::optional<double> level, ChargingState state)
 {
+    level = Plausible::level(level);
     if (!level)
         return OC::Palette::gray;
     if (state == ChargingState::charging || state == ChargingState::full)
@@ -59,11 +60,13 @@ AdaptiveColor BatteryIndicator::symbolColor(std::optional<double> level, Chargin
 
 QString BatteryIndicator::text(std::optional<double> level)
 {
+    level = Plausible::level(level);
     return level ? Format::number(*level, 0) + QStringLiteral(" %") : QStringLiteral("No disponible");
 }
 
 void BatteryIndicator::setLevel(std::optional<double> level, ChargingState state)
 {
+    level = Plausible::level(level);
     m_symbol->setSymbolName(symbolName(level, state));
     m_symbol->setColor(symbolColor(level, state));
     m_text->setText(text(level));

@@ -11,7 +11,8 @@ class NumberText;
 class SymbolView;
 
 // A battery symbol for the level and state, coloured by the same rule,
-// beside the level in percent or "No disponible"; one accessible element.
+// beside the level in percent or "No disponible"; one accessible element. A
+// level outside 0–100 % (or no number) is shown as no level at all.
 class BatteryIndicator : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "Domain/Models/ChargingState.h"
 #include "Domain/Models/DataSource.h"
+#include "Domain/Models/Plausible.h"
 #include "Domain/Models/Timestamp.h"
 
 #include <QString>
@@ -25,8 +26,12 @@ struct PowerSample {
     std::optional<double> temperature;  // °C
     ChargingState chargingState = ChargingState::unknown;
 
-    // The input power when it counts as a real measurement.
-    std::optional<double> realInputPower() const { return isReal(inputPowerSource) ? inputPower : std::nullopt; }
+    // The input power when it counts as a real measurement and is a plausible
+    // power: energy, statistics and charts never see any other.
+    std::optional<double> realInputPower() const
+    {
+        return isReal(inputPowerSource) ? Plausible::power(inputPower) : std::nullopt;
+    }
 
     bool operator==(const PowerSample&) const = default;
 };

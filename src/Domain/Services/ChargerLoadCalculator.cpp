@@ -1,7 +1,8 @@
 #include "Domain/Services/ChargerLoadCalculator.h"
 
+#include "Domain/Models/Plausible.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace ChargerLoadCalculator {
 
@@ -25,7 +26,7 @@ const PortAssignment* occupant(const QList<PortAssignment>& assignments, const P
     return assignment;
 }
 
-// The device's own input power when it is a real, finite figure.
+// The device's own input power when it is a real, plausible figure.
 std::optional<SourcedValue> realInputPower(const PortAssignment& assignment,
                                            const QHash<QString, DeviceReading>& readings)
 {
@@ -35,19 +36,17 @@ std::optional<SourcedValue> realInputPower(const PortAssignment& assignment,
     if (reading == readings.cend())
         return std::nullopt;
     const SourcedValue& power = reading->inputPower;
-    if (!power.isRealValue() || !std::isfinite(*power.value))
+    if (!power.isRealValue() || !Plausible::isPower(*power.value))
         return std::nullopt;
     return power;
 }
 
-// An estimate counts when it is a finite number of at least 0 W: an infinite
-// one would count the port as estimated while giving it no figure.
+// An estimate counts when it is a plausible figure of at least 0 W: an
+// infinite one would count the port as estimated while giving it no figure,
+// and a gigantic one would swamp every total.
 std::optional<double> usableEstimate(const PortAssignment& assignment)
 {
-    const auto watts = assignment.estimatedWatts;
-    if (!watts || !std::isfinite(*watts) || *watts < 0)
-        return std::nullopt;
-    return watts;
+    return Plausible::amount(assignment.estimatedWatts);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Domain/Services/StatisticsCalculator.h"
 
 #include "Domain/Models/NumberText.h"
+#include "Domain/Models/Plausible.h"
 #include "Domain/Services/EnergyCalculator.h"
 
 #include <QDateTime>
@@ -72,8 +73,8 @@ void closeRun(const QList<PowerSample>& samples, std::span<const qsizetype> run,
     session.deviceName = first.deviceName;
     session.start = first.timestamp;
     session.end = last.timestamp;
-    session.startLevel = first.batteryLevel;
-    session.endLevel = last.batteryLevel;
+    session.startLevel = Plausible::level(first.batteryLevel);
+    session.endLevel = Plausible::level(last.batteryLevel);
     session.energy = EnergyCalculator::integrate(samples, run, maxGap, std::nullopt);
     double sum = 0;
     qsizetype points = 0;

@@ -1,11 +1,23 @@
 #include "Features/Alerts/AlertsScreenText.h"
 
+#include "Core/Settings.h"
 #include "Domain/Models/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace AlertsScreenText {
+
+namespace {
+
+// A stepper over the setting's own range, so the screen offers exactly the
+// values the setting is read within.
+Threshold stepper(SettingRules::Range range, double step, QString prefix, QString suffix)
+{
+    return Threshold{range.minimum, range.maximum, step, std::move(prefix), std::move(suffix)};
+}
+
+}  // namespace
 
 QString requirement(AlertKind kind)
 {
@@ -44,10 +56,13 @@ bool Threshold::canStep(double value, bool up) const
 std::optional<Threshold> threshold(AlertKind kind)
 {
     switch (kind) {
-    case AlertKind::lowBattery: return Threshold{5, 50, 5, QStringLiteral("< "), QStringLiteral(" %")};
-    case AlertKind::highPower: return Threshold{10, 200, 5, QStringLiteral("> "), QStringLiteral(" W")};
-    case AlertKind::highTemperature: return Threshold{30, 60, 1, QStringLiteral("> "), QStringLiteral(" °C")};
-    case AlertKind::staleDevice: return Threshold{1, 168, 1, QStringLiteral("> "), QStringLiteral(" h")};
+    case AlertKind::lowBattery:
+        return stepper(Settings::lowBatteryRange, 5, QStringLiteral("< "), QStringLiteral(" %"));
+    case AlertKind::highPower: return stepper(Settings::highPowerRange, 5, QStringLiteral("> "), QStringLiteral(" W"));
+    case AlertKind::highTemperature:
+        return stepper(Settings::highTemperatureRange, 1, QStringLiteral("> "), QStringLiteral(" °C"));
+    case AlertKind::staleDevice:
+        return stepper(Settings::staleHoursRange, 1, QStringLiteral("> "), QStringLiteral(" h"));
     case AlertKind::fullyCharged:
     case AlertKind::chargingStarted:
     case AlertKind::chargingEnded:

@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <limits>
-
 GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& chargerName,
                                            const std::optional<GenericChargerSpec>& stored, ChargerStyle style,
                                            QWidget* parent)
@@ -106,8 +104,9 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     m_total->setFixedWidth(72);
     m_total->setAlignment(Qt::AlignRight);
     connect(m_total, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // An unreadable total cannot pass the rules; NaN keeps it refused.
-        m_form.setTotal(TypedInput::number(text).value_or(std::numeric_limits<double>::quiet_NaN()));
+        // A cleared or unreadable field keeps the last total, as a number field does.
+        if (const auto total = TypedInput::number(text))
+            m_form.setTotal(*total);
         refresh();
     });
     totalRow->addWidget(m_total);
@@ -203,7 +202,9 @@ void GenericChargerEditor::rebuildRows()
         watts->setFixedWidth(64);
         watts->setAlignment(Qt::AlignRight);
         connect(watts, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-            m_form.setWatts(index, TypedInput::number(text).value_or(std::numeric_limits<double>::quiet_NaN()));
+            // A cleared or unreadable field keeps the row's last power.
+            if (const auto typed = TypedInput::number(text))
+                m_form.setWatts(index, *typed);
             refresh();
         });
         layout->addWidget(watts);

@@ -3,6 +3,8 @@
 #include "Core/Format.h"
 #include "Core/TypedInput.h"
 
+#include <cmath>
+
 namespace {
 
 GenericChargerForm::Entry newEntry(PortType type, double watts) { return {QUuid::createUuid(), type, watts}; }
@@ -34,10 +36,16 @@ void GenericChargerForm::load(const std::optional<QString>& chargerName,
     m_entries = {newEntry(PortType::usbC, wall ? 20 : 65)};
 }
 
+void GenericChargerForm::setTotal(double total)
+{
+    if (std::isfinite(total))
+        m_total = total;
+}
+
 void GenericChargerForm::setTotalIsSum(bool on)
 {
     if (!on)
-        m_total = portsSum();
+        setTotal(portsSum());
     m_totalIsSum = on;
 }
 
@@ -63,7 +71,9 @@ void GenericChargerForm::setType(qsizetype index, PortType type)
 
 void GenericChargerForm::setWatts(qsizetype index, double watts)
 {
-    if (index >= 0 && index < m_entries.size())
+    // A field being cleared or typed over must not turn the row into NaN:
+    // it would show as "nan" in every field and total built from the form.
+    if (index >= 0 && index < m_entries.size() && std::isfinite(watts))
         m_entries[index].watts = watts;
 }
 
@@ -98,7 +108,11 @@ QString GenericChargerForm::portCountDetail() const
     return QString::number(m_entries.size()) + QStringLiteral(" de ") + QString::number(portLimit());
 }
 
-QString GenericChargerForm::sumText() const { return Format::number(portsSum(), 0) + QStringLiteral(" W"); }
+QString GenericChargerForm::sumText() const
+{
+    const double sum = portsSum();
+    return (std::isfinite(sum) ? Format::number(sum, 0) : QStringLiteral("—")) + QStringLiteral(" W");
+}
 
 QString GenericChargerForm::reportedName() const { return TypedInput::trimmed(m_name); }
 

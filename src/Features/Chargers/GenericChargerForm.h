@@ -36,10 +36,13 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     bool totalIsSum() const { return m_totalIsSum; }
     double total() const { return m_total; }
-    void setTotal(double total) { m_total = total; }
+    // A number that is not finite (what a cleared or unreadable field gives)
+    // leaves the last value in place, as it does for setWatts().
+    void setTotal(double total);
 
-    // Switching the sum off starts the typed total from the current sum;
-    // switching it on keeps the typed total for later.
+    // Switching the sum off starts the typed total from the current sum (from
+    // the last total when the sum overflows); switching it on keeps the typed
+    // total for later.
     void setTotalIsSum(bool on);
     // A copy of the last row (USB-C 20 W without rows), with a new identity.
     void addPort();
@@ -61,7 +64,8 @@ public:
     bool canRemovePort() const { return m_entries.size() > 1; }
     // "1 de 8": rows out of the limit.
     QString portCountDetail() const;
-    // The sum as it shows while the total follows it: "65 W".
+    // The sum as it shows while the total follows it: "65 W"; "— W" when the
+    // ports add up beyond any finite number.
     QString sumText() const;
     // What is reported on "Guardar": the name without surrounding blanks.
     QString reportedName() const;

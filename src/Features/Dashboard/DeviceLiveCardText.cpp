@@ -2,6 +2,7 @@
 
 #include "Core/Format.h"
 #include "Data/DeviceRecord.h"
+#include "Domain/Models/Plausible.h"
 
 DeviceLiveCardText DeviceLiveCardText::make(const DeviceRecord& device, const std::optional<DeviceReading>& reading,
                                             const std::optional<QString>& portLabel, const Clock& clock)
@@ -11,7 +12,7 @@ DeviceLiveCardText DeviceLiveCardText::make(const DeviceRecord& device, const st
     text.power = reading ? reading->inputPower : SourcedValue::unavailable(QStringLiteral("Sin lectura"));
     text.powerText = Format::watts(text.power.value);
     if (reading) {
-        text.batteryLevel = reading->batteryLevel.value;
+        text.batteryLevel = Plausible::level(reading->batteryLevel.value);
         text.state = reading->chargingState;
     }
     text.stateText = label(text.state);

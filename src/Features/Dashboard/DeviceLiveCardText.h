@@ -16,7 +16,7 @@ struct DeviceLiveCardText {
     QString subtitle;    // the port label, else the category's label
     SourcedValue power;  // the reading's input power
     QString powerText;   // watt text, or "No disponible"
-    std::optional<double> batteryLevel;
+    std::optional<double> batteryLevel;  // none outside 0–100 %
     ChargingState state = ChargingState::unknown;
     QString stateText;
     Tone stateTone = Tone::gray;

@@ -3,6 +3,7 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Domain/Models/Clock.h"
+#include "Features/Common/ChartScale.h"
 #include "Features/Common/ChartStyle.h"
 #include "Features/Dashboard/PowerChartScale.h"
 
@@ -15,8 +16,6 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
-
-#include <cmath>
 
 namespace {
 
@@ -122,20 +121,7 @@ void PowerChartView::setSamples(QList<PowerSample> samples, std::optional<TimeRa
     rebuild();
 }
 
-double PowerChartView::yTickInterval(double upper)
-{
-    if (!(upper > 0) || !std::isfinite(upper))
-        return 1;
-    // The round step whose number of intervals up to `upper` is nearest five.
-    const double magnitude = std::pow(10.0, std::floor(std::log10(upper / 5)));
-    double best = magnitude;
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        const double step = factor * magnitude;
-        if (std::abs(upper / step - 5) < std::abs(upper / best - 5))
-            best = step;
-    }
-    return best;
-}
+double PowerChartView::yTickInterval(double upper) { return ChartScale::niceStep(upper); }
 
 void PowerChartView::rebuild()
 {

@@ -1,6 +1,8 @@
 #include "Features/Dashboard/PowerChartScale.h"
 
 #include "Domain/Models/NumberText.h"
+#include "Domain/Models/Plausible.h"
+#include "Features/Common/ChartScale.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -24,11 +26,12 @@ double yUpperBound(const QList<PowerChartSeries>& lines, std::optional<double> y
         top = std::max(top, *yMax);
     for (const auto& line : lines) {
         for (const auto& point : line.points) {
-            if (std::isfinite(point.second))
+            // A figure no power can have must not stretch the axis of the real ones.
+            if (Plausible::isPower(point.second))
                 top = std::max(top, point.second * headroom);
         }
     }
-    return top;
+    return ChartScale::top(top, minimumTop);
 }
 
 QString yAxisLabel(double watts) { return NumberText::wholeNumber(watts) + QStringLiteral(" W"); }

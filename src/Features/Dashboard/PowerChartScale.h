@@ -13,7 +13,8 @@ namespace PowerChart {
 // Top of the y axis (the bottom is 0 W): the largest of 10 W, `yMax` and
 // 1.15 times the highest plotted point, so a line never touches the top.
 // Thinning averages, so the plotted (not the raw) maximum counts. A `yMax`
-// that is no number is ignored.
+// that is not finite and a point that is no plausible power are ignored;
+// the top never passes ChartScale::largestValue.
 double yUpperBound(const QList<PowerChartSeries>& lines, std::optional<double> yMax);
 
 // Label of a y mark: the value truncated to whole watts, then " W".

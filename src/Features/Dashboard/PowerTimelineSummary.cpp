@@ -1,6 +1,7 @@
 #include "Features/Dashboard/PowerTimelineSummary.h"
 
 #include "Core/Format.h"
+#include "Domain/Models/Plausible.h"
 
 namespace PowerTimelineSummary {
 
@@ -8,7 +9,7 @@ std::optional<double> currentTotal(const QHash<QString, DeviceReading>& readings
 {
     std::optional<double> total;
     for (const auto& reading : readings) {
-        if (reading.inputPower.isRealValue())
+        if (reading.inputPower.isRealValue() && Plausible::isPower(*reading.inputPower.value))
             total = total.value_or(0.0) + *reading.inputPower.value;
     }
     return total;

@@ -13,8 +13,8 @@
 namespace PowerTimelineSummary {
 
 // Sum of the real (measured or calculated) input power of every live reading,
-// registered or not; absent when no reading adds a value, so an empty sum is
-// never shown as 0 W.
+// registered or not, plausible powers only; absent when no reading adds a
+// value, so an empty sum is never shown as 0 W.
 std::optional<double> currentTotal(const QHash<QString, DeviceReading>& readings);
 // The total as watt text, or "No disponible".
 QString currentTotalText(const QHash<QString, DeviceReading>& readings);

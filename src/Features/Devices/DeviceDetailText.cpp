@@ -4,6 +4,7 @@
 #include "Data/DeviceRecord.h"
 #include "DesignSystem/PlainText.h"
 #include "Domain/Models/NumberText.h"
+#include "Domain/Models/Plausible.h"
 
 #include <QStringList>
 
@@ -23,6 +24,14 @@ QString kindText(ProviderKind kind)
     case ProviderKind::manual: return QStringLiteral("Manual");
     }
     return {};
+}
+
+// A battery level outside 0–100 % is no level: it keeps its origin but loses its value.
+SourcedValue levelOnly(const SourcedValue& level)
+{
+    if (level.value && !Plausible::isLevel(*level.value))
+        return SourcedValue::unavailable(level.origin);
+    return level;
 }
 
 }  // namespace
@@ -91,13 +100,13 @@ SourcedValue manualOrUnavailable(const DeviceRecord& device)
 {
     const QString entered = QStringLiteral("Introducido por el usuario");
     if (const auto level = device.manualBatteryLevel())
-        return SourcedValue::make(*level, DataSource::manual, entered);
+        return levelOnly(SourcedValue::make(*level, DataSource::manual, entered));
     return SourcedValue::unavailable(QStringLiteral("Sin lectura"));
 }
 
 QList<Tile> stateTiles(const DeviceRecord& device, const std::optional<DeviceReading>& reading, TemperatureUnit unit)
 {
-    const SourcedValue level = reading ? reading->batteryLevel : manualOrUnavailable(device);
+    const SourcedValue level = reading ? levelOnly(reading->batteryLevel) : manualOrUnavailable(device);
     const SourcedValue power = reading ? reading->inputPower : SourcedValue::unavailable(QStringLiteral("Sin lectura"));
     const SourcedValue temperature = reading ? reading->temperature
                                              : SourcedValue::unavailable(QStringLiteral("Sin fuente"));
@@ -138,8 +147,8 @@ HistoryContent historyContent(const QList<PowerSample>& history)
 {
     HistoryContent content;
     for (const auto& sample : history) {
-        if (sample.batteryLevel)
-            content.batteryPoints.append({sample.timestamp, *sample.batteryLevel});
+        if (const auto level = Plausible::level(sample.batteryLevel))
+            content.batteryPoints.append({sample.timestamp, *level});
         if (sample.realInputPower())
             content.powerSamples.append(sample);
     }
@@ -149,6 +158,12 @@ HistoryContent historyContent(const QList<PowerSample>& history)
 QString batteryAxisLabel(double level) { return NumberText::wholeNumber(level) + QStringLiteral(" %"); }
 
 QString levelText(double level) { return NumberText::wholeNumber(level) + QStringLiteral(" %"); }
+
+int sliderLevel(std::optional<double> level)
+{
+    const auto whole = NumberText::truncatedInteger(Plausible::level(level).value_or(50));
+    return int(whole.value_or(50));
+}
 
 QString deleteTitle(const DeviceRecord& device)
 {

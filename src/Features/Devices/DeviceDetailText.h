@@ -43,11 +43,13 @@ QString sourceDescription(const DeviceRecord& device, const std::optional<Device
                           const QList<ProviderStatus>& statuses);
 
 // The level typed by hand as a provenance-carrying value ("Introducido por
-// el usuario"), or none ("Sin lectura").
+// el usuario"), or none ("Sin lectura"); a level outside 0–100 % keeps the
+// origin but has no value.
 SourcedValue manualOrUnavailable(const DeviceRecord& device);
 
 // The three tiles of "Estado actual": battery level, charging power,
-// temperature; each value with its text ("No disponible" without a number).
+// temperature; each value with its text ("No disponible" without a number,
+// and for a level outside 0–100 %).
 struct Tile {
     QString title;
     QString symbol;
@@ -63,8 +65,9 @@ QList<Tile> stateTiles(const DeviceRecord& device, const std::optional<DeviceRea
 bool hasSpecs(const DeviceRecord& device);
 QList<std::pair<QString, QString>> specRows(const DeviceRecord& device);
 
-// What the 24-hour history card draws: battery points of any provenance and
-// samples with real input power; a chart needs two points of its kind.
+// What the 24-hour history card draws: battery points of any provenance
+// (levels within 0–100 % only) and samples with real input power; a chart
+// needs two points of its kind.
 struct HistoryContent {
     QList<std::pair<Timestamp, double>> batteryPoints;
     QList<PowerSample> powerSamples;
@@ -79,6 +82,9 @@ QString batteryAxisLabel(double level);
 
 // "73 %": the whole part of the slider's level.
 QString levelText(double level);
+// Where a 0–100 slider starts for `level`: its whole part when it is a
+// level, else the middle.
+int sliderLevel(std::optional<double> level);
 // "¿Eliminar <name>?", the name isolated.
 QString deleteTitle(const DeviceRecord& device);
 

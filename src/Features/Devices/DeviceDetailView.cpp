@@ -197,7 +197,7 @@ QWidget* DeviceDetailView::buildManualCard()
     m_level->setRange(0, 100);
     m_level->setSingleStep(1);
     // The slider starts from the level last typed by hand, or the middle.
-    m_level->setValue(int(std::clamp(m_device->manualBatteryLevel().value_or(50.0), 0.0, 100.0)));
+    m_level->setValue(DeviceDetailText::sliderLevel(m_device->manualBatteryLevel()));
     m_levelText = new TextLabel(QString(), OC::Font::body, OC::Palette::textPrimary, card);
     m_levelText->setObjectName(QStringLiteral("deviceManualLevelText"));
     m_levelText->setFixedWidth(50);

@@ -3,6 +3,7 @@
 #include "Core/TypedInput.h"
 #include "Data/DeviceRecord.h"
 #include "Domain/Models/NumberText.h"
+#include "Domain/Models/Plausible.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ DeviceEditorForm DeviceEditorForm::from(const DeviceRecord& device)
     form.notes = device.notes();
     form.ports = device.portsDescription();
     form.category = device.category();
-    form.hasLevel = device.manualBatteryLevel().has_value();
-    form.level = device.manualBatteryLevel().value_or(50);
+    // A level outside 0–100 % is no level: saving the form clears it.
+    const auto level = Plausible::level(device.manualBatteryLevel());
+    form.hasLevel = level.has_value();
+    form.level = level.value_or(50);
     if (const auto capacity = device.capacitymAh())
         form.capacitymAh = NumberText::wholeNumber(*capacity);
     form.capacityWh = editableOrEmpty(device.capacityWh());

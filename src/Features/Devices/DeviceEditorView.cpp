@@ -8,6 +8,7 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/Devices/DeviceDetailText.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Platform/Log.h"
 
@@ -211,7 +212,7 @@ void DeviceEditorView::load()
     m_category->setCurrentIndex(m_category->findData(int(initial.category)));
     if (m_hasLevel) {
         m_hasLevel->setChecked(initial.hasLevel);
-        m_level->setValue(int(initial.level));
+        m_level->setValue(DeviceDetailText::sliderLevel(initial.level));
     }
     m_capacitymAh->setText(initial.capacitymAh);
     m_capacityWh->setText(initial.capacityWh);

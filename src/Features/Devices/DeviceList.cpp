@@ -2,6 +2,7 @@
 
 #include "Core/Format.h"
 #include "Data/DeviceRecord.h"
+#include "Domain/Models/Plausible.h"
 
 #include <QStringList>
 
@@ -75,8 +76,8 @@ QString rowSubtitle(const DeviceRecord& device, const std::optional<DeviceReadin
 std::optional<double> rowBatteryLevel(const DeviceRecord& device, const std::optional<DeviceReading>& reading)
 {
     if (reading && reading->batteryLevel.value)
-        return reading->batteryLevel.value;
-    return device.manualBatteryLevel();
+        return Plausible::level(reading->batteryLevel.value);
+    return Plausible::level(device.manualBatteryLevel());
 }
 
 QString detectionCaption(const DeviceReading& reading)
@@ -84,7 +85,7 @@ QString detectionCaption(const DeviceReading& reading)
     if (reading.providerID == QLatin1String("usb.devices"))
         return QStringLiteral("Conectado por USB al Mac");
     if (reading.providerID == QLatin1String("bluetooth.hid")) {
-        const auto& level = reading.batteryLevel.value;
+        const auto level = Plausible::level(reading.batteryLevel.value);
         return QStringLiteral("Bluetooth · batería ")
                + (level ? Format::number(*level, 0) + QStringLiteral(" %") : QStringLiteral("No disponible"));
     }

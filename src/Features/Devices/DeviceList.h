@@ -40,7 +40,7 @@ QList<Section> sections(const QList<std::shared_ptr<DeviceRecord>>& devices);
 // without a live reading, else "En línea".
 QString rowSubtitle(const DeviceRecord& device, const std::optional<DeviceReading>& reading);
 // The row's battery level: live when the reading has one, else the level
-// entered by hand (possibly none).
+// entered by hand (possibly none); none for a level outside 0–100 %.
 std::optional<double> rowBatteryLevel(const DeviceRecord& device, const std::optional<DeviceReading>& reading);
 
 // Caption under a detected device's name, by its provider.

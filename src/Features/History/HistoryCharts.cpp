@@ -1,5 +1,6 @@
 #include "Features/History/HistoryCharts.h"
 
+#include "Domain/Models/Plausible.h"
 #include "Domain/Services/EnergyCalculator.h"
 #include "Domain/Services/StatisticsCalculator.h"
 #include "Features/Dashboard/PowerChartSeries.h"
@@ -7,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace HistoryCharts {
 
@@ -34,7 +36,7 @@ QList<Line> batteryLines(const QList<PowerSample>& samples, int maxPoints)
     const QString* runName = nullptr;
     Line* current = nullptr;  // taken again after every new line, which may move the others
     for (const auto& sample : samples) {
-        if (!sample.batteryLevel)
+        if (!sample.batteryLevel || !Plausible::isLevel(*sample.batteryLevel))
             continue;
         if (!runName || sample.deviceName != *runName) {
             current = &lineNamed(lines, index, sample.deviceName);
@@ -69,6 +71,27 @@ QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int ma
     for (auto& line : lines)
         line.points = StatisticsCalculator::downsample(line.points, maxPoints);
     return lines;
+}
+
+ChartScale::Axis valueAxis(const QList<Line>& lines, std::optional<std::pair<double, double>> range)
+{
+    if (range)
+        return ChartScale::axis(range->first, range->second, false);
+    bool any = false;
+    double low = 0;
+    double high = 0;
+    for (const auto& line : lines) {
+        for (const auto& point : line.points) {
+            const double value = point.second;
+            if (!std::isfinite(value))
+                continue;
+            low = any ? std::min(low, value) : value;
+            high = any ? std::max(high, value) : value;
+            any = true;
+        }
+    }
+    const double lower = std::min(0.0, low);
+    return ChartScale::axis(lower, std::max(high, lower + 1), true);
 }
 
 PowerPoints powerPoints(const QList<PowerSample>& samples, int maxPoints)

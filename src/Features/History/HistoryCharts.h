@@ -2,10 +2,12 @@
 
 #include "Domain/Models/PowerSample.h"
 #include "Domain/Models/Timestamp.h"
+#include "Features/Common/ChartScale.h"
 
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // The lines of the history screen's charts, built from the loaded samples
@@ -35,6 +37,11 @@ QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int ma
 
 // A legend is shown from two lines on.
 inline bool showsLegend(const QList<Line>& lines) { return lines.size() >= 2; }
+
+// The value axis of a chart of `lines`: `range` when given, else from 0 (or
+// the lowest value below it) to the highest value, widened to whole steps.
+// Values that are not finite take no part and are not drawn.
+ChartScale::Axis valueAxis(const QList<Line>& lines, std::optional<std::pair<double, double>> range);
 
 // The power chart's input, already thinned: one measured sample per point
 // the chart will plot (its lines and their order unchanged, since each line

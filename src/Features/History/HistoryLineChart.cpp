@@ -4,7 +4,6 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/Common/ChartStyle.h"
-#include "Features/Dashboard/PowerChart.h"
 #include "Features/Dashboard/PowerChartScale.h"
 
 #include <QHBoxLayout>
@@ -30,37 +29,25 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
 
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::min();
-    double low = std::numeric_limits<double>::max();
-    double high = std::numeric_limits<double>::lowest();
     for (const auto& line : lines) {
         for (const auto& [time, value] : line.points) {
             first = std::min(first, toMSecs(time));
             last = std::max(last, toMSecs(time));
-            low = std::min(low, value);
-            high = std::max(high, value);
         }
     }
     if (first > last)
         first = last = 0;
-    if (low > high)
-        low = high = 0;
 
     // Marks with texts of their own, so that numbers follow the user's locale.
-    double lower = style.yRange ? style.yRange->first : std::min(0.0, low);
-    double upper = style.yRange ? style.yRange->second : std::max(high, lower + 1);
-    const double step = PowerChartView::yTickInterval(upper - lower);
-    if (!style.yRange) {
-        lower = std::floor(lower / step) * step;
-        upper = std::ceil(upper / step) * step;
-    }
+    const ChartScale::Axis scale = HistoryCharts::valueAxis(lines, style.yRange);
     auto* yAxis = new QCategoryAxis(chart);
     yAxis->setTitleText(style.yTitle);
     yAxis->setTitleVisible(false);
     yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    yAxis->setStartValue(lower);
-    for (double mark = lower; mark <= upper + step / 2; mark += step)
+    yAxis->setStartValue(scale.lower);
+    for (const double mark : scale.marks)
         yAxis->append(style.yLabel(mark), mark);
-    yAxis->setRange(lower, upper);
+    yAxis->setRange(scale.lower, scale.upper);
     ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
@@ -81,8 +68,10 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
         series->setName(PlainText::forRichText(lines[i].name));
         QList<QPointF> points;
         points.reserve(lines[i].points.size());
-        for (const auto& [time, value] : lines[i].points)
-            points.append(QPointF(double(toMSecs(time)), value));
+        for (const auto& [time, value] : lines[i].points) {
+            if (std::isfinite(value))
+                points.append(QPointF(double(toMSecs(time)), value));
+        }
         series->replace(points);
         QPen pen(OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
         pen.setWidthF(2);

@@ -3,6 +3,7 @@
 #include "Core/DurationText.h"
 #include "Core/Format.h"
 #include "Domain/Models/NumberText.h"
+#include "Domain/Models/Plausible.h"
 
 #include <QLocale>
 
@@ -90,6 +91,7 @@ QString dateTimeText(Timestamp time)
 
 QString levelText(std::optional<double> level)
 {
+    level = Plausible::level(level);
     return level ? Format::number(*level, 0) + QStringLiteral(" %") : QStringLiteral("No disponible");
 }
 

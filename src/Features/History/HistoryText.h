@@ -52,7 +52,8 @@ QList<Tile> tiles(const PowerSummary& summary, EnergyUnit unit);
 QString chargingTimeText(double seconds);
 // Date with abbreviated month and short time, in the user's locale and zone.
 QString dateTimeText(Timestamp time);
-// The level with no decimals and " %", or "No disponible".
+// The level with no decimals and " %", or "No disponible" (also for a
+// level outside 0–100 %).
 QString levelText(std::optional<double> level);
 
 // The sessions table shows at most this many rows, newest first.

@@ -6,6 +6,8 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Domain/Models/NumberText.h"
+#include "Domain/Models/Plausible.h"
+#include "Domain/Models/PortAssignment.h"
 #include "Domain/Services/ChargerLoadCalculator.h"
 #include "Features/Common/ChargerSnapshot.h"
 
@@ -56,9 +58,9 @@ DeviceRow deviceRow(const DeviceRecord& device, const std::optional<DeviceReadin
     row.symbol = device.displaySymbol();
     row.name = device.name();
     if (reading && reading->batteryLevel.value)
-        row.level = reading->batteryLevel.value;
+        row.level = Plausible::level(reading->batteryLevel.value);
     else
-        row.level = device.manualBatteryLevel();
+        row.level = Plausible::level(device.manualBatteryLevel());
     row.state = reading ? reading->chargingState : ChargingState::unknown;
     row.hasPower = reading && reading->inputPower.value.has_value();
     row.powerText = row.hasPower ? wattsText(reading->inputPower) : noValue;

@@ -56,7 +56,7 @@ struct DeviceRow {
     QUuid deviceID;
     QString symbol;
     QString name;
-    std::optional<double> level;
+    std::optional<double> level;  // none outside 0–100 %
     ChargingState state = ChargingState::unknown;
     QString powerText;  // "—" without a value
     bool hasPower = false;

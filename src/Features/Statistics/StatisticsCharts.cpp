@@ -2,6 +2,7 @@
 
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
+#include "Features/Common/ChartScale.h"
 #include "Features/Common/ChartStyle.h"
 
 #include <QtCharts/QBarSeries>
@@ -15,6 +16,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace StatisticsCharts {
 
@@ -64,12 +66,15 @@ QWidget* dailyEnergy(const StatisticsText::DailyBars& bars, QWidget* parent)
     chart->addAxis(xAxis, Qt::AlignBottom);
     series->attachAxis(xAxis);
 
-    const double highest = bars.wattHours.isEmpty() ? 0
-                                                    : *std::max_element(bars.wattHours.cbegin(), bars.wattHours.cend());
+    double highest = 0;
+    for (const double wattHours : bars.wattHours) {
+        if (std::isfinite(wattHours))
+            highest = std::max(highest, wattHours);
+    }
     auto* yAxis = new QValueAxis(chart);
     yAxis->setTitleText(QStringLiteral("Wh"));
     yAxis->setTitleVisible(false);
-    yAxis->setRange(0, highest > 0 ? highest : 1);
+    yAxis->setRange(0, ChartScale::top(highest, 1));
     yAxis->applyNiceNumbers();
     // "%d" truncates to whole watt-hours, whatever unit the tiles use.
     yAxis->setLabelFormat(QStringLiteral("%d Wh"));

@@ -102,7 +102,8 @@ DailyBars dailyBars(const QList<std::pair<Timestamp, double>>& daily, const QTim
     bars.wattHours.fill(0.0, count);
     for (const auto& [day, wattHours] : daily) {
         const qint64 index = first.daysTo(dateOf(day));
-        if (index >= 0 && index < count)
+        // A figure that is not finite would take the scale of every other bar.
+        if (index >= 0 && index < count && std::isfinite(wattHours))
             bars.wattHours[index] += wattHours;
     }
     const qint64 stride = maxLabels > 0 ? (count + maxLabels - 1) / maxLabels : count;

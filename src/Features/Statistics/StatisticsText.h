@@ -52,7 +52,8 @@ enum class DailyContent {
 DailyContent dailyContent(const QList<std::pair<Timestamp, double>>& daily);
 
 // The bars of the daily chart: one per calendar day of `zone` from the
-// first day with a result to the last, 0 Wh on days without one, labelled
+// first day with a result to the last, 0 Wh on days without one (or whose
+// figure is not finite), labelled
 // with the day of the month and the short month name. So that labels do
 // not collide, at most `maxLabels` carry their text (every nth day, the
 // first included); the others are empty.
