@@ -1,7 +1,8 @@
 // The alerts screen with a full log: the cost of opening the section (the
 // events fetched, 200 rows built, laid out and painted) as the user sees it,
 // and the two actions on the whole log, marking every event read and
-// emptying it, on a store file with the sidebar and the tray panel open.
+// emptying it, on a store file with the sidebar and the tray panel open; and
+// the main window opening at start-up over such a log.
 
 #include "BenchEnvironment.h"
 #include "Core/MonitoringService.h"
@@ -225,5 +226,36 @@ void BM_AlertsClear(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AlertsClear)->Arg(5'000)->Arg(50'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Start-up over a long log: the store opened, the main window built on the
+// dashboard with its sidebar, the tray panel built (hidden, as at launch),
+// and the window shown and painted.
+void BM_WindowOpensOnLongLog(benchmark::State& state)
+{
+    benchApplication();
+    OC::Motion::setAnimationsEnabled(false);
+    const QString log = alertLogTemplate(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Ohmcrest.store"));
+        QFile::copy(log, path);
+        state.ResumeTiming();
+        {
+            bench::BenchEnvironment env(MonitoringService::Providers{}, StoreContainer::open(path));
+            RootView root(env);
+            MenuBarView panel(env);
+            root.resize(1240, 800);
+            root.show();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            root.repaint();
+            state.PauseTiming();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowOpensOnLongLog)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

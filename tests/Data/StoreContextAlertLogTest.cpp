@@ -167,6 +167,8 @@ struct FailedSaveCase {
     qsizetype unreadAfter;
 };
 
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+
 class AlertLogFailedSaveTest : public AlertLogStoreTest, public ::testing::WithParamInterface<FailedSaveCase> {};
 
 TEST_P(AlertLogFailedSaveTest, LeavesTheFileAsItWasAndKeepsTheChange)
@@ -210,6 +212,8 @@ struct PendingCase {
     qsizetype events;
     qsizetype unreadEvents;
 };
+
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
 
 class AlertLogCountTest : public AlertLogStoreTest, public ::testing::WithParamInterface<PendingCase> {};
 
