@@ -21,6 +21,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -555,6 +556,52 @@ QList<PowerSample> mergeRuns(std::vector<QList<PowerSample>> runs)
     return merged;
 }
 
+// The stored alert events that match `condition`, in row order or newest
+// first, at most as many as the one bound value (-1: all). The newest are
+// picked by their row ids alone: sorting whole rows to keep a few of them
+// costs several times more on a long log.
+std::string alertSelectSql(const std::string& condition, bool newestFirst)
+{
+    if (!newestFirst)
+        return selectSql(RecordType::alertEvent) + whereClause(condition) + " ORDER BY rowid LIMIT ?";
+    const std::string order = " ORDER BY timestamp DESC, rowid";
+    return selectSql(RecordType::alertEvent) + " WHERE rowid IN (SELECT rowid FROM " + tableOf(RecordType::alertEvent)
+           + whereClause(condition) + order + " LIMIT ?)" + order;
+}
+
+// Stored and unsaved alert events in the order of a read, cut to `limit`
+// (-1: none): stored ones in row order, then unsaved ones in the order
+// given, newest first when asked, a stable order within one timestamp.
+QList<std::shared_ptr<AlertEventRecord>> mergeAlertEvents(const QList<std::shared_ptr<AlertEventRecord>>& stored,
+                                                          const QList<std::shared_ptr<AlertEventRecord>>& unsaved,
+                                                          bool newestFirst, qsizetype limit)
+{
+    struct Entry {
+        const std::shared_ptr<AlertEventRecord>* event;
+        bool unsaved;
+        qint64 order;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(stored.size() + unsaved.size()));
+    for (const auto& event : stored)
+        entries.push_back({&event, false, event->rowID()});
+    for (qsizetype i = 0; i < unsaved.size(); ++i)
+        entries.push_back({&unsaved[i], true, qint64(i)});
+    std::sort(entries.begin(), entries.end(), [newestFirst](const Entry& a, const Entry& b) {
+        const Timestamp first = (*a.event)->timestamp();
+        const Timestamp second = (*b.event)->timestamp();
+        if (newestFirst && first != second)
+            return first > second;
+        return std::tie(a.unsaved, a.order) < std::tie(b.unsaved, b.order);
+    });
+    const std::size_t kept = limit < 0 ? entries.size() : std::min(entries.size(), std::size_t(limit));
+    QList<std::shared_ptr<AlertEventRecord>> result;
+    result.reserve(qsizetype(kept));
+    for (std::size_t i = 0; i < kept; ++i)
+        result.append(*entries[i].event);
+    return result;
+}
+
 }  // namespace
 
 // ---- pending work ------------------------------------------------------------
@@ -1038,16 +1085,20 @@ QList<std::shared_ptr<AlertEventRecord>> StoreContext::fetchAlertEvents(
         if (!record->m_deleted && predicate.matches(event->isRead()))
             changed.append(std::move(event));
     }
+    QList<std::shared_ptr<AlertEventRecord>> unsaved;
+    for (const auto& record : pending.inserted[indexOf(type)]) {
+        auto event = std::static_pointer_cast<AlertEventRecord>(record);
+        if (predicate.matches(event->isRead()))
+            unsaved.append(std::move(event));
+    }
+
     QList<std::shared_ptr<AlertEventRecord>> stored;
     if (const auto condition = pending.storedAlertCondition(predicate)) {
         // Changed rows are passed over, so as many more are asked for.
         const qint64 skipped = qint64(changedRows.size());
         const qint64 rows = limit < 0 || limit > std::numeric_limits<qint64>::max() - skipped ? -1 : limit + skipped;
         try {
-            SQLite::Statement query(*m_database,
-                                    selectSql(type) + whereClause(*condition)
-                                        + (descriptor.newestFirst ? " ORDER BY timestamp DESC, rowid" : " ORDER BY rowid")
-                                        + " LIMIT ?");
+            SQLite::Statement query(*m_database, alertSelectSql(*condition, descriptor.newestFirst));
             query.bind(1, static_cast<int64_t>(rows));
             while (query.executeStep()) {
                 if (!changedRows.empty() && changedRows.count(query.getColumn(0).getInt64()))
@@ -1058,46 +1109,12 @@ QList<std::shared_ptr<AlertEventRecord>> StoreContext::fetchAlertEvents(
             throw storeError(error);
         }
     }
-
-    const auto& inserted = pending.inserted[indexOf(type)];
-    const bool anyUnsaved = std::any_of(inserted.cbegin(), inserted.cend(), [&](const auto& record) {
-        return predicate.matches(static_cast<const AlertEventRecord&>(*record).isRead());
-    });
-    if (changed.isEmpty() && !anyUnsaved) {
+    if (changed.isEmpty() && unsaved.isEmpty()) {
         if (limit >= 0 && stored.size() > limit)
             stored.resize(limit);
         return stored;
     }
-
-    // Stored events in row order, then unsaved ones in insertion order.
-    struct Entry {
-        std::shared_ptr<AlertEventRecord> event;
-        bool unsaved;
-        qint64 order;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(std::size_t(stored.size() + changed.size()) + inserted.size());
-    for (auto& event : stored + changed) {
-        const qint64 rowID = event->m_rowID;
-        entries.push_back({std::move(event), false, rowID});
-    }
-    for (std::size_t i = 0; i < inserted.size(); ++i) {
-        auto event = std::static_pointer_cast<AlertEventRecord>(inserted[i]);
-        if (predicate.matches(event->isRead()))
-            entries.push_back({std::move(event), true, qint64(i)});
-    }
-    const bool newestFirst = descriptor.newestFirst;
-    std::sort(entries.begin(), entries.end(), [newestFirst](const Entry& a, const Entry& b) {
-        if (newestFirst && a.event->timestamp() != b.event->timestamp())
-            return a.event->timestamp() > b.event->timestamp();
-        return std::tie(a.unsaved, a.order) < std::tie(b.unsaved, b.order);
-    });
-    const std::size_t kept = limit < 0 ? entries.size() : std::min(entries.size(), std::size_t(limit));
-    QList<std::shared_ptr<AlertEventRecord>> result;
-    result.reserve(qsizetype(kept));
-    for (std::size_t i = 0; i < kept; ++i)
-        result.append(std::move(entries[i].event));
-    return result;
+    return mergeAlertEvents(stored + changed, unsaved, descriptor.newestFirst, limit);
 }
 
 qsizetype StoreContext::countAlertEvents(const AlertEventPredicate& predicate)

@@ -132,8 +132,8 @@ TEST_F(AlertLogStoreTest, EmptyingTheLogIsOneChangeWrittenByTheSave)
 {
     storeEvents(6);
     const auto handedOut = context().fetch<AlertEventRecord>(everyEvent());
-    handedOut[1]->setIsRead(true);            // an unsaved assignment
-    context().deleteRecord(handedOut[2]);     // an unsaved delete
+    handedOut[1]->setIsRead(true);         // an unsaved assignment
+    context().deleteRecord(handedOut[2]);  // an unsaved delete
     auto unsaved = makeEvent(6);
     context().insert(unsaved);
     QSignalSpy spy(&context(), &StoreContext::changed);
@@ -198,10 +198,9 @@ TEST_P(AlertLogFailedSaveTest, LeavesTheFileAsItWasAndKeepsTheChange)
 
 INSTANTIATE_TEST_SUITE_P(
     BulkChanges, AlertLogFailedSaveTest,
-    ::testing::Values(FailedSaveCase{"MarkingAllRead", [](StoreContext& c) { c.markAllAlertEventsRead(); }, "UPDATE",
-                                     4, 0},
-                      FailedSaveCase{"Emptying", [](StoreContext& c) { c.deleteAll<AlertEventRecord>(); }, "DELETE",
-                                     0, 0}),
+    ::testing::Values(
+        FailedSaveCase{"MarkingAllRead", [](StoreContext& c) { c.markAllAlertEventsRead(); }, "UPDATE", 4, 0},
+        FailedSaveCase{"Emptying", [](StoreContext& c) { c.deleteAll<AlertEventRecord>(); }, "DELETE", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ten stored events at minutes 0 … 9, the odd ones unread, then the case's
@@ -254,8 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         PendingCase{"AnUnreadEventDeleted", [](StoreContext& c) { c.deleteRecord(eventAt(c, 1)); }, 9, 4},
         PendingCase{"AReadEventDeleted", [](StoreContext& c) { c.deleteRecord(eventAt(c, 0)); }, 9, 5},
         PendingCase{"UnreadOnesDeleted",
-                    [](StoreContext& c) { c.deleteAll<AlertEventRecord>(AlertEventPredicate::unread()); }, 5,
-                    0},
+                    [](StoreContext& c) { c.deleteAll<AlertEventRecord>(AlertEventPredicate::unread()); }, 5, 0},
         PendingCase{"AllReadThenOneUnreadAgain",
                     [](StoreContext& c) {
                         c.markAllAlertEventsRead();
@@ -309,21 +307,22 @@ TEST_F(AlertLogStoreTest, LimitedReadsTakeTheNewestAndKeepTiesInStoredOrder)
     all[1]->setIsRead(true);
     context().insert(makeEvent(9, false, QStringLiteral("f")));
     context().insert(makeEvent(1, false, QStringLiteral("g")));
+    context().insert(makeEvent(3, false, QStringLiteral("h")));  // after the stored events of its minute
 
     struct Read {
         FetchDescriptor<AlertEventRecord> descriptor;
         QStringList expected;
     };
     const Read reads[] = {
-        {newest({}, std::nullopt), {"f", "e", "a", "b", "d", "g"}},
+        {newest({}, std::nullopt), {"f", "e", "a", "b", "d", "h", "g"}},
         {newest({}, 0), {}},
         {newest({}, 1), {"f"}},
-        {newest({}, 4), {"f", "e", "a", "b"}},
-        {newest({}, 200), {"f", "e", "a", "b", "d", "g"}},
+        {newest({}, 5), {"f", "e", "a", "b", "d"}},
+        {newest({}, 200), {"f", "e", "a", "b", "d", "h", "g"}},
         {newest(unreadOnly, 4), {"f", "e", "a", "d"}},
         {newest(readOnly, 4), {"b"}},
         {{{}, false, 2}, {"a", "b"}},
-        {{unreadOnly, false, std::nullopt}, {"a", "d", "e", "f", "g"}},
+        {{unreadOnly, false, std::nullopt}, {"a", "d", "e", "f", "g", "h"}},
     };
     const auto expectReads = [&](const char* when) {
         SCOPED_TRACE(when);

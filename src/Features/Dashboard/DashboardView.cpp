@@ -365,8 +365,8 @@ QWidget* DashboardView::alertsSection()
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("activeAlerts"));
     auto* layout = column(section, 12);
-    auto* title = new SectionTitle(QStringLiteral("Alertas activas"),
-                                   DashboardSummary::unreadAlertsDetail(unreadCount), section);
+    auto* title = new SectionTitle(QStringLiteral("Alertas activas"), DashboardSummary::unreadAlertsDetail(unreadCount),
+                                   section);
     title->setObjectName(QStringLiteral("activeAlertsTitle"));
     layout->addWidget(title);
     auto* card = new Card(16, section);

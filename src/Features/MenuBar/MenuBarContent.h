@@ -86,7 +86,7 @@ struct PanelInputs {
     QList<std::shared_ptr<ChargerRecord>> chargers;  // oldest first
     std::optional<QString> selectedChargerID;
     qsizetype unreadAlertCount = 0;
-    std::optional<AlertKind> newestUnreadKind;
+    std::optional<AlertKind> newestUnreadKind;  // none without unread alerts
 };
 
 inline constexpr qsizetype maximumDeviceRows = 8;
