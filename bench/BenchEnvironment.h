@@ -92,9 +92,14 @@ class BenchEnvironment : public ViewEnvironment {
 public:
     // An empty store, monitored through `providers`.
     explicit BenchEnvironment(MonitoringService::Providers providers)
+        : BenchEnvironment(std::move(providers), StoreContainer::openInMemory())
+    {}
+
+    // A given store, e.g. a file, monitored through `providers`.
+    BenchEnvironment(MonitoringService::Providers providers, std::unique_ptr<StoreContainer> store)
         : prefs(dir.filePath(QStringLiteral("prefs.plist"))),
           appSettings(prefs),
-          container(StoreContainer::openInMemory()),
+          container(std::move(store)),
           notificationService(std::make_unique<SilentCenter>()),
           loginService(std::make_unique<XdgAutostartEntry>(dir.filePath(QStringLiteral("config")),
                                                            QStringLiteral("/usr/bin/ohmcrest"))),

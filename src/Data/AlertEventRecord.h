@@ -37,6 +37,9 @@ public:
     const QString& message() const { return m_values.message; }
     bool isRead() const { return m_values.isRead; }
     void setIsRead(bool value);
+    // For a change the context makes to many events at once and announces
+    // itself: sets the value without a notice of its own.
+    void setIsRead(StoreAccess, bool value) { m_values.isRead = value; }
 
     // The kind kindRaw names; an unknown text reads as staleDevice.
     AlertKind kind() const;

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "Data/AlertEventPredicate.h"
 #include "Data/SamplePredicate.h"
 
-#include <functional>
+#include <QtGlobal>
 
+#include <functional>
+#include <optional>
+
+class AlertEventRecord;
 class SampleRecord;
 
 // Filters over the small record types run on the records themselves, so they
-// see unsaved values; samples, the one large type, are filtered in the store.
+// see unsaved values; samples and alert events, the types that grow without
+// bound, are filtered in the store.
 template <typename R>
 struct PredicateFor {
     using type = std::function<bool(const R&)>;
@@ -15,6 +21,10 @@ struct PredicateFor {
 template <>
 struct PredicateFor<SampleRecord> {
     using type = SamplePredicate;
+};
+template <>
+struct PredicateFor<AlertEventRecord> {
+    using type = AlertEventPredicate;
 };
 template <typename R>
 using Predicate = typename PredicateFor<R>::type;
@@ -31,6 +41,17 @@ template <>
 struct FetchDescriptor<SampleRecord> {
     SamplePredicate predicate;
     bool sortByTimestamp = false;  // ascending
+};
+
+// Without newestFirst, events come in the order they were stored, then the
+// unsaved ones in insertion order; with it, by timestamp descending, events
+// of one timestamp still in that order. A limit keeps the first ones only,
+// and only those are read.
+template <>
+struct FetchDescriptor<AlertEventRecord> {
+    AlertEventPredicate predicate;
+    bool newestFirst = false;
+    std::optional<qsizetype> limit;  // none: every matching event
 };
 
 enum class SortOrder { forward, reverse };

@@ -19,8 +19,9 @@ signals:
 };
 
 // A query kept current: it goes stale whenever a record of its type is
-// inserted, deleted or assigned to, and fetches anew on the next read. A
-// failed fetch reads as no records.
+// inserted, deleted or assigned to, and fetches anew on the next read; its
+// count is asked of the store apart, so a query that is only counted never
+// fetches. A failed fetch reads as no records, a failed count as none.
 template <typename R>
 class LiveQuery : public LiveQuerySignals {
 public:
@@ -31,6 +32,7 @@ public:
             if (type != R::type)
                 return;
             m_stale = true;
+            m_countStale = true;
             emit resultsChanged();
         });
     }
@@ -48,9 +50,25 @@ public:
         return m_results;
     }
 
+    // How many records match the predicate, whatever limit the fetch has.
+    qsizetype count()
+    {
+        if (m_countStale && m_context) {
+            try {
+                m_count = m_context->template fetchCount<R>(m_descriptor.predicate);
+            } catch (const StoreError&) {
+                m_count = 0;
+            }
+            m_countStale = false;
+        }
+        return m_count;
+    }
+
 private:
     QPointer<StoreContext> m_context;
     FetchDescriptor<R> m_descriptor;
     QList<std::shared_ptr<R>> m_results;
+    qsizetype m_count = 0;
     bool m_stale = true;
+    bool m_countStale = true;
 };

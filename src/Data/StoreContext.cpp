@@ -19,8 +19,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -103,6 +106,16 @@ std::string selectSql(RecordType type)
            + tableOf(type);
 }
 
+// Whether an alert event is read, judged as the record reader judges it
+// (the integer value of the column), whatever another program stored there.
+constexpr const char* unreadCondition = "CAST(isRead AS INTEGER) = 0";
+constexpr const char* readCondition = "CAST(isRead AS INTEGER) <> 0";
+
+std::string whereClause(const std::string& condition)
+{
+    return condition.empty() ? std::string() : " WHERE " + condition;
+}
+
 // A sample predicate as a condition with its values, bound by position.
 struct SqlCondition {
     std::string text;  // empty: no condition
@@ -133,10 +146,7 @@ SqlCondition conditionFor(const SamplePredicate& predicate)
     return condition;
 }
 
-std::string whereClause(const SqlCondition& condition)
-{
-    return condition.text.empty() ? std::string() : " WHERE " + condition.text;
-}
+std::string whereClause(const SqlCondition& condition) { return whereClause(condition.text); }
 
 void bindCondition(SQLite::Statement& statement, const SqlCondition& condition)
 {
@@ -581,6 +591,52 @@ QList<PowerSample> mergeRuns(std::vector<QList<PowerSample>> runs)
     return merged;
 }
 
+// The stored alert events that match `condition`, in row order or newest
+// first, at most as many as the one bound value (-1: all). The newest are
+// picked by their row ids alone: sorting whole rows to keep a few of them
+// costs several times more on a long log.
+std::string alertSelectSql(const std::string& condition, bool newestFirst)
+{
+    if (!newestFirst)
+        return selectSql(RecordType::alertEvent) + whereClause(condition) + " ORDER BY rowid LIMIT ?";
+    const std::string order = " ORDER BY timestamp DESC, rowid";
+    return selectSql(RecordType::alertEvent) + " WHERE rowid IN (SELECT rowid FROM " + tableOf(RecordType::alertEvent)
+           + whereClause(condition) + order + " LIMIT ?)" + order;
+}
+
+// Stored and unsaved alert events in the order of a read, cut to `limit`
+// (-1: none): stored ones in row order, then unsaved ones in the order
+// given, newest first when asked, a stable order within one timestamp.
+QList<std::shared_ptr<AlertEventRecord>> mergeAlertEvents(const QList<std::shared_ptr<AlertEventRecord>>& stored,
+                                                          const QList<std::shared_ptr<AlertEventRecord>>& unsaved,
+                                                          bool newestFirst, qsizetype limit)
+{
+    struct Entry {
+        const std::shared_ptr<AlertEventRecord>* event;
+        bool unsaved;
+        qint64 order;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(stored.size() + unsaved.size()));
+    for (const auto& event : stored)
+        entries.push_back({&event, false, event->rowID()});
+    for (qsizetype i = 0; i < unsaved.size(); ++i)
+        entries.push_back({&unsaved[i], true, qint64(i)});
+    std::sort(entries.begin(), entries.end(), [newestFirst](const Entry& a, const Entry& b) {
+        const Timestamp first = (*a.event)->timestamp();
+        const Timestamp second = (*b.event)->timestamp();
+        if (newestFirst && first != second)
+            return first > second;
+        return std::tie(a.unsaved, a.order) < std::tie(b.unsaved, b.order);
+    });
+    const std::size_t kept = limit < 0 ? entries.size() : std::min(entries.size(), std::size_t(limit));
+    QList<std::shared_ptr<AlertEventRecord>> result;
+    result.reserve(qsizetype(kept));
+    for (std::size_t i = 0; i < kept; ++i)
+        result.append(*entries[i].event);
+    return result;
+}
+
 }  // namespace
 
 // ---- pending work ------------------------------------------------------------
@@ -619,6 +675,10 @@ struct StoreContext::Pending {
     // Stored records with assignments not yet written; held so a dropped
     // record keeps its changes.
     std::unordered_map<PersistentRecord*, std::shared_ptr<PersistentRecord>> updated;
+    // Changes to every stored alert event, one statement each: the rows go,
+    // or the rows left are read. Records read meanwhile follow them.
+    bool alertsCleared = false;
+    bool alertsAllRead = false;
 
     static SampleRowKey keyOf(const SampleRecord& sample)
     {
@@ -629,6 +689,34 @@ struct StoreContext::Pending {
     {
         return !inserted[indexOf(RecordType::sample)].empty() || !deletedSamples.empty()
                || !sampleDeleteFilters.empty();
+    }
+
+    // Stored alert events whose records no longer match their rows: deleted
+    // or assigned to. Reads judge them by the records.
+    std::vector<PersistentRecord*> changedStoredAlerts() const
+    {
+        std::vector<PersistentRecord*> records;
+        for (const auto& record : deleted[indexOf(RecordType::alertEvent)])
+            records.push_back(record.get());
+        for (const auto& [address, record] : updated) {
+            if (record->recordType() == RecordType::alertEvent)
+                records.push_back(address);
+        }
+        return records;
+    }
+
+    // The stored alert rows that `predicate` matches once the changes to
+    // every row apply, as an SQL condition (empty: every row); none when no
+    // stored row can match.
+    std::optional<std::string> storedAlertCondition(const AlertEventPredicate& predicate) const
+    {
+        if (alertsCleared)
+            return std::nullopt;
+        if (!predicate.isRead)
+            return std::string();
+        if (alertsAllRead)
+            return *predicate.isRead ? std::optional<std::string>(std::string()) : std::nullopt;
+        return std::string(*predicate.isRead ? readCondition : unreadCondition);
     }
 
     bool sampleDeleted(const QString& key, Timestamp timestamp, qint64 sequence) const
@@ -677,7 +765,7 @@ void StoreContext::insert(const std::shared_ptr<PersistentRecord>& record)
         return;
     record->m_context = this;
     m_pending->inserted[indexOf(record->recordType())].push_back(record);
-    emit changed(record->recordType());
+    announce(record->recordType());
 }
 
 void StoreContext::deleteRecord(const std::shared_ptr<PersistentRecord>& record)
@@ -705,7 +793,7 @@ void StoreContext::deleteRecord(const std::shared_ptr<PersistentRecord>& record)
         if (type == RecordType::sample)
             pending.deletedSamples.insert(Pending::keyOf(static_cast<const SampleRecord&>(*record)));
     }
-    emit changed(type);
+    announce(type);
 }
 
 void StoreContext::deleteSamples(const SamplePredicate& predicate)
@@ -724,14 +812,82 @@ void StoreContext::deleteSamples(const SamplePredicate& predicate)
             record->m_deleted = true;
     }
     pending.sampleDeleteFilters.push_back(predicate);
-    emit changed(RecordType::sample);
+    announce(RecordType::sample);
+}
+
+void StoreContext::deleteAlertEvents(const AlertEventPredicate& predicate)
+{
+    constexpr RecordType type = RecordType::alertEvent;
+    if (predicate != AlertEventPredicate()) {
+        const NotificationBatch batch(*this);
+        for (const auto& record : fetchAlertEvents({predicate, false, std::nullopt}))
+            deleteRecord(record);
+        return;
+    }
+    auto& pending = *m_pending;
+    auto& identity = pending.identity[indexOf(type)];
+    for (const auto& [rowID, weak] : identity) {
+        if (const auto record = weak.lock())
+            record->m_deleted = true;
+    }
+    // No stored row is read again: every one of them is gone.
+    identity.clear();
+    for (const auto& record : pending.inserted[indexOf(type)])
+        record->m_deleted = true;
+    pending.inserted[indexOf(type)].clear();
+    pending.deleted[indexOf(type)].clear();
+    std::erase_if(pending.updated, [](const auto& entry) { return entry.second->recordType() == type; });
+    pending.alertsCleared = true;
+    pending.alertsAllRead = false;
+    announce(type);
+}
+
+void StoreContext::markAllAlertEventsRead()
+{
+    constexpr RecordType type = RecordType::alertEvent;
+    auto& pending = *m_pending;
+    if (!pending.alertsCleared)
+        pending.alertsAllRead = true;
+    const auto markRead = [](PersistentRecord& record) {
+        static_cast<AlertEventRecord&>(record).setIsRead(StoreAccess(), true);
+    };
+    for (const auto& [rowID, weak] : pending.identity[indexOf(type)]) {
+        if (const auto record = weak.lock(); record && !record->m_deleted)
+            markRead(*record);
+    }
+    for (const auto& record : pending.inserted[indexOf(type)])
+        markRead(*record);
+    announce(type);
+}
+
+StoreContext::NotificationBatch::NotificationBatch(StoreContext& context) : m_context(context)
+{
+    ++m_context.m_batchDepth;
+}
+
+StoreContext::NotificationBatch::~NotificationBatch()
+{
+    if (--m_context.m_batchDepth > 0)
+        return;
+    for (RecordType type : PersistenceSchema::models()) {
+        if (std::exchange(m_context.m_batchedTypes[indexOf(type)], false))
+            emit m_context.changed(type);
+    }
+}
+
+void StoreContext::announce(RecordType type)
+{
+    if (m_batchDepth > 0)
+        m_batchedTypes[indexOf(type)] = true;
+    else
+        emit changed(type);
 }
 
 void StoreContext::recordDidChange(PersistentRecord& record)
 {
     if (record.m_stored)
         m_pending->updated[&record] = record.shared_from_this();
-    emit changed(record.recordType());
+    announce(record.recordType());
 }
 
 bool StoreContext::hasChanges() const
@@ -741,28 +897,37 @@ bool StoreContext::hasChanges() const
         if (!pending.inserted[i].empty() || !pending.deleted[i].empty())
             return true;
     }
-    return !pending.sampleDeleteFilters.empty() || !pending.updated.empty();
+    return !pending.sampleDeleteFilters.empty() || !pending.updated.empty() || pending.alertsCleared
+           || pending.alertsAllRead;
+}
+
+std::shared_ptr<PersistentRecord> StoreContext::adoptRow(RecordType type, const SQLite::Statement& row)
+{
+    auto& pending = *m_pending;
+    const qint64 rowID = row.getColumn(0).getInt64();
+    auto& slot = pending.identity[indexOf(type)][rowID];
+    if (auto existing = slot.lock())
+        return existing;
+    auto record = makeRecord(StoreAccess(), type, row);
+    record->m_context = this;
+    record->m_rowID = rowID;
+    record->m_stored = true;
+    // The row is out of date until the save writes the whole log read.
+    if (type == RecordType::alertEvent && pending.alertsAllRead)
+        static_cast<AlertEventRecord&>(*record).setIsRead(StoreAccess(), true);
+    slot = record;
+    return record;
 }
 
 QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType type)
 {
     auto& pending = *m_pending;
-    auto& identity = pending.identity[indexOf(type)];
     pending.sweep(type);
     QList<std::shared_ptr<PersistentRecord>> records;
     try {
         SQLite::Statement query(*m_database, selectSql(type) + " ORDER BY rowid");
         while (query.executeStep()) {
-            const qint64 rowID = query.getColumn(0).getInt64();
-            auto& slot = identity[rowID];
-            auto record = slot.lock();
-            if (!record) {
-                record = makeRecord(StoreAccess(), type, query);
-                record->m_context = this;
-                record->m_rowID = rowID;
-                record->m_stored = true;
-                slot = record;
-            }
+            auto record = adoptRow(type, query);
             if (!record->m_deleted)
                 records.append(std::move(record));
         }
@@ -936,6 +1101,94 @@ qsizetype StoreContext::countSamples(const SamplePredicate& predicate)
     }
 }
 
+QList<std::shared_ptr<AlertEventRecord>> StoreContext::fetchAlertEvents(
+    const FetchDescriptor<AlertEventRecord>& descriptor)
+{
+    constexpr RecordType type = RecordType::alertEvent;
+    auto& pending = *m_pending;
+    pending.sweep(type);
+    const AlertEventPredicate& predicate = descriptor.predicate;
+    const qsizetype limit = descriptor.limit ? std::max<qsizetype>(*descriptor.limit, 0) : -1;  // -1: none
+    if (limit == 0)
+        return {};
+
+    // Changed events are judged by their records, not by their rows.
+    std::unordered_set<qint64> changedRows;
+    QList<std::shared_ptr<AlertEventRecord>> changed;
+    for (PersistentRecord* record : pending.changedStoredAlerts()) {
+        changedRows.insert(record->m_rowID);
+        auto event = std::static_pointer_cast<AlertEventRecord>(record->shared_from_this());
+        if (!record->m_deleted && predicate.matches(event->isRead()))
+            changed.append(std::move(event));
+    }
+    QList<std::shared_ptr<AlertEventRecord>> unsaved;
+    for (const auto& record : pending.inserted[indexOf(type)]) {
+        auto event = std::static_pointer_cast<AlertEventRecord>(record);
+        if (predicate.matches(event->isRead()))
+            unsaved.append(std::move(event));
+    }
+
+    QList<std::shared_ptr<AlertEventRecord>> stored;
+    if (const auto condition = pending.storedAlertCondition(predicate)) {
+        // Changed rows are passed over, so as many more are asked for.
+        const qint64 skipped = qint64(changedRows.size());
+        const qint64 rows = limit < 0 || limit > std::numeric_limits<qint64>::max() - skipped ? -1 : limit + skipped;
+        try {
+            SQLite::Statement query(*m_database, alertSelectSql(*condition, descriptor.newestFirst));
+            query.bind(1, static_cast<int64_t>(rows));
+            while (query.executeStep()) {
+                if (!changedRows.empty() && changedRows.count(query.getColumn(0).getInt64()))
+                    continue;
+                stored.append(std::static_pointer_cast<AlertEventRecord>(adoptRow(type, query)));
+            }
+        } catch (const SQLite::Exception& error) {
+            throw storeError(error);
+        }
+    }
+    if (changed.isEmpty() && unsaved.isEmpty()) {
+        if (limit >= 0 && stored.size() > limit)
+            stored.resize(limit);
+        return stored;
+    }
+    return mergeAlertEvents(stored + changed, unsaved, descriptor.newestFirst, limit);
+}
+
+qsizetype StoreContext::countAlertEvents(const AlertEventPredicate& predicate)
+{
+    constexpr RecordType type = RecordType::alertEvent;
+    const auto& pending = *m_pending;
+    const auto changed = pending.changedStoredAlerts();
+    qsizetype count = 0;
+    if (const auto condition = pending.storedAlertCondition(predicate)) {
+        try {
+            SQLite::Statement all(*m_database, "SELECT count(*) FROM " + tableOf(type) + whereClause(*condition));
+            all.executeStep();
+            count = qsizetype(all.getColumn(0).getInt64());
+            // Changed events are counted by their records below, not by their rows.
+            if (!changed.empty()) {
+                SQLite::Statement row(*m_database, "SELECT count(*) FROM " + tableOf(type) + " WHERE rowid = ?"
+                                                       + (condition->empty() ? "" : " AND " + *condition));
+                for (const PersistentRecord* record : changed) {
+                    row.tryReset();
+                    row.bind(1, static_cast<int64_t>(record->m_rowID));
+                    row.executeStep();
+                    count -= qsizetype(row.getColumn(0).getInt64());
+                }
+            }
+        } catch (const SQLite::Exception& error) {
+            throw storeError(error);
+        }
+    }
+    const auto counts = [&](const PersistentRecord& record) {
+        return !record.m_deleted && predicate.matches(static_cast<const AlertEventRecord&>(record).isRead());
+    };
+    for (const PersistentRecord* record : changed)
+        count += counts(*record) ? 1 : 0;
+    for (const auto& record : pending.inserted[indexOf(type)])
+        count += counts(*record) ? 1 : 0;
+    return count;
+}
+
 QList<std::shared_ptr<PortAssignmentRecord>> StoreContext::portsOf(const ChargerRecord& charger)
 {
     const QUuid id = charger.id();
@@ -973,6 +1226,16 @@ void StoreContext::writeSampleDeletes()
     }
 }
 
+void StoreContext::writeAlertChanges()
+{
+    const auto& pending = *m_pending;
+    const std::string table = tableOf(RecordType::alertEvent);
+    if (pending.alertsCleared)
+        m_database->exec("DELETE FROM " + table);
+    else if (pending.alertsAllRead)
+        m_database->exec("UPDATE " + table + " SET isRead = 1 WHERE " + unreadCondition);
+}
+
 void StoreContext::save()
 {
     if (!hasChanges())
@@ -993,6 +1256,8 @@ void StoreContext::save()
                 }
             }
             writeSampleDeletes();
+            // Before the inserts: events stored after the change keep their own values.
+            writeAlertChanges();
             for (RecordType type : PersistenceSchema::models()) {
                 if (pending.inserted[indexOf(type)].empty())
                     continue;
@@ -1012,12 +1277,17 @@ void StoreContext::save()
                     written.emplace_back(record, m_database->getLastInsertRowid());
                 }
             }
+            std::array<std::unique_ptr<SQLite::Statement>, typeCount> updates;
             for (const auto& [address, record] : pending.updated) {
-                SQLite::Statement update(*m_database, updateSql(record->recordType()));
-                Binder binder(update);
+                auto& update = updates[indexOf(record->recordType())];
+                if (update)
+                    update->tryReset();
+                else
+                    update = std::make_unique<SQLite::Statement>(*m_database, updateSql(record->recordType()));
+                Binder binder(*update);
                 bindRecord(binder, *record);
                 binder.integer(record->m_rowID);
-                update.exec();
+                update->exec();
             }
             m_database->exec("COMMIT");
         } catch (...) {
@@ -1034,6 +1304,17 @@ void StoreContext::save()
         throw StoreError::of(error, m_database->getHandle());
     }
 
+    // Deleted rows leave the identity maps first: a row written in the same
+    // save may have been given a deleted row's id or key.
+    for (std::size_t i = 0; i < typeCount; ++i) {
+        for (const auto& record : pending.deleted[i]) {
+            if (record->recordType() == RecordType::sample)
+                pending.sampleIdentity.erase(Pending::keyOf(static_cast<const SampleRecord&>(*record)));
+            else
+                pending.identity[i].erase(record->m_rowID);
+        }
+        pending.deleted[i].clear();
+    }
     for (const auto& [record, id] : written) {
         record->m_stored = true;
         if (record->recordType() == RecordType::sample) {
@@ -1045,16 +1326,10 @@ void StoreContext::save()
             pending.identity[indexOf(record->recordType())][id] = record;
         }
     }
-    for (std::size_t i = 0; i < typeCount; ++i) {
-        for (const auto& record : pending.deleted[i]) {
-            if (record->recordType() == RecordType::sample)
-                pending.sampleIdentity.erase(Pending::keyOf(static_cast<const SampleRecord&>(*record)));
-            else
-                pending.identity[i].erase(record->m_rowID);
-        }
-        pending.deleted[i].clear();
-        pending.inserted[i].clear();
-    }
+    for (auto& inserted : pending.inserted)
+        inserted.clear();
+    pending.alertsCleared = false;
+    pending.alertsAllRead = false;
     if (!pending.sampleDeleteFilters.empty()) {
         std::erase_if(pending.sampleIdentity, [](const auto& entry) {
             const auto record = entry.second.lock();

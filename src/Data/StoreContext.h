@@ -9,13 +9,16 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <type_traits>
 
 namespace SQLite {
 class Database;
-}
+class Statement;
+}  // namespace SQLite
 
+class AlertEventRecord;
 class ChargerRecord;
 class PortAssignmentRecord;
 class SampleRecord;
@@ -25,7 +28,9 @@ class SampleRecord;
 // fetch and count at once, and are written together, in one transaction, by
 // save(). A failed save leaves the file as it was and keeps every change
 // pending. Each change is announced by changed() after it happened, so
-// screens re-query. Operations that read or write the file throw StoreError.
+// screens re-query; a change to many records at once (deleteAll, marking the
+// whole alert log read) is announced once. Operations that read or write the
+// file throw StoreError.
 class StoreContext : public QObject {
     Q_OBJECT
 
@@ -39,12 +44,18 @@ public:
     void insert(const std::shared_ptr<PersistentRecord>& record);
     // The record leaves the context; a charger takes its assignments along.
     void deleteRecord(const std::shared_ptr<PersistentRecord>& record);
-    // Deletes every record of type R that matches (every record without a predicate).
+    // Deletes every record of type R that matches (every record without a
+    // predicate). The whole alert log goes as one change, written by a
+    // single statement, without reading its records.
     template <typename R>
     void deleteAll(const Predicate<R>& predicate = {});
+    // Marks every alert event read, saved or not, as one change written by a
+    // single statement; records already handed out read the new value at once.
+    void markAllAlertEventsRead();
 
     template <typename R>
     QList<std::shared_ptr<R>> fetch(const FetchDescriptor<R>& descriptor = {});
+    // Samples and alert events are counted in the store, not read.
     template <typename R>
     qsizetype fetchCount(const Predicate<R>& predicate = {});
     // The matching samples in value form, unsaved inserts included; the fast
@@ -63,15 +74,36 @@ public:
     std::shared_ptr<ChargerRecord> chargerWithID(const QUuid& id);
 
 signals:
-    // After an insert, a delete or an assignment to a record of `type`.
+    // After an insert, a delete or an assignment to a record of `type`, or
+    // once after a change to many of them.
     void changed(RecordType type);
 
 private:
     friend class PersistentRecord;
     struct Pending;
 
+    // Holds changed() back while it lives, then emits it once for each type
+    // that changed; batches nest.
+    class NotificationBatch {
+    public:
+        explicit NotificationBatch(StoreContext& context);
+        ~NotificationBatch();
+        NotificationBatch(const NotificationBatch&) = delete;
+        NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+    private:
+        StoreContext& m_context;
+    };
+
+    void announce(RecordType type);
     void recordDidChange(PersistentRecord& record);
+    // The one object of a stored row while it lives; column 0 is the row id.
+    std::shared_ptr<PersistentRecord> adoptRow(RecordType type, const SQLite::Statement& row);
     QList<std::shared_ptr<PersistentRecord>> allRecords(RecordType type);
+    QList<std::shared_ptr<AlertEventRecord>> fetchAlertEvents(const FetchDescriptor<AlertEventRecord>& descriptor);
+    qsizetype countAlertEvents(const AlertEventPredicate& predicate);
+    void deleteAlertEvents(const AlertEventPredicate& predicate);
+    void writeAlertChanges();
     QList<std::shared_ptr<SampleRecord>> fetchSampleRecords(const FetchDescriptor<SampleRecord>& descriptor);
     qsizetype countSamples(const SamplePredicate& predicate);
     void deleteSamples(const SamplePredicate& predicate);
@@ -80,6 +112,8 @@ private:
 
     std::unique_ptr<SQLite::Database> m_database;
     std::unique_ptr<Pending> m_pending;
+    int m_batchDepth = 0;
+    std::array<bool, 5> m_batchedTypes{};  // by RecordType
 };
 
 template <typename R>
@@ -87,6 +121,8 @@ QList<std::shared_ptr<R>> StoreContext::fetch(const FetchDescriptor<R>& descript
 {
     if constexpr (std::is_same_v<R, SampleRecord>) {
         return fetchSampleRecords(descriptor);
+    } else if constexpr (std::is_same_v<R, AlertEventRecord>) {
+        return fetchAlertEvents(descriptor);
     } else {
         QList<std::shared_ptr<R>> result;
         for (auto& record : allRecords(R::type)) {
@@ -107,6 +143,8 @@ qsizetype StoreContext::fetchCount(const Predicate<R>& predicate)
 {
     if constexpr (std::is_same_v<R, SampleRecord>)
         return countSamples(predicate);
+    else if constexpr (std::is_same_v<R, AlertEventRecord>)
+        return countAlertEvents(predicate);
     else
         return fetch<R>({predicate, {}}).size();
 }
@@ -116,7 +154,10 @@ void StoreContext::deleteAll(const Predicate<R>& predicate)
 {
     if constexpr (std::is_same_v<R, SampleRecord>) {
         deleteSamples(predicate);
+    } else if constexpr (std::is_same_v<R, AlertEventRecord>) {
+        deleteAlertEvents(predicate);
     } else {
+        const NotificationBatch batch(*this);
         for (const auto& record : fetch<R>({predicate, {}}))
             deleteRecord(record);
     }

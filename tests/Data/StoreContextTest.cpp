@@ -204,7 +204,7 @@ TEST_F(StoreContextTest, DeleteAllRemovesMatchingRecordsOfOneType)
     context().insert(std::make_shared<SampleRecord>(makeSample(1, QStringLiteral("k"))));
     context().save();
 
-    const auto unread = [](const AlertEventRecord& a) { return !a.isRead(); };
+    const auto unread = AlertEventPredicate::unread();
     EXPECT_EQ(context().fetchCount<AlertEventRecord>(unread), 2);
     context().deleteAll<AlertEventRecord>(unread);
     EXPECT_EQ(context().fetchCount<AlertEventRecord>(), 1);

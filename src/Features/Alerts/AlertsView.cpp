@@ -88,9 +88,11 @@ AlertsView::AlertsView(ViewEnvironment& env, QWidget* parent) : QWidget(parent),
     m_logLayout = column(m_log, 24);
     scroll->addContent(m_log);
 
-    m_events = new LiveQuery<AlertEventRecord>(
-        env.mainContext(), {{}, sortedBy<AlertEventRecord>(&AlertEventRecord::timestamp, SortOrder::reverse)}, this);
+    // A long log is never read whole: the rows shown are fetched, the rest counted.
+    m_events = new LiveQuery<AlertEventRecord>(env.mainContext(), {{}, true, AlertsScreenText::shownEvents}, this);
+    m_unread = new LiveQuery<AlertEventRecord>(env.mainContext(), {AlertEventPredicate::unread(), false, {}}, this);
     connect(m_events, &LiveQuerySignals::resultsChanged, this, &AlertsView::scheduleLogRebuild);
+    connect(m_unread, &LiveQuerySignals::resultsChanged, this, &AlertsView::scheduleLogRebuild);
     rebuildLog();
 }
 
@@ -237,8 +239,8 @@ void AlertsView::refreshPermission()
 
 void AlertsView::scheduleLogRebuild()
 {
-    // Marking every event read changes each record: one rebuild for all of
-    // them, and never inside the clicked row's own signal.
+    // Several changes in one pass of the event loop make one rebuild, and
+    // never inside the clicked row's own signal.
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
@@ -251,8 +253,8 @@ void AlertsView::scheduleLogRebuild()
 void AlertsView::rebuildLog()
 {
     const auto events = m_events->results();
-    const bool anyUnread = std::any_of(events.cbegin(), events.cend(),
-                                       [](const auto& event) { return !event->isRead(); });
+    const qsizetype eventCount = m_events->count();
+    const bool anyUnread = m_unread->count() > 0;
 
     auto* content = new QWidget(m_log);
     content->setObjectName(QStringLiteral("alertLogContent"));
@@ -263,7 +265,7 @@ void AlertsView::rebuildLog()
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(8);
-    auto* title = new SectionTitle(QStringLiteral("Registro de alertas"), AlertsScreenText::eventCount(events.size()),
+    auto* title = new SectionTitle(QStringLiteral("Registro de alertas"), AlertsScreenText::eventCount(eventCount),
                                    header);
     title->setObjectName(QStringLiteral("alertLogTitle"));
     headerLayout->addWidget(title, 1, Qt::AlignVCenter);
@@ -272,7 +274,7 @@ void AlertsView::rebuildLog()
     connect(markAll, &QPushButton::clicked, this, &AlertsView::markAllRead);
     headerLayout->addWidget(markAll, 0, Qt::AlignVCenter);
     auto* clear = button(QStringLiteral("Vaciar"), QStringLiteral("clearLogButton"), header);
-    clear->setEnabled(!events.isEmpty());
+    clear->setEnabled(eventCount > 0);
     connect(clear, &QPushButton::clicked, this, &AlertsView::confirmClear);
     headerLayout->addWidget(clear, 0, Qt::AlignVCenter);
     layout->addWidget(header);
@@ -319,8 +321,7 @@ void AlertsView::markRead(const std::shared_ptr<AlertEventRecord>& event)
 
 void AlertsView::markAllRead()
 {
-    for (const auto& event : m_events->results())
-        event->setIsRead(true);
+    m_env.mainContext().markAllAlertEventsRead();
     save();
 }
 

@@ -54,7 +54,8 @@ private:
     void save();
 
     ViewEnvironment& m_env;
-    LiveQuery<AlertEventRecord>* m_events = nullptr;
+    LiveQuery<AlertEventRecord>* m_events = nullptr;  // the newest shown, and the count of all
+    LiveQuery<AlertEventRecord>* m_unread = nullptr;  // only counted
     SettingsOpener m_openSettings = &AlertsView::openDesktopNotificationSettings;
     ToggleSwitch* m_notificationSwitch = nullptr;
     TextLabel* m_permission = nullptr;

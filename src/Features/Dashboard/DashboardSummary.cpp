@@ -29,7 +29,7 @@ std::optional<QString> unreadAlertsDetail(int unreadCount)
     return QString::number(unreadCount) + QStringLiteral(" sin leer");
 }
 
-int alertsShown(int unreadCount) { return std::clamp(unreadCount, 0, 5); }
+int alertsShown(int unreadCount) { return std::clamp(unreadCount, 0, maximumAlertsShown); }
 
 ChargerChoice chargerChoice(int chargerCount)
 {

@@ -30,6 +30,7 @@ QString portsInUseText(const ChargerSnapshot& activeCharger, const QList<std::sh
 // by " sin leer"; none without unread alerts.
 std::optional<QString> unreadAlertsDetail(int unreadCount);
 // How many unread alerts are listed: the newest five at most.
+inline constexpr int maximumAlertsShown = 5;
 int alertsShown(int unreadCount);
 
 // The header's charger choice: nothing without chargers, a name pill for one,

@@ -38,7 +38,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -107,11 +109,9 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
     StoreContext& context = env.mainContext();
     m_devices = new LiveQuery<DeviceRecord>(context, {{}, sortedBy<DeviceRecord>(&DeviceRecord::createdAt)}, this);
     m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
+    // Only the alerts listed are read; the title counts the rest.
     m_alerts = new LiveQuery<AlertEventRecord>(
-        context,
-        {[](const AlertEventRecord& alert) { return !alert.isRead(); },
-         sortedBy<AlertEventRecord>(&AlertEventRecord::timestamp, SortOrder::reverse)},
-        this);
+        context, {AlertEventPredicate::unread(), true, DashboardSummary::maximumAlertsShown}, this);
     // Which parts show what: a change redraws only the parts that show it.
     const unsigned chargerParts = headerPart | chargerPart | devicesPart | timelinePart;
     connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { scheduleRebuild(chargerPart | devicesPart); });
@@ -362,11 +362,12 @@ QWidget* DashboardView::devicesSection(const ChargerSnapshot* charger, const QLi
 QWidget* DashboardView::alertsSection()
 {
     const auto alerts = m_alerts->results();
+    const int unreadCount = int(std::min<qsizetype>(m_alerts->count(), std::numeric_limits<int>::max()));
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("activeAlerts"));
     auto* layout = column(section, 12);
-    auto* title = new SectionTitle(QStringLiteral("Alertas activas"),
-                                   DashboardSummary::unreadAlertsDetail(int(alerts.size())), section);
+    auto* title = new SectionTitle(QStringLiteral("Alertas activas"), DashboardSummary::unreadAlertsDetail(unreadCount),
+                                   section);
     title->setObjectName(QStringLiteral("activeAlertsTitle"));
     layout->addWidget(title);
     auto* card = new Card(16, section);
@@ -379,7 +380,7 @@ QWidget* DashboardView::alertsSection()
         card->addContent(note);
     } else {
         card->contentLayout()->setSpacing(12);
-        const int shown = DashboardSummary::alertsShown(int(alerts.size()));
+        const int shown = std::min(DashboardSummary::alertsShown(unreadCount), int(alerts.size()));
         for (int i = 0; i < shown; ++i)
             card->addContent(alertRow(*alerts.at(i), card));
         auto* all = new QPushButton(QStringLiteral("Ver todas"), card);

@@ -2,7 +2,6 @@
 
 #include "Core/ActiveCharger.h"
 #include "Core/Format.h"
-#include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Domain/Models/NumberText.h"
@@ -110,9 +109,9 @@ Panel panel(const PanelInputs& inputs, const Clock& clock)
         result.devices.append(deviceRow(*device, reading));
     }
 
-    if (!inputs.unreadAlerts.isEmpty()) {
-        const AlertKind newest = inputs.unreadAlerts.first()->kind();
-        result.unread = AlertLine{QString::number(inputs.unreadAlerts.size()) + QStringLiteral(" alerta(s) sin leer · ")
+    if (inputs.unreadAlertCount > 0 && inputs.newestUnreadKind) {
+        const AlertKind newest = *inputs.newestUnreadKind;
+        result.unread = AlertLine{QString::number(inputs.unreadAlertCount) + QStringLiteral(" alerta(s) sin leer · ")
                                       + title(newest),
                                   newest};
     }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class AlertEventRecord;
 class ChargerRecord;
 class DeviceRecord;
 
@@ -86,7 +85,8 @@ struct PanelInputs {
     QList<std::shared_ptr<DeviceRecord>> devices;    // oldest first
     QList<std::shared_ptr<ChargerRecord>> chargers;  // oldest first
     std::optional<QString> selectedChargerID;
-    QList<std::shared_ptr<AlertEventRecord>> unreadAlerts;  // newest first
+    qsizetype unreadAlertCount = 0;
+    std::optional<AlertKind> newestUnreadKind;  // none without unread alerts
 };
 
 inline constexpr qsizetype maximumDeviceRows = 8;

@@ -220,11 +220,8 @@ MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
     StoreContext& context = env.mainContext();
     m_devices = new LiveQuery<DeviceRecord>(context, {{}, sortedBy<DeviceRecord>(&DeviceRecord::createdAt)}, this);
     m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
-    m_alerts = new LiveQuery<AlertEventRecord>(
-        context,
-        {[](const AlertEventRecord& alert) { return !alert.isRead(); },
-         sortedBy<AlertEventRecord>(&AlertEventRecord::timestamp, SortOrder::reverse)},
-        this);
+    // The panel names the newest unread alert and counts the rest.
+    m_alerts = new LiveQuery<AlertEventRecord>(context, {AlertEventPredicate::unread(), true, 1}, this);
     for (auto* query : {static_cast<LiveQuerySignals*>(m_devices), static_cast<LiveQuerySignals*>(m_chargers),
                         static_cast<LiveQuerySignals*>(m_alerts)})
         connect(query, &LiveQuerySignals::resultsChanged, this, &MenuBarView::scheduleRebuild);
@@ -296,7 +293,9 @@ MenuBarContent::PanelInputs MenuBarView::inputs()
     inputs.devices = m_devices->results();
     inputs.chargers = m_chargers->results();
     inputs.selectedChargerID = m_env.settings().selectedChargerID();
-    inputs.unreadAlerts = m_alerts->results();
+    inputs.unreadAlertCount = m_alerts->count();
+    if (const auto newest = m_alerts->results().value(0))
+        inputs.newestUnreadKind = newest->kind();
     return inputs;
 }
 

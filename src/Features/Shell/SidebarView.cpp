@@ -68,8 +68,8 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     StoreContext& context = env.mainContext();
     m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
     m_devices = new LiveQuery<DeviceRecord>(context, {}, this);
-    m_unread = new LiveQuery<AlertEventRecord>(
-        context, {[](const AlertEventRecord& alert) { return !alert.isRead(); }, {}}, this);
+    // Only counted: the badge never reads the log itself.
+    m_unread = new LiveQuery<AlertEventRecord>(context, {AlertEventPredicate::unread(), false, {}}, this);
     connect(m_chargers, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
     connect(m_devices, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
     connect(m_unread, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshBadge);
@@ -111,7 +111,7 @@ void SidebarView::followSelection()
 
 void SidebarView::refreshBadge()
 {
-    row(SidebarItem::alerts)->setBadge(SidebarContent::unreadBadgeText(m_unread->results().size()));
+    row(SidebarItem::alerts)->setBadge(SidebarContent::unreadBadgeText(m_unread->count()));
 }
 
 void SidebarView::refreshCard()

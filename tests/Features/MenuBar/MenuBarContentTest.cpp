@@ -109,9 +109,10 @@ protected:
         inputs.chargers = env.mainContext().fetch<ChargerRecord>(
             {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)});
         inputs.selectedChargerID = env.settings().selectedChargerID();
-        inputs.unreadAlerts = env.mainContext().fetch<AlertEventRecord>(
-            {[](const AlertEventRecord& alert) { return !alert.isRead(); },
-             sortedBy<AlertEventRecord>(&AlertEventRecord::timestamp, SortOrder::reverse)});
+        inputs.unreadAlertCount = env.mainContext().fetchCount<AlertEventRecord>(AlertEventPredicate::unread());
+        if (const auto newest = env.mainContext().fetch<AlertEventRecord>({AlertEventPredicate::unread(), true, 1});
+            !newest.isEmpty())
+            inputs.newestUnreadKind = newest.first()->kind();
         return MenuBarContent::panel(inputs, env.clock);
     }
 

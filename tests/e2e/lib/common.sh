@@ -77,10 +77,11 @@ PLIST
 }
 
 # Replaces the current (sub)shell with `app` on the scratch home in `work`,
-# offscreen. Arguments are options for env(1), e.g. `-u NAME`.
+# offscreen unless `qpa_platform` names another Qt platform (e.g. xcb on a
+# virtual display). Arguments are options for env(1), e.g. `-u NAME`.
 exec_app() {
   exec env "$@" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    XDG_RUNTIME_DIR="$work/runtime" OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM=offscreen "$app"
+    XDG_RUNTIME_DIR="$work/runtime" OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM="${qpa_platform:-offscreen}" "$app"
 }
 
 # Starts `app` on the scratch home in the background, its output in LOG; its
