@@ -1142,7 +1142,7 @@ QList<std::shared_ptr<AlertEventRecord>> StoreContext::fetchAlertEvents(
                 stored.append(std::static_pointer_cast<AlertEventRecord>(adoptRow(type, query)));
             }
         } catch (const SQLite::Exception& error) {
-            throw storeError(error);
+            throw StoreError::of(error, m_database->getHandle());
         }
     }
     if (changed.isEmpty() && unsaved.isEmpty()) {
@@ -1176,7 +1176,7 @@ qsizetype StoreContext::countAlertEvents(const AlertEventPredicate& predicate)
                 }
             }
         } catch (const SQLite::Exception& error) {
-            throw storeError(error);
+            throw StoreError::of(error, m_database->getHandle());
         }
     }
     const auto counts = [&](const PersistentRecord& record) {
