@@ -29,22 +29,28 @@
 
 namespace {
 
-// An empty store but for `events` alerts, every kind in turn, a third of them read.
+// Saves `events` alerts a minute apart, every kind in turn, one in every
+// `readEvery` of them read.
+void addAlerts(StoreContext& context, int events, int readEvery)
+{
+    const auto kinds = allCases<AlertKind>();
+    for (int i = 0; i < events; ++i) {
+        auto event = std::make_shared<AlertEventRecord>(AlertTrigger{
+            kinds[static_cast<std::size_t>(i) % kinds.size()], QStringLiteral("usb.%1").arg(i % 8),
+            QStringLiteral("Dispositivo %1").arg(i % 8),
+            QStringLiteral("Dispositivo %1: potencia de %2 W por encima del umbral").arg(i % 8).arg(90 + i % 40),
+            timestampFromMSecs(1'797'440'700'000 + i * 60'000LL)});
+        event->setIsRead(i % readEvery == 0);
+        context.insert(event);
+    }
+    context.save();
+}
+
+// An empty store but for `events` alerts, a third of them read.
 struct AlertsEnvironment : bench::BenchEnvironment {
     explicit AlertsEnvironment(int events) : bench::BenchEnvironment(MonitoringService::Providers{})
     {
-        StoreContext& context = mainContext();
-        const auto kinds = allCases<AlertKind>();
-        for (int i = 0; i < events; ++i) {
-            auto event = std::make_shared<AlertEventRecord>(AlertTrigger{
-                kinds[static_cast<std::size_t>(i) % kinds.size()], QStringLiteral("usb.%1").arg(i % 8),
-                QStringLiteral("Dispositivo %1").arg(i % 8),
-                QStringLiteral("Dispositivo %1: potencia de %2 W por encima del umbral").arg(i % 8).arg(90 + i % 40),
-                timestampFromMSecs(1'797'440'700'000 + i * 60'000LL)});
-            event->setIsRead(i % 3 == 0);
-            context.insert(event);
-        }
-        context.save();
+        addAlerts(mainContext(), events, 3);
     }
 };
 
@@ -74,21 +80,7 @@ QString alertLogTemplate(int events)
     if (const auto found = built.find(events); found != built.end())
         return found->second;
     const QString path = folder.filePath(QStringLiteral("log-%1.store").arg(events));
-    {
-        auto container = StoreContainer::open(path);
-        StoreContext& context = container->mainContext();
-        const auto kinds = allCases<AlertKind>();
-        for (int i = 0; i < events; ++i) {
-            auto event = std::make_shared<AlertEventRecord>(AlertTrigger{
-                kinds[static_cast<std::size_t>(i) % kinds.size()], QStringLiteral("usb.%1").arg(i % 8),
-                QStringLiteral("Dispositivo %1").arg(i % 8),
-                QStringLiteral("Dispositivo %1: potencia de %2 W por encima del umbral").arg(i % 8).arg(90 + i % 40),
-                timestampFromMSecs(1'797'440'700'000 + i * 60'000LL)});
-            event->setIsRead(i % 2 == 0);
-            context.insert(event);
-        }
-        context.save();
-    }
+    addAlerts(StoreContainer::open(path)->mainContext(), events, 2);
     built.emplace(events, path);
     return path;
 }
@@ -145,13 +137,17 @@ public:
         return showsAllRead() && log && log->findChild<QWidget*>(QStringLiteral("EmptyStateView"));
     }
 
-    // Runs the event loop until `shown` holds, then lays out and paints what changed.
+    // Clicks `button` and runs the event loop until `shown` holds, then lays
+    // out and paints what changed; returns the seconds all that took.
     template <typename Condition>
-    void waitUntil(Condition shown)
+    double secondsFromClickUntil(QPushButton& button, Condition shown)
     {
+        const auto start = std::chrono::steady_clock::now();
+        button.click();
         while (!shown())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         settle();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
 private:
@@ -170,13 +166,6 @@ private:
     std::unique_ptr<MenuBarView> m_panel;
 };
 
-using BenchClock = std::chrono::steady_clock;
-
-double secondsSince(BenchClock::time_point start)
-{
-    return std::chrono::duration<double>(BenchClock::now() - start).count();
-}
-
 // "Marcar todas como leídas" clicked until every screen shows the log read.
 void BM_AlertsMarkAllRead(benchmark::State& state)
 {
@@ -190,10 +179,7 @@ void BM_AlertsMarkAllRead(benchmark::State& state)
             state.SkipWithError("no unread events to mark");
             break;
         }
-        const auto start = BenchClock::now();
-        markAll->click();
-        screens.waitUntil([&] { return screens.showsAllRead(); });
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(screens.secondsFromClickUntil(*markAll, [&] { return screens.showsAllRead(); }));
     }
 }
 BENCHMARK(BM_AlertsMarkAllRead)->Arg(5'000)->Arg(50'000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -219,10 +205,7 @@ void BM_AlertsClear(benchmark::State& state)
             break;
         }
         screens.reopenPanel();
-        const auto start = BenchClock::now();
-        confirm->click();
-        screens.waitUntil([&] { return screens.showsEmptyLog(); });
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(screens.secondsFromClickUntil(*confirm, [&] { return screens.showsEmptyLog(); }));
     }
 }
 BENCHMARK(BM_AlertsClear)->Arg(5'000)->Arg(50'000)->UseManualTime()->Unit(benchmark::kMillisecond);

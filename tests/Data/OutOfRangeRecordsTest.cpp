@@ -7,38 +7,38 @@
 #include "Support/CaseName.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
-#include <variant>
 
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// What another program may leave in a number's column: any double (NaN is
-// stored by SQLite as NULL) or a text that is no number.
-using Stored = std::variant<double, std::string>;
-
-// Writes `stored` into `column` of every row of `table`, as another program would.
-void tamper(SQLite::Database& db, const std::string& table, const std::string& column, const Stored& stored)
-{
-    SQLite::Statement update(db, "UPDATE " + table + " SET " + column + " = ?");
-    std::visit([&](const auto& value) { update.bind(1, value); }, stored);
-    update.exec();
-}
-
 struct Case {
     const char* name;
     const char* column;
-    Stored stored;
+    StoredNumber stored;
     std::optional<double> read;  // none: the figure reads as absent
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Each numeric column of a record with one out-of-range or ordinary value.
-class OutOfRangeRecords : public StoreFileTest, public ::testing::WithParamInterface<Case> {};
+class OutOfRangeRecords : public StoreFileTest, public ::testing::WithParamInterface<Case> {
+protected:
+    // Saves the records `fill` adds, writes the case's value into its column
+    // of every row of `table`, and opens the store again.
+    std::unique_ptr<StoreContainer> reopenedWithCase(const std::function<void(StoreContext&)>& fill,
+                                                     const std::string& table)
+    {
+        buildStore(storePath(), fill);
+        auto db = rawConnection();
+        writeStoredNumber(db, table, GetParam().column, GetParam().stored);
+        return open();
+    }
+};
 
 std::optional<double> deviceField(const DeviceRecord& device, const std::string& column)
 {
@@ -67,21 +67,17 @@ class DeviceNumbers : public OutOfRangeRecords {};
 
 TEST_P(DeviceNumbers, ReadOnlyAsPlausibleFigures)
 {
-    {
-        auto container = open();
-        auto device = std::make_shared<DeviceRecord>(QStringLiteral("Batería"), QString(), QString(),
-                                                     DeviceCategory::powerBank, std::nullopt);
-        device->setManualBatteryLevel(50);
-        device->setCapacitymAh(10000);
-        device->setCapacityWh(37);
-        device->setMaxOutputWatts(20);
-        container->mainContext().insert(device);
-        container->mainContext().save();
-    }
-    auto db = rawConnection();
-    tamper(db, "DeviceRecord", GetParam().column, GetParam().stored);
-
-    auto container = open();
+    const auto container = reopenedWithCase(
+        [](StoreContext& context) {
+            auto device = std::make_shared<DeviceRecord>(QStringLiteral("Batería"), QString(), QString(),
+                                                         DeviceCategory::powerBank, std::nullopt);
+            device->setManualBatteryLevel(50);
+            device->setCapacitymAh(10000);
+            device->setCapacityWh(37);
+            device->setMaxOutputWatts(20);
+            context.insert(device);
+        },
+        "DeviceRecord");
     const auto devices = container->mainContext().fetch<DeviceRecord>();
     ASSERT_EQ(devices.size(), 1);
     expectRead(deviceField(*devices[0], GetParam().column), GetParam().read);
@@ -112,18 +108,14 @@ class PortEstimates : public OutOfRangeRecords {};
 
 TEST_P(PortEstimates, ReadOnlyAsPlausibleFigures)
 {
-    {
-        auto container = open();
-        auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
-        container->mainContext().insert(charger);
-        charger->syncPorts(*charger->profile(), container->mainContext());
-        charger->ports().first()->setEstimatedWatts(12);
-        container->mainContext().save();
-    }
-    auto db = rawConnection();
-    tamper(db, "PortAssignmentRecord", GetParam().column, GetParam().stored);
-
-    auto container = open();
+    const auto container = reopenedWithCase(
+        [](StoreContext& context) {
+            auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+            context.insert(charger);
+            charger->syncPorts(*charger->profile(), context);
+            charger->ports().first()->setEstimatedWatts(12);
+        },
+        "PortAssignmentRecord");
     const auto ports = container->mainContext().fetch<PortAssignmentRecord>();
     ASSERT_EQ(ports.size(), 6);
     for (const auto& port : ports)
@@ -185,22 +177,18 @@ class SampleNumbers : public OutOfRangeRecords {};
 // Both ways the store reads samples (records and the fast value read) agree.
 TEST_P(SampleNumbers, ReadOnlyAsPlausibleFiguresOnBothReadPaths)
 {
-    {
-        auto container = open();
-        PowerSample sample = makeSample(1'700'000'000'000, QStringLiteral("usb.1"));
-        sample.batteryPower = -3.5;
-        sample.batteryPowerSource = DataSource::measured;
-        sample.voltage = 12.1;
-        sample.current = 0.3;
-        sample.temperature = 31;
-        HistoryRepository(container->mainContext()).insert({sample});
-        container->mainContext().save();
-    }
-    auto db = rawConnection();
+    const auto container = reopenedWithCase(
+        [](StoreContext& context) {
+            PowerSample sample = makeSample(1'700'000'000'000, QStringLiteral("usb.1"));
+            sample.batteryPower = -3.5;
+            sample.batteryPowerSource = DataSource::measured;
+            sample.voltage = 12.1;
+            sample.current = 0.3;
+            sample.temperature = 31;
+            HistoryRepository(context).insert({sample});
+        },
+        "SampleRecord");
     const std::string column = GetParam().column;
-    tamper(db, "SampleRecord", column, GetParam().stored);
-
-    auto container = open();
     const auto values = container->mainContext().fetchSampleValues({{}, true});
     const auto records = container->mainContext().fetch<SampleRecord>();
     ASSERT_EQ(values.size(), 1);
@@ -240,18 +228,16 @@ class GarbageSavedAgain : public StoreFileTest {};
 
 TEST_F(GarbageSavedAgain, ARecordKeepsItsDataAndDropsOnlyTheUnreadableFigure)
 {
-    {
-        auto container = open();
+    buildStore(storePath(), [](StoreContext& context) {
         auto device = std::make_shared<DeviceRecord>(QStringLiteral("Batería"), QStringLiteral("Anker"),
                                                      QStringLiteral("A1"), DeviceCategory::powerBank, std::nullopt);
         device->setCapacitymAh(10000);
         device->setNotes(QStringLiteral("Mochila"));
-        container->mainContext().insert(device);
-        container->mainContext().save();
-    }
+        context.insert(device);
+    });
     {
         auto db = rawConnection();
-        tamper(db, "DeviceRecord", "manualBatteryLevel", 1e308);
+        writeStoredNumber(db, "DeviceRecord", "manualBatteryLevel", 1e308);
     }
     {
         auto container = open();

@@ -6,6 +6,8 @@
 #include "Data/StoreError.h"
 #include "StoreTestSupport.h"
 
+#include "Support/CaseName.h"
+
 #include <QSignalSpy>
 
 #include <functional>
@@ -61,16 +63,8 @@ constexpr auto readOnly = AlertEventPredicate{true};
 
 }  // namespace
 
-class AlertLogStoreTest : public StoreFileTest {
+class AlertLogStoreTest : public OpenStoreFileTest {
 protected:
-    void SetUp() override { m_container = open(); }
-    StoreContext& context() { return m_container->mainContext(); }
-    void reopen()
-    {
-        m_container.reset();
-        m_container = open();
-    }
-
     // Events at minutes 0 … count-1, saved; those at even minutes are read.
     void storeEvents(int count)
     {
@@ -84,8 +78,6 @@ protected:
             .execAndGet(std::string("SELECT count(*) FROM AlertEventRecord WHERE ") + condition)
             .getInt64();
     }
-
-    std::unique_ptr<StoreContainer> m_container;
 };
 
 TEST_F(AlertLogStoreTest, MarkingAllReadIsOneChangeWrittenByTheSave)
@@ -201,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedSaveCase{"MarkingAllRead", [](StoreContext& c) { c.markAllAlertEventsRead(); }, "UPDATE", 4, 0},
         FailedSaveCase{"Emptying", [](StoreContext& c) { c.deleteAll<AlertEventRecord>(); }, "DELETE", 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Ten stored events at minutes 0 … 9, the odd ones unread, then the case's
 // unsaved changes.
@@ -291,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                         c.deleteAll<AlertEventRecord>();
                     },
                     0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AlertLogStoreTest, LimitedReadsTakeTheNewestAndKeepTiesInStoredOrder)
 {

@@ -26,18 +26,7 @@ QStringList namesOf(const QList<std::shared_ptr<DeviceRecord>>& devices)
 
 }  // namespace
 
-class StoreContextTest : public StoreFileTest {
-protected:
-    void SetUp() override { m_container = open(); }
-    StoreContext& context() { return m_container->mainContext(); }
-    void reopen()
-    {
-        m_container.reset();
-        m_container = open();
-    }
-
-    std::unique_ptr<StoreContainer> m_container;
-};
+class StoreContextTest : public OpenStoreFileTest {};
 
 TEST_F(StoreContextTest, UnsavedInsertsAreFetchedAndSavedOnce)
 {

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <variant>
 
 // A store file in a fresh temporary folder, and a second plain connection to
 // it for looking at (or tampering with) what was really written.
@@ -46,6 +49,44 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// The store file kept open through the test; reopen() closes it and opens it
+// again, so that what follows reads only what was written.
+class OpenStoreFileTest : public StoreFileTest {
+protected:
+    void SetUp() override { m_container = open(); }
+    StoreContext& context() { return m_container->mainContext(); }
+    void reopen()
+    {
+        m_container.reset();
+        m_container = open();
+    }
+
+    std::unique_ptr<StoreContainer> m_container;
+};
+
+// Opens the store at `path`, lets `fill` add records to its context, saves
+// and closes it.
+inline void buildStore(const QString& path, const std::function<void(StoreContext&)>& fill)
+{
+    auto container = StoreContainer::open(path);
+    fill(container->mainContext());
+    container->mainContext().save();
+}
+
+// What another program may leave where the store keeps a number: any double
+// (SQLite keeps NaN as NULL) or a text that is no number.
+using StoredNumber = std::variant<double, std::string>;
+
+// Writes `number` into `column` of the rows of `table` that `where` picks (all
+// by default), as another program would.
+inline void writeStoredNumber(SQLite::Database& db, const std::string& table, const std::string& column,
+                              const StoredNumber& number, const std::string& where = "1")
+{
+    SQLite::Statement update(db, "UPDATE " + table + " SET " + column + " = ? WHERE " + where);
+    std::visit([&](const auto& value) { update.bind(1, value); }, number);
+    update.exec();
+}
 
 inline PowerSample makeSample(qint64 msecs, const QString& key, double input = 10.0)
 {

@@ -5,6 +5,8 @@
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
 
+#include "Support/CaseName.h"
+
 namespace {
 
 // How another program may have spelled an id in the store.
@@ -55,18 +57,15 @@ protected:
     {
         auto db = rawConnection();
         db.exec("PRAGMA foreign_keys = OFF");
-        SQLite::Statement chargers(db, "UPDATE ChargerRecord SET id = ?");
-        chargers.bind(1, spelled(m_chargerID, charger));
-        chargers.exec();
-        SQLite::Statement ports(db, "UPDATE PortAssignmentRecord SET charger = ?");
-        ports.bind(1, spelled(m_chargerID, charger));
-        ports.exec();
-        SQLite::Statement devices(db, "UPDATE DeviceRecord SET id = ?");
-        devices.bind(1, spelled(m_deviceID, device));
-        devices.exec();
-        SQLite::Statement assigned(db, "UPDATE PortAssignmentRecord SET deviceID = ? WHERE deviceID IS NOT NULL");
-        assigned.bind(1, spelled(m_deviceID, device));
-        assigned.exec();
+        const auto update = [&db](const char* sql, const std::string& id) {
+            SQLite::Statement statement(db, sql);
+            statement.bind(1, id);
+            statement.exec();
+        };
+        update("UPDATE ChargerRecord SET id = ?", spelled(m_chargerID, charger));
+        update("UPDATE PortAssignmentRecord SET charger = ?", spelled(m_chargerID, charger));
+        update("UPDATE DeviceRecord SET id = ?", spelled(m_deviceID, device));
+        update("UPDATE PortAssignmentRecord SET deviceID = ? WHERE deviceID IS NOT NULL", spelled(m_deviceID, device));
     }
 
     std::string stored(const char* sql) const
@@ -135,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredIdSpelling,
                          ::testing::Values(SpellingCase{"UpperCase", Spelling::upper},
                                            SpellingCase{"LowerCase", Spelling::lower},
                                            SpellingCase{"BracedLowerCase", Spelling::braced}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(StoredIdentity, AnUnreadableIdNamesNothingAndStaysAsItWas)
 {

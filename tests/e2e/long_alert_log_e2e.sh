@@ -16,15 +16,7 @@ events=100000
 # it, and the exit must not go through the log either.
 exit_limit_ms=1500
 
-if [[ "${1:-}" == "--display" ]]; then
-  mode=display
-  work=$2
-  app=$3
-else
-  mode=main
-  build_dir=$1
-  fixtures=$2
-fi
+read_arguments --display "$@"
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 

@@ -13,15 +13,7 @@ set -uo pipefail
 # shellcheck source=tests/e2e/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 
-if [[ "${1:-}" == "--session" ]]; then
-  mode=session
-  work=$2
-  app=$3
-else
-  mode=main
-  build_dir=$1
-  fixtures=$2
-fi
+read_arguments --session "$@"
 
 name=org.ohmcrest.Ohmcrest
 

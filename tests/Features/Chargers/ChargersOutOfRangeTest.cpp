@@ -2,8 +2,7 @@
 
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/MetricTile.h"
-#include "DesignSystem/OC.h"
-#include "Features/Support/HostileStore.h"
+#include "Features/Support/HostileStoreScreen.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/CaseName.h"
 
@@ -30,28 +29,15 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A hand-entered lamp on port C1 of the desk station with an estimate of
 // 7.5 W; then the stored estimate is overwritten.
-class StoredPortEstimates : public ::testing::TestWithParam<Case> {
+class StoredPortEstimates : public HostileStoreScreen, public ::testing::WithParamInterface<Case> {
 protected:
     StoredPortEstimates()
     {
-        OC::Motion::setAnimationsEnabled(false);
         store.build([](StoreContext& context) {
-            auto lamp = std::make_shared<DeviceRecord>(QStringLiteral("Lámpara"), QString(), QString(),
-                                                       DeviceCategory::other, std::nullopt);
-            context.insert(lamp);
-            auto desk = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"),
-                                                        ChargerProfile::ankerPrimeA2683().id);
-            context.insert(desk);
-            desk->syncPorts(*desk->profile(), context);
-            desk->assignment(QStringLiteral("C1"))->setDeviceID(lamp->id());
-            desk->assignment(QStringLiteral("C1"))->setEstimatedWatts(7.5);
+            HostileScenes::onDeskPortC1(context,
+                                        std::make_shared<DeviceRecord>(QStringLiteral("Lámpara"), QString(), QString(),
+                                                                       DeviceCategory::other, std::nullopt));
         });
-    }
-
-    template <typename W = QWidget>
-    static W* child(const QWidget& parent, const char* name)
-    {
-        return parent.findChild<W*>(QString::fromLatin1(name));
     }
 
     static QString legendValue(const QWidget& view, const QString& label)
@@ -62,9 +48,6 @@ protected:
         }
         return QStringLiteral("<no legend item>");
     }
-
-    LocaleScope spanish;
-    HostileStore store;
 };
 
 TEST_P(StoredPortEstimates, ShowAsUnknownAndAreLeftOutOfTheSums)

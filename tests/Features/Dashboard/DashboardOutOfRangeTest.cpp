@@ -6,8 +6,7 @@
 #include "Features/Dashboard/PowerTimelineSummary.h"
 
 #include "DesignSystem/Components/LevelBar.h"
-#include "DesignSystem/OC.h"
-#include "Features/Support/HostileStore.h"
+#include "Features/Support/HostileStoreScreen.h"
 #include "Features/Support/ScreenRulesSupport.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/CaseName.h"
@@ -29,33 +28,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A hand-entered power bank at 50 % on port C1 of the desk station, with an
 // estimate of 7.5 W; then one stored figure is overwritten.
-class DashboardOutOfRange : public ::testing::TestWithParam<Case> {
+class DashboardOutOfRange : public HostileStoreScreen, public ::testing::WithParamInterface<Case> {
 protected:
     DashboardOutOfRange()
     {
-        OC::Motion::setAnimationsEnabled(false);
-        store.build([](StoreContext& context) {
-            auto bank = std::make_shared<DeviceRecord>(QStringLiteral("Batería"), QString(), QString(),
-                                                       DeviceCategory::powerBank, std::nullopt);
-            bank->setManualBatteryLevel(50);
-            context.insert(bank);
-            auto desk = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"),
-                                                        ChargerProfile::ankerPrimeA2683().id);
-            context.insert(desk);
-            desk->syncPorts(*desk->profile(), context);
-            desk->assignment(QStringLiteral("C1"))->setDeviceID(bank->id());
-            desk->assignment(QStringLiteral("C1"))->setEstimatedWatts(7.5);
-        });
+        store.build(
+            [](StoreContext& context) { HostileScenes::onDeskPortC1(context, HostileScenes::powerBankAtHalf()); });
     }
-
-    template <typename W = QWidget>
-    static W* child(const QWidget& parent, const char* name)
-    {
-        return parent.findChild<W*>(QString::fromLatin1(name));
-    }
-
-    LocaleScope spanish;
-    HostileStore store;
 };
 
 class StoredLevels : public DashboardOutOfRange {};

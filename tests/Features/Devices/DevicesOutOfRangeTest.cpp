@@ -7,8 +7,7 @@
 
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/MetricTile.h"
-#include "DesignSystem/OC.h"
-#include "Features/Support/HostileStore.h"
+#include "Features/Support/HostileStoreScreen.h"
 #include "Features/Support/ScreenRulesSupport.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/CaseName.h"
@@ -35,26 +34,17 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 // A hand-entered power bank with 10000 mAh, 37 Wh and 20 W entered; then one
 // stored figure is overwritten.
-class DevicesOutOfRange : public ::testing::Test {
+class DevicesOutOfRange : public HostileStoreScreen {
 protected:
     DevicesOutOfRange()
     {
-        OC::Motion::setAnimationsEnabled(false);
         store.build([](StoreContext& context) {
-            auto bank = std::make_shared<DeviceRecord>(QStringLiteral("Batería"), QString(), QString(),
-                                                       DeviceCategory::powerBank, std::nullopt);
-            bank->setManualBatteryLevel(50);
+            auto bank = HostileScenes::powerBankAtHalf();
             bank->setCapacitymAh(10000);
             bank->setCapacityWh(37);
             bank->setMaxOutputWatts(20);
             context.insert(bank);
         });
-    }
-
-    template <typename W = QWidget>
-    static W* child(const QWidget& parent, const char* name)
-    {
-        return parent.findChild<W*>(QString::fromLatin1(name));
     }
 
     // The spec rows of the detail pane, "label: value".
@@ -66,9 +56,6 @@ protected:
                         + row->findChild<QLabel*>(QStringLiteral("deviceSpecValue"))->text();
         return rows;
     }
-
-    LocaleScope spanish;
-    HostileStore store;
 };
 
 class StoredDeviceLevels : public DevicesOutOfRange, public ::testing::WithParamInterface<LevelCase> {};

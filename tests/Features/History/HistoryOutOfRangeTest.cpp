@@ -1,11 +1,10 @@
 #include "Features/History/HistoryView.h"
 
 #include "Data/HistoryRepository.h"
-#include "DesignSystem/OC.h"
 #include "Features/Dashboard/PowerChart.h"
 #include "Features/History/HistoryCharts.h"
 #include "Features/History/HistoryText.h"
-#include "Features/Support/HostileStore.h"
+#include "Features/Support/HostileStoreScreen.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/CaseName.h"
 #include "Support/Deadline.h"
@@ -36,26 +35,18 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // An iPad charging at 10 W from 40 % to 50 %, a sample a minute for ten
 // minutes an hour ago; then one stored figure is overwritten.
-class StoredSamples : public ::testing::TestWithParam<Case> {
+class StoredSamples : public HostileStoreScreen, public ::testing::WithParamInterface<Case> {
 protected:
     StoredSamples()
     {
-        OC::Motion::setAnimationsEnabled(false);
         const qint64 first = toMSecs(Clock::system().now()) - 3'600'000;
         m_first = first;
         store.build([first](StoreContext& context) {
-            QList<PowerSample> samples;
-            for (int i = 0; i <= 10; ++i) {
-                PowerSample s;
-                s.timestamp = timestampFromMSecs(first + i * 60'000);
-                s.deviceKey = QStringLiteral("usb.ipad");
-                s.deviceName = QStringLiteral("iPad");
-                s.inputPower = 10;
-                s.inputPowerSource = DataSource::measured;
-                s.batteryLevel = 40 + i;
+            QList<PowerSample> samples = HostileScenes::iPadCharging(first);
+            double level = 40;  // rising to 50 %
+            for (PowerSample& s : samples) {
+                s.batteryLevel = level++;
                 s.batteryLevelSource = DataSource::measured;
-                s.chargingState = ChargingState::charging;
-                samples.append(s);
             }
             HistoryRepository(context).insert(samples);
         });
@@ -81,8 +72,6 @@ protected:
         return cells;
     }
 
-    LocaleScope spanish;
-    HostileStore store;
     qint64 m_first = 0;
 };
 

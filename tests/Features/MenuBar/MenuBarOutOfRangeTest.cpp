@@ -2,8 +2,7 @@
 #include "Features/MenuBar/MenuBarView.h"
 
 #include "DesignSystem/Components/LevelBar.h"
-#include "DesignSystem/OC.h"
-#include "Features/Support/HostileStore.h"
+#include "Features/Support/HostileStoreScreen.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/CaseName.h"
 
@@ -27,27 +26,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A hand-entered power bank at 50 % on port C1 of the desk station with an
 // estimate of 7.5 W; then its stored level and estimate are overwritten.
-class StoredPanelFigures : public ::testing::TestWithParam<Case> {
+class StoredPanelFigures : public HostileStoreScreen, public ::testing::WithParamInterface<Case> {
 protected:
     StoredPanelFigures()
     {
-        OC::Motion::setAnimationsEnabled(false);
-        store.build([](StoreContext& context) {
-            auto bank = std::make_shared<DeviceRecord>(QStringLiteral("Batería"), QString(), QString(),
-                                                       DeviceCategory::powerBank, std::nullopt);
-            bank->setManualBatteryLevel(50);
-            context.insert(bank);
-            auto desk = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"),
-                                                        ChargerProfile::ankerPrimeA2683().id);
-            context.insert(desk);
-            desk->syncPorts(*desk->profile(), context);
-            desk->assignment(QStringLiteral("C1"))->setDeviceID(bank->id());
-            desk->assignment(QStringLiteral("C1"))->setEstimatedWatts(7.5);
-        });
+        store.build(
+            [](StoreContext& context) { HostileScenes::onDeskPortC1(context, HostileScenes::powerBankAtHalf()); });
     }
-
-    LocaleScope spanish;
-    HostileStore store;
 };
 
 TEST_P(StoredPanelFigures, ShowAsNotAvailableAndStayOutOfTheTotal)

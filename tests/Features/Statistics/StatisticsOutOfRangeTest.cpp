@@ -2,11 +2,10 @@
 
 #include "Data/HistoryRepository.h"
 #include "DesignSystem/Components/NumberText.h"
-#include "DesignSystem/OC.h"
 #include "Features/Common/ChartScale.h"
 #include "Features/Statistics/StatisticsCharts.h"
 #include "Features/Statistics/StatisticsText.h"
-#include "Features/Support/HostileStore.h"
+#include "Features/Support/HostileStoreScreen.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/CaseName.h"
 #include "Support/Deadline.h"
@@ -33,27 +32,14 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // An iPad charging at 10 W, a sample a minute for ten minutes an hour ago;
 // then the power of the sixth sample is overwritten.
-class StoredPowers : public ::testing::TestWithParam<Case> {
+class StoredPowers : public HostileStoreScreen, public ::testing::WithParamInterface<Case> {
 protected:
     StoredPowers()
     {
-        OC::Motion::setAnimationsEnabled(false);
         const qint64 first = toMSecs(Clock::system().now()) - 3'600'000;
         m_middle = first + 5 * 60'000;
-        store.build([first](StoreContext& context) {
-            QList<PowerSample> samples;
-            for (int i = 0; i <= 10; ++i) {
-                PowerSample s;
-                s.timestamp = timestampFromMSecs(first + i * 60'000);
-                s.deviceKey = QStringLiteral("usb.ipad");
-                s.deviceName = QStringLiteral("iPad");
-                s.inputPower = 10;
-                s.inputPowerSource = DataSource::measured;
-                s.chargingState = ChargingState::charging;
-                samples.append(s);
-            }
-            HistoryRepository(context).insert(samples);
-        });
+        store.build(
+            [first](StoreContext& context) { HistoryRepository(context).insert(HostileScenes::iPadCharging(first)); });
     }
 
     static QString tileValue(const QWidget& view, const char* tile)
@@ -63,8 +49,6 @@ protected:
         return value ? value->text() : QStringLiteral("<missing>");
     }
 
-    LocaleScope spanish;
-    HostileStore store;
     qint64 m_middle = 0;
 };
 

@@ -8,6 +8,24 @@ fail() {
   exit 1
 }
 
+# Reads a script's arguments: `BUILD_DIR FIXTURES_DIR` as ctest runs it sets
+# mode=main, `build_dir` and `fixtures`; `FLAG WORK APP`, as the script runs
+# itself inside a virtual display, sets `mode` to FLAG without its dashes,
+# `work` and `app`. Called as `read_arguments FLAG "$@"`.
+read_arguments() {
+  local flag=$1
+  shift
+  if [[ "${1:-}" == "$flag" ]]; then
+    mode=${flag#--}
+    work=$2
+    app=$3
+  else
+    mode=main
+    build_dir=$1
+    fixtures=$2
+  fi
+}
+
 # Exits 77 (skipped) when any of the given tools is missing.
 require_tools() {
   local tool
