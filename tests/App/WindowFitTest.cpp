@@ -152,12 +152,13 @@ TEST_P(WindowFitTest, EveryControlStaysInsideTheWindowAndNoPageIsWiderThanItsVie
     const FitCase& fit = GetParam();
     if (fit.content == Content::twoChargers)
         addTwoChargersAndALongName(env);
+    // Shown at its default size, then brought to the case's size as a person
+    // narrowing it would: the layouts must give width back, not only take it.
     MainWindow window(env);
     window.resize(MainWindow::defaultSize);
     window.show();
     QCoreApplication::processEvents();
     window.resize(fit.size);
-    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(window.size(), fit.size);
 
