@@ -1,9 +1,9 @@
 #include "DesignSystem/Components/PageHeader.h"
 
+#include "DesignSystem/Components/FlowLayout.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* parent)
@@ -14,17 +14,20 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* t
     setObjectName(QStringLiteral("PageHeader"));
     m_title->setObjectName(QStringLiteral("title"));
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(texts);
-    row->addStretch(1);
+    auto* texts = new QWidget(this);
+    texts->setObjectName(QStringLiteral("titles"));
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(m_title);
+    column->addWidget(m_subtitle);
+    // Growing, the titles push the trailing content to the trailing edge;
+    // where both do not fit on one line, it goes under them.
+    texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new FlowLayout(this, 8, 12);
+    row->addWidget(texts);
     if (trailing)
-        row->addWidget(trailing, 0, Qt::AlignVCenter);
+        row->addWidget(trailing);
 }
 
 QString PageHeader::title() const { return m_title->text(); }

@@ -4,7 +4,8 @@
 
 class TextLabel;
 
-// A page's title and subtitle, with optional controls pushed to the trailing edge.
+// A page's title and subtitle, with optional controls pushed to the trailing
+// edge, or put under the titles when the page is too narrow for both.
 class PageHeader : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,9 @@
 
 #include "DesignSystem/PlainText.h"
 
+#include <QPainter>
+#include <QStyle>
+
 TextLabel::TextLabel(const QString& text, const QFont& font, AdaptiveColor color, QWidget* parent)
     : QLabel(text, parent), m_color(color)
 {
@@ -15,6 +18,63 @@ void TextLabel::setText(const QString& text)
 {
     QLabel::setText(text);
     setAccessibleName(text);
+    updateToolTip();
+}
+
+void TextLabel::setElideMode(Qt::TextElideMode mode)
+{
+    if (mode == m_elideMode)
+        return;
+    if (isElided())
+        setToolTip(QString());
+    m_elideMode = mode;
+    updateGeometry();
+    updateToolTip();
+    update();
+}
+
+bool TextLabel::isElided() const
+{
+    return m_elideMode != Qt::ElideNone && fontMetrics().horizontalAdvance(text()) > textArea().width();
+}
+
+QSize TextLabel::minimumSizeHint() const
+{
+    QSize size = QLabel::minimumSizeHint();
+    if (m_elideMode == Qt::ElideNone)
+        return size;
+    // Room for the ellipsis and little more: the rest is the tooltip's.
+    const int frame = size.width() - std::min(size.width(), fontMetrics().horizontalAdvance(text()));
+    size.setWidth(frame + fontMetrics().horizontalAdvance(QStringLiteral("…")));
+    return size;
+}
+
+void TextLabel::paintEvent(QPaintEvent* event)
+{
+    if (m_elideMode == Qt::ElideNone) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = textArea();
+    const QString shown = fontMetrics().elidedText(text(), m_elideMode, area.width());
+    style()->drawItemText(&painter, area, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), shown,
+                          foregroundRole());
+}
+
+void TextLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+QRect TextLabel::textArea() const { return contentsRect().adjusted(margin(), margin(), -margin(), -margin()); }
+
+void TextLabel::updateToolTip()
+{
+    if (m_elideMode == Qt::ElideNone)
+        return;
+    setToolTip(isElided() ? PlainText::forToolTip(text()) : QString());
 }
 
 void TextLabel::setTextColor(AdaptiveColor color)

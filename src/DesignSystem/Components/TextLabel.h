@@ -7,7 +7,8 @@
 
 // A label in a token font and an adaptive colour that follows the
 // appearance. It shows its text as plain text, and its text is also its
-// accessible name.
+// accessible name. An eliding label keeps to one line and may be narrower
+// than its text: the text then ends in "…" and its full form is the tooltip.
 class TextLabel : public QLabel {
     Q_OBJECT
 public:
@@ -19,9 +20,21 @@ public:
     void setText(const QString& text);
     AdaptiveColor textColor() const { return m_color; }
     void setTextColor(AdaptiveColor color);
+    // Qt::ElideNone (the default) shows the whole text and asks for its width.
+    void setElideMode(Qt::TextElideMode mode);
+    bool isElided() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColor();
+    QRect textArea() const;
+    void updateToolTip();
 
     AdaptiveColor m_color;
+    Qt::TextElideMode m_elideMode = Qt::ElideNone;
 };

@@ -13,6 +13,7 @@
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/Chip.h"
 #include "DesignSystem/Components/EmptyStateView.h"
+#include "DesignSystem/Components/FlowLayout.h"
 #include "DesignSystem/Components/InfoNote.h"
 #include "DesignSystem/Components/MetricTile.h"
 #include "DesignSystem/Components/PageHeader.h"
@@ -359,6 +360,7 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     namesColumn->setSpacing(4);
     auto* name = new TextLabel(charger->name(), OC::Font::title, OC::Palette::textPrimary, names);
     name->setObjectName(QStringLiteral("chargerName"));
+    name->setElideMode(Qt::ElideRight);
     namesColumn->addWidget(name);
     auto* model = new TextLabel(profile.modelDescription(), OC::Font::body, OC::Palette::textSecondary, names);
     model->setObjectName(QStringLiteral("chargerModel"));
@@ -382,16 +384,19 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     headerRow->layout()->addWidget(remove);
     top->addContent(headerRow);
 
-    auto* chips = row(top, 8);
+    // Chips, drawing and figures are centred rows that wrap on a narrow page.
+    auto* chips = new QWidget(top);
     chips->setObjectName(QStringLiteral("chargerChips"));
-    static_cast<QHBoxLayout*>(chips->layout())->addStretch();
+    auto* chipFlow = new FlowLayout(chips, 8, 8);
+    chipFlow->setAlignment(Qt::AlignHCenter);
     for (const ChipText& chip : ChargersScreenText::chips(profile))
-        chips->layout()->addWidget(new Chip(chip.text, chip.highlighted, chips));
-    static_cast<QHBoxLayout*>(chips->layout())->addStretch();
+        chipFlow->addWidget(new Chip(chip.text, chip.highlighted, chips));
     top->addContent(chips);
 
-    auto* drawingRow = row(top, 32);
-    static_cast<QHBoxLayout*>(drawingRow->layout())->addStretch();
+    auto* drawingRow = new QWidget(top);
+    drawingRow->setObjectName(QStringLiteral("chargerDrawingRow"));
+    auto* drawingFlow = new FlowLayout(drawingRow, 32, 24);
+    drawingFlow->setAlignment(Qt::AlignHCenter);
     auto* illustration = new ChargerIllustration({profile, occupied, load.poweredPortIDs(), m_selectedPort, 1.0, 420.0,
                                                   [this](const QString& portID) { selectPort(portID); }},
                                                  drawingRow);
@@ -419,7 +424,6 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
         legend->layout()->addWidget(legendItem(item, legend));
     figuresColumn->addWidget(legend);
     drawingRow->layout()->addWidget(figures);
-    static_cast<QHBoxLayout*>(drawingRow->layout())->addStretch();
     top->addContent(drawingRow);
     top->addContent(new InfoNote(QStringLiteral("Pulsa un puerto en la ilustración para resaltarlo. La asociación de "
                                                 "dispositivos es manual: el cargador no comunica qué hay conectado."),

@@ -61,6 +61,9 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     picker->setObjectName(QStringLiteral("portDevicePicker"));
     picker->setAccessibleName(QStringLiteral("Dispositivo"));
     picker->setToolTip(QStringLiteral("Dispositivo"));
+    // A long device name is cut in the box (the list shows it whole), so the card keeps its column's width.
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(12);
     picker->addItem(QStringLiteral("Libre"));
     for (const auto& device : m_inputs.devices)
         picker->addItem(device->name(), device->id());

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/Chip.h"
+#include "DesignSystem/Components/FlowLayout.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SourceBadge.h"
@@ -42,7 +43,8 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
 {
     setObjectName(QStringLiteral("chargerHeroCard"));
 
-    auto* content = Stack::row(32);
+    // Drawing and figures side by side; on a narrow page the figures go under the drawing.
+    auto* content = new FlowLayout(nullptr, 32, 24);
     ChargerIllustration::Inputs drawing;
     drawing.profile = profile;
     drawing.scale = 1.15;
@@ -50,13 +52,14 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     m_illustration = new ChargerIllustration(std::move(drawing), this);
     m_illustration->setObjectName(QStringLiteral("heroIllustration"));
     m_illustration->setFixedWidth(380);
-    content->addWidget(m_illustration, 0, Qt::AlignVCenter);
+    content->addWidget(m_illustration);
 
     auto* blocks = Stack::column(16);
     auto* titleRow = Stack::row(8);
     auto* titles = Stack::column(4);
     m_name = new TextLabel(charger.name, nameFont(), OC::Palette::textPrimary, this);
     m_name->setObjectName(QStringLiteral("heroName"));
+    m_name->setElideMode(Qt::ElideRight);
     titles->addWidget(m_name);
     titles->addWidget(label(OC::Font::body, OC::Palette::textSecondary, "heroSubtitle", this,
                             ChargerHeroSummary::subtitleOf(profile)));
@@ -95,7 +98,11 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     power->addWidget(m_level);
     blocks->addLayout(power);
 
-    content->addLayout(blocks, 1);
+    auto* figures = new QWidget(this);
+    figures->setObjectName(QStringLiteral("heroFigures"));
+    figures->setLayout(blocks);
+    figures->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    content->addWidget(figures);
     auto* body = new QWidget(this);
     body->setLayout(content);
     addContent(body);

@@ -16,6 +16,8 @@ DeviceGrid::DeviceGrid(int minimum, int maximum, int columnSpacing, int rowSpaci
     m_grid->setHorizontalSpacing(columnSpacing);
     m_grid->setVerticalSpacing(rowSpacing);
     m_grid->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The grid's own minimum is that of its present columns; the widget's is one column's.
+    m_grid->setSizeConstraint(QLayout::SetNoConstraint);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     place(1);
 }
@@ -32,6 +34,12 @@ void DeviceGrid::addCard(QWidget* card)
     card->setMaximumWidth(m_maximum);
     m_cards.append(card);
     place(std::max(1, m_columns));
+}
+
+QSize DeviceGrid::minimumSizeHint() const
+{
+    // Fewer columns take over as the page narrows, so one column is the least.
+    return {m_minimum, QWidget::minimumSizeHint().height()};
 }
 
 void DeviceGrid::resizeEvent(QResizeEvent* event)

@@ -18,6 +18,8 @@ public:
     // Columns that fit `width`: at least one.
     static int columnsFor(int width, int minimum, int spacing);
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

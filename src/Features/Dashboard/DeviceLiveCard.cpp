@@ -48,9 +48,11 @@ DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Ca
     auto* name = new TextLabel(device.name(), systemFont(15, QFont::DemiBold), OC::Palette::textPrimary, this);
     name->setObjectName(QStringLiteral("deviceCardName"));
     name->setWordWrap(false);
+    name->setElideMode(Qt::ElideRight);
     names->addWidget(name);
     m_subtitle = new TextLabel(QString(), OC::Font::body, OC::Palette::textSecondary, this);
     m_subtitle->setObjectName(QStringLiteral("deviceCardSubtitle"));
+    m_subtitle->setElideMode(Qt::ElideRight);
     names->addWidget(m_subtitle);
     title->addLayout(names, 1);
 

@@ -10,6 +10,7 @@
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/Components/EmptyStateView.h"
+#include "DesignSystem/Components/FlowLayout.h"
 #include "DesignSystem/Components/InfoNote.h"
 #include "DesignSystem/Components/MetricTile.h"
 #include "DesignSystem/Components/PageScroll.h"
@@ -24,7 +25,6 @@
 #include "Features/Devices/DeviceDetailText.h"
 #include "Features/Shell/ViewEnvironment.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -105,7 +105,13 @@ QWidget* DeviceDetailView::buildHeader()
 {
     auto* header = new QWidget(m_page);
     header->setObjectName(QStringLiteral("deviceDetailHeader"));
-    m_headerRow = new QHBoxLayout(header);
+    // The actions stand beside the device, or under it when the pane is narrow.
+    auto* flow = new FlowLayout(header, 16, 12);
+    auto* identity = new QWidget(header);
+    identity->setObjectName(QStringLiteral("deviceDetailIdentity"));
+    identity->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    flow->addWidget(identity);
+    m_headerRow = new QHBoxLayout(identity);
     m_headerRow->setContentsMargins(0, 0, 0, 0);
     m_headerRow->setSpacing(16);
 
@@ -113,16 +119,17 @@ QWidget* DeviceDetailView::buildHeader()
     texts->setSpacing(4);
     m_name = label(QString(), OC::Font::largeTitle, OC::Palette::textPrimary, "deviceDetailName", header);
     m_description = label(QString(), OC::Font::body, OC::Palette::textSecondary, "deviceDetailDescription", header);
+    // Name, maker and model are as long as they were entered.
+    m_name->setElideMode(Qt::ElideRight);
+    m_description->setElideMode(Qt::ElideRight);
     texts->addWidget(m_name);
     texts->addWidget(m_description);
-    auto* statusRow = new QHBoxLayout;
-    statusRow->setSpacing(8);
+    auto* statusRow = new FlowLayout(nullptr, 8, 4);
     m_status = new StatusPill(QString(), OC::Palette::gray, header);
     m_status->setObjectName(QStringLiteral("deviceDetailStatus"));
     m_lastUpdate = label(QString(), OC::Font::caption, OC::Palette::textSecondary, "deviceDetailLastUpdate", header);
-    statusRow->addWidget(m_status, 0, Qt::AlignVCenter);
-    statusRow->addWidget(m_lastUpdate, 0, Qt::AlignVCenter);
-    statusRow->addStretch(1);
+    statusRow->addWidget(m_status);
+    statusRow->addWidget(m_lastUpdate);
     texts->addLayout(statusRow);
     // The icon goes in front once refresh() knows the symbol.
     m_headerRow->addLayout(texts, 1);
@@ -131,8 +138,14 @@ QWidget* DeviceDetailView::buildHeader()
     connect(edit, &QPushButton::clicked, this, &DeviceDetailView::editRequested);
     auto* remove = button(QStringLiteral("Eliminar"), "deviceDetailDelete", header);
     connect(remove, &QPushButton::clicked, this, &DeviceDetailView::confirmDelete);
-    m_headerRow->addWidget(edit, 0, Qt::AlignVCenter);
-    m_headerRow->addWidget(remove, 0, Qt::AlignVCenter);
+    auto* actions = new QWidget(header);
+    actions->setObjectName(QStringLiteral("deviceDetailActions"));
+    auto* actionsRow = new QHBoxLayout(actions);
+    actionsRow->setContentsMargins(0, 0, 0, 0);
+    actionsRow->setSpacing(16);
+    actionsRow->addWidget(edit);
+    actionsRow->addWidget(remove);
+    flow->addWidget(actions);
     return header;
 }
 
@@ -144,8 +157,8 @@ QWidget* DeviceDetailView::buildStateCard()
     column->addWidget(
         label(QStringLiteral("Estado actual"), OC::Font::headline, OC::Palette::textPrimary, "deviceStateTitle", card));
 
-    auto* tiles = new QGridLayout;
-    tiles->setSpacing(12);
+    // Three abreast where the pane is wide enough, else as many as fit.
+    auto* tiles = new FlowLayout(nullptr, 12, 12);
     const AppSettings& settings = m_env.settings();
     const QList<MetricTile::Formatter> formats{
         [](double level) { return Format::number(level, 0) + QStringLiteral(" %"); },
@@ -158,8 +171,8 @@ QWidget* DeviceDetailView::buildStateCard()
         auto* tile = new MetricTile(initial[i].title, initial[i].value, formats[i], initial[i].symbol, card);
         tile->setObjectName(QString::fromLatin1(names[i]));
         tile->setAccessibleName(initial[i].title);
-        tiles->addWidget(tile, 0, i);
-        tiles->setColumnStretch(i, 1);
+        tile->setSizePolicy(QSizePolicy::Expanding, tile->sizePolicy().verticalPolicy());
+        tiles->addWidget(tile);
         m_tiles.append(tile);
     }
     column->addLayout(tiles);

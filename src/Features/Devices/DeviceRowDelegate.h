@@ -16,6 +16,7 @@ public:
         SymbolRole,                   // symbol name of the icon tile
         LevelRole,                    // battery percent, or no value
         StateRole,                    // ChargingState as int
+        ActionsRole,                  // the actions a row offers assistive technologies, by name
     };
     enum Kind { header = 1, device = 2 };
 

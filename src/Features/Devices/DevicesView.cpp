@@ -7,6 +7,7 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/PageHeader.h"
@@ -15,9 +16,11 @@
 #include "DesignSystem/Symbols.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
+#include "Features/Devices/DetectionRow.h"
 #include "Features/Devices/DeviceDetailView.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceList.h"
+#include "Features/Devices/DeviceListView.h"
 #include "Features/Devices/DeviceRowDelegate.h"
 #include "Features/Shell/ViewEnvironment.h"
 
@@ -38,6 +41,10 @@
 namespace {
 
 constexpr int selectionRole = Qt::UserRole;
+
+// A registered device's actions, in its menu and for assistive technologies.
+const QString editAction = QStringLiteral("Editar");
+const QString deleteAction = QStringLiteral("Eliminar");
 
 class Divider final : public QWidget {
 public:
@@ -104,7 +111,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     auto* listHolder = new QWidget(listColumn);
     auto* stack = new QStackedLayout(listHolder);
     stack->setStackingMode(QStackedLayout::StackAll);
-    m_list = new QListWidget(listHolder);
+    m_list = new DeviceListView(listHolder);
     m_list->setObjectName(QStringLiteral("deviceList"));
     m_list->setAccessibleName(QStringLiteral("Dispositivos"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -114,6 +121,15 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &DevicesView::showRowMenu);
+    connect(m_list, &DeviceListView::rowActionTriggered, this, [this](QListWidgetItem* item, const QString& action) {
+        const auto device = deviceOf(item);
+        if (!device)
+            return;
+        if (action == editAction)
+            openEditor(device, std::nullopt);
+        else if (action == deleteAction)
+            deleteDevice(device);
+    });
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_emptyList = new EmptyStateView(QStringLiteral("plus.circle"), QStringLiteral("Sin dispositivos"),
@@ -246,7 +262,9 @@ void DevicesView::updateRow(Row& row)
     const std::optional<double> level = DeviceList::rowBatteryLevel(device, reading);
     set(Qt::DisplayRole, device.name());
     set(Qt::AccessibleTextRole, device.name());
-    set(Qt::AccessibleDescriptionRole, subtitle);
+    // Read out as shown: the subtitle, then the level at the trailing edge.
+    set(Qt::AccessibleDescriptionRole, subtitle + QStringLiteral(" · ") + BatteryIndicator::text(level));
+    set(DeviceRowDelegate::ActionsRole, QStringList{editAction, deleteAction});
     set(DeviceRowDelegate::SubtitleRole, subtitle);
     set(DeviceRowDelegate::SymbolRole, device.displaySymbol());
     set(DeviceRowDelegate::LevelRole, level ? QVariant(*level) : QVariant());
@@ -255,21 +273,25 @@ void DevicesView::updateRow(Row& row)
 
 void DevicesView::showRowMenu(const QPoint& position)
 {
-    QListWidgetItem* item = m_list->itemAt(position);
-    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) { return row.item == item; });
-    if (!item || found == m_rows.cend())
+    const std::shared_ptr<DeviceRecord> device = deviceOf(m_list->itemAt(position));
+    if (!device)
         return;
-    const std::shared_ptr<DeviceRecord> device = found->device;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("deviceRowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* edit = menu->addAction(QStringLiteral("Editar"));
+    auto* edit = menu->addAction(editAction);
     edit->setObjectName(QStringLiteral("deviceRowEdit"));
     connect(edit, &QAction::triggered, this, [this, device] { openEditor(device, std::nullopt); });
-    auto* remove = menu->addAction(QStringLiteral("Eliminar"));
+    auto* remove = menu->addAction(deleteAction);
     remove->setObjectName(QStringLiteral("deviceRowDelete"));
     connect(remove, &QAction::triggered, this, [this, device] { deleteDevice(device); });
     menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+std::shared_ptr<DeviceRecord> DevicesView::deviceOf(const QListWidgetItem* item) const
+{
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const Row& row) { return row.item == item; });
+    return item && found != m_rows.cend() ? found->device : nullptr;
 }
 
 void DevicesView::applySearch()
@@ -319,10 +341,12 @@ void DevicesView::fillDetections(const QList<std::shared_ptr<DeviceRecord>>& dev
     for (const DeviceReading& detection : detections) {
         auto* item = new QListWidgetItem(m_list);
         item->setFlags(Qt::ItemIsEnabled);
-        auto* rowWidget = new QWidget(m_list);
-        rowWidget->setObjectName(QStringLiteral("detectionRow"));
+        item->setData(Qt::AccessibleTextRole, detection.name);
+        item->setData(Qt::AccessibleDescriptionRole, DeviceList::detectionCaption(detection));
+        auto* rowWidget = new DetectionRow(m_list);
         rowWidget->setProperty("deviceKey", detection.deviceKey);
         rowWidget->setAccessibleName(detection.name);
+        rowWidget->setAccessibleDescription(DeviceList::detectionCaption(detection));
         auto* layout = new QHBoxLayout(rowWidget);
         layout->setContentsMargins(4, 4, 4, 4);
         layout->setSpacing(12);

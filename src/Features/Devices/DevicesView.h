@@ -13,9 +13,9 @@
 template <typename R>
 class LiveQuery;
 class DeviceEditorView;
+class DeviceListView;
 class DeviceRecord;
 class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
 class QVBoxLayout;
 class ViewEnvironment;
@@ -60,6 +60,8 @@ private:
     void rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void updateRow(Row& row);
     void showRowMenu(const QPoint& position);
+    // The registered device an item shows, or null (headers, detections).
+    std::shared_ptr<DeviceRecord> deviceOf(const QListWidgetItem* item) const;
     void applySearch();
     void fillDetections(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void syncListSelection();
@@ -75,7 +77,7 @@ private:
     bool m_filling = false;
 
     QLineEdit* m_search = nullptr;
-    QListWidget* m_list = nullptr;
+    DeviceListView* m_list = nullptr;
     QWidget* m_emptyList = nullptr;
     QList<std::pair<QUuid, DeviceCategory>> m_rowLayout;
     QList<Row> m_rows;

@@ -107,8 +107,10 @@ QWidget* HistoryLineChart::legendRow(const QList<HistoryCharts::Line>& lines, QW
         palette.setColor(QPalette::Window, OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
         swatch->setPalette(palette);
         layout->addWidget(swatch, 0, Qt::AlignVCenter);
-        layout->addWidget(new TextLabel(lines[i].name, OC::Font::caption, OC::Palette::textSecondary, row), 0,
-                          Qt::AlignVCenter);
+        auto* name = new TextLabel(lines[i].name, OC::Font::caption, OC::Palette::textSecondary, row);
+        // A long name gives way rather than widen the page.
+        name->setElideMode(Qt::ElideRight);
+        layout->addWidget(name, 0, Qt::AlignVCenter);
         layout->addSpacing(8);
     }
     layout->addStretch();

@@ -7,6 +7,7 @@
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/EmptyStateView.h"
+#include "DesignSystem/Components/FlowLayout.h"
 #include "DesignSystem/Components/InfoNote.h"
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
@@ -198,6 +199,9 @@ QWidget* sessionsCard(const HistoryContent& content, EnergyUnit unit)
         for (int c = 0; c < cells.size(); ++c) {
             auto* cell = new TextLabel(cells[c], OC::Font::body, OC::Palette::textPrimary, table);
             cell->setObjectName(QStringLiteral("sessionCell"));
+            // The device's name, as long as it was entered, gives way first.
+            if (c == 0)
+                cell->setElideMode(Qt::ElideRight);
             grid->addWidget(cell, r + 1, c, Qt::AlignLeft);
         }
     }
@@ -291,16 +295,17 @@ HistoryView::~HistoryView() = default;
 void HistoryView::buildHeader(QVBoxLayout* page)
 {
     auto* trailing = new QWidget;
-    auto* row = new QHBoxLayout(trailing);
-    row->setContentsMargins(0, 0, 0, 0);
+    trailing->setObjectName(QStringLiteral("historyControls"));
+    // The controls are wider than the narrowest page: there they wrap.
+    auto* row = new FlowLayout(trailing, 8, 8);
 
     m_busy = new TextLabel(QStringLiteral("Cargando…"), OC::Font::caption, OC::Palette::textSecondary, trailing);
     m_busy->setObjectName(QStringLiteral("historyBusy"));
-    row->addWidget(m_busy, 0, Qt::AlignVCenter);
+    row->addWidget(m_busy);
 
     auto* deviceLabel = new TextLabel(QStringLiteral("Dispositivo"), OC::Font::body, OC::Palette::textPrimary,
                                       trailing);
-    row->addWidget(deviceLabel, 0, Qt::AlignVCenter);
+    row->addWidget(deviceLabel);
     m_devicePicker = new QComboBox(trailing);
     m_devicePicker->setObjectName(QStringLiteral("devicePicker"));
     m_devicePicker->setAccessibleName(QStringLiteral("Dispositivo"));
@@ -310,7 +315,7 @@ void HistoryView::buildHeader(QVBoxLayout* page)
         m_deviceKey = key.isNull() ? std::nullopt : std::optional<QString>(key.toString());
         reloadIfChanged();
     });
-    row->addWidget(m_devicePicker, 0, Qt::AlignVCenter);
+    row->addWidget(m_devicePicker);
 
     QStringList labels;
     for (const HistoryRange range : HistoryRanges::all)
@@ -320,7 +325,7 @@ void HistoryView::buildHeader(QVBoxLayout* page)
     m_rangePicker->setAccessibleName(QStringLiteral("Periodo"));
     connect(m_rangePicker, &PillPicker::activated, this,
             [this](int index) { selectRange(HistoryRanges::all.at(std::size_t(index))); });
-    row->addWidget(m_rangePicker, 0, Qt::AlignVCenter);
+    row->addWidget(m_rangePicker);
 
     m_exportButton = new QToolButton(trailing);
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
@@ -329,7 +334,7 @@ void HistoryView::buildHeader(QVBoxLayout* page)
     m_exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_exportButton->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), OC::Palette::electric.color(), 16));
     connect(m_exportButton, &QToolButton::clicked, this, &HistoryView::exportCsv);
-    row->addWidget(m_exportButton, 0, Qt::AlignVCenter);
+    row->addWidget(m_exportButton);
 
     auto* header = new PageHeader(QStringLiteral("Historial"), QStringLiteral("Evolución de carga y consumo"),
                                   trailing);

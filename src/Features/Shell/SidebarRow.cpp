@@ -2,7 +2,9 @@
 
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/Shell/SidebarRowAccessible.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -56,6 +58,7 @@ private:
 
 SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QAbstractButton(parent), m_item(item)
 {
+    SidebarRowAccessible::install();
     setObjectName(QStringLiteral("sidebarRow_") + storedForm(item));
     setText(title(item));
     setAccessibleName(title(item));
@@ -78,7 +81,12 @@ SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QAbstractButton(pare
 
 void SidebarRow::setSelected(bool selected)
 {
+    const bool changed = selected != isChecked();
     setChecked(selected);
+    if (changed) {
+        QAccessibleEvent event(this, selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        QAccessible::updateAccessibility(&event);
+    }
     if (m_badge)
         static_cast<Badge*>(m_badge)->setOnSelected(selected);
     update();

@@ -7,8 +7,8 @@
 class QLabel;
 
 // One section row of the sidebar: symbol and title, filled with the accent
-// colour while selected; the alerts row carries the unread badge. The row is
-// checkable so assistive technologies report the selected one.
+// colour while selected; the alerts row carries the unread badge. Assistive
+// technologies read it as a page tab, selected while its section is shown.
 class SidebarRow final : public QAbstractButton {
     Q_OBJECT
 

@@ -244,6 +244,7 @@ QWidget* StatisticsView::distributionCard(const StatisticsFigures& figures, QWid
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto* name = new TextLabel(share.deviceName, OC::Font::body, OC::Palette::textPrimary, row);
         name->setObjectName(QStringLiteral("deviceName"));
+        name->setElideMode(Qt::ElideRight);
         rowLayout->addWidget(name, 1);
         auto* energy = new NumberText(Format::energy(share.wattHours, unit), OC::Font::body.font(),
                                       OC::Palette::textPrimary, 1.0, row);

@@ -101,15 +101,36 @@ TEST_F(RootViewTest, SelectionFromElsewhereMovesTheSidebarAndTheScreen)
     }
 }
 
-TEST_F(RootViewTest, RowsReachAssistiveTechnologiesByTheirTitles)
+TEST_F(RootViewTest, RowsReachAssistiveTechnologiesAsPageTabsByTheirTitles)
 {
     const auto root = makeRoot();
     for (SidebarItem item : allCases<SidebarItem>()) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(root->sidebar().row(item));
         ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::PageTab);
         EXPECT_EQ(accessible->text(QAccessible::Name), title(item));
-        EXPECT_EQ(bool(accessible->state().checked), item == SidebarItem::dashboard);
+        const QAccessible::State state = accessible->state();
+        EXPECT_TRUE(state.selectable);
+        EXPECT_EQ(bool(state.selected), item == SidebarItem::dashboard);
+        EXPECT_FALSE(state.checkable);
+        EXPECT_FALSE(state.checked);
     }
+}
+
+TEST_F(RootViewTest, PressingARowThroughItsInterfaceShowsItsSection)
+{
+    const auto root = makeRoot();
+    QAccessibleInterface* devices = QAccessible::queryAccessibleInterface(root->sidebar().row(SidebarItem::devices));
+    ASSERT_NE(devices, nullptr);
+    ASSERT_NE(devices->actionInterface(), nullptr);
+    EXPECT_TRUE(devices->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(devices->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    devices->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(env.selection(), SidebarItem::devices);
+    EXPECT_TRUE(isA<DevicesView>(root->screen()));
+    EXPECT_TRUE(devices->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(root->sidebar().row(SidebarItem::dashboard))->state().selected);
 }
 
 TEST_F(RootViewTest, AlertsBadgeCountsUnreadEvents)
