@@ -235,6 +235,29 @@ TEST(InfoNote, ALongTextWrapsAndGrowsInsteadOfTruncating)
     EXPECT_EQ(symbol->color(), OC::Palette::electric);
 }
 
+TEST(InfoNote, GivesBackTheLinesItNoLongerNeedsWhenItWidens)
+{
+    const QString text = QStringLiteral(
+        "Usa los valores nominales de la etiqueta del cargador. Si la potencia total "
+        "es menor que la suma de puertos, el cargador reparte la potencia entre ellos.");
+    InfoNote note(text);
+    note.setFixedWidth(160);
+    note.show();
+    QApplication::processEvents();
+    const auto* label = note.findChild<TextLabel*>(QStringLiteral("text"));
+    ASSERT_NE(label, nullptr);
+    const int narrow = label->height();
+    EXPECT_GT(narrow, 3 * label->fontMetrics().lineSpacing());
+    EXPECT_EQ(note.heightForWidth(160), narrow);
+
+    note.setFixedWidth(1200);
+    QApplication::processEvents();
+    EXPECT_EQ(label->height(), label->fontMetrics().boundingRect(text).height());
+    EXPECT_EQ(note.heightForWidth(1200), label->height());
+    // Asked before it is laid out anew, it answers for the width asked.
+    EXPECT_EQ(note.heightForWidth(160), narrow);
+}
+
 TEST(DeviceIcon, ShowsTheSymbolTileAndAsksForAModelOnlyOnce)
 {
     const int before = DeviceArtwork::lookUps();
