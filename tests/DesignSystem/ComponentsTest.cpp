@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -235,27 +236,43 @@ TEST(InfoNote, ALongTextWrapsAndGrowsInsteadOfTruncating)
     EXPECT_EQ(symbol->color(), OC::Palette::electric);
 }
 
-TEST(InfoNote, GivesBackTheLinesItNoLongerNeedsWhenItWidens)
+// In a column, as screens place it, the note is as tall as its lines at the
+// width it is given: more when it narrows, fewer again when it widens.
+TEST(InfoNote, TakesTheLinesItNeedsAtEachWidthInALayout)
 {
     const QString text = QStringLiteral(
         "Usa los valores nominales de la etiqueta del cargador. Si la potencia total "
         "es menor que la suma de puertos, el cargador reparte la potencia entre ellos.");
-    InfoNote note(text);
-    note.setFixedWidth(160);
-    note.show();
-    QApplication::processEvents();
-    const auto* label = note.findChild<TextLabel*>(QStringLiteral("text"));
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* note = new InfoNote(text, QStringLiteral("info.circle"), OC::Palette::electric, &column);
+    layout->addWidget(note);
+    layout->addStretch(1);
+    const auto* label = note->findChild<TextLabel*>(QStringLiteral("text"));
     ASSERT_NE(label, nullptr);
-    const int narrow = label->height();
-    EXPECT_GT(narrow, 3 * label->fontMetrics().lineSpacing());
-    EXPECT_EQ(note.heightForWidth(160), narrow);
+    const QFontMetrics metrics(label->font());
+    column.show();
 
-    note.setFixedWidth(1200);
-    QApplication::processEvents();
-    EXPECT_EQ(label->height(), label->fontMetrics().boundingRect(text).height());
-    EXPECT_EQ(note.heightForWidth(1200), label->height());
+    const int oneLine = metrics.boundingRect(text).height();
+    std::map<int, int> heights;
+    for (const int width : {1200, 160, 1200, 400}) {
+        column.resize(width, 600);
+        const auto lines = [&] {
+            return metrics.boundingRect(QRect(0, 0, label->width(), 10'000), Qt::TextWordWrap, text).height();
+        };
+        // The column settles within a few passes of the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return label->height() == lines() && note->height() == lines(); }, 2000))
+            << width << ": label " << label->height() << ", note " << note->height() << ", lines " << lines();
+        EXPECT_EQ(note->heightFor(width), lines()) << width;
+        heights[width] = note->height();
+    }
+    EXPECT_EQ(heights[1200], oneLine);
+    EXPECT_GT(heights[160], 3 * oneLine);
+    EXPECT_GT(heights[400], oneLine);
+    EXPECT_LT(heights[400], heights[160]);
     // Asked before it is laid out anew, it answers for the width asked.
-    EXPECT_EQ(note.heightForWidth(160), narrow);
+    EXPECT_EQ(note->heightFor(160), heights[160]);
 }
 
 TEST(DeviceIcon, ShowsTheSymbolTileAndAsksForAModelOnlyOnce)

@@ -31,7 +31,7 @@ InfoNote::InfoNote(const QString& text, const QString& symbol, AdaptiveColor col
     row->addWidget(m_label, 1);
 }
 
-int InfoNote::heightForWidth(int width) const
+int InfoNote::heightFor(int width) const
 {
     return std::max(m_symbol->sizeHint().height(), textHeight(width - m_symbol->sizeHint().width() - spacing));
 }
