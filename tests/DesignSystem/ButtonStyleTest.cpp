@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -40,6 +41,8 @@ struct RoleCase {
     ButtonRole role;
     ColorScheme scheme;
 };
+
+void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonRoles : public ::testing::TestWithParam<RoleCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <ostream>
+
 namespace {
 
 struct WrapCase {
@@ -13,6 +15,8 @@ struct WrapCase {
     int width;
     int lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class WrappedLines : public ::testing::TestWithParam<WrapCase> {};
 
@@ -42,6 +46,8 @@ struct GrowCase {
     QString text;
     int shownLines;
 };
+
+void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.name; }
 
 class GrowingField : public ::testing::TestWithParam<GrowCase> {};
 

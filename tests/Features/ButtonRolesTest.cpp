@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using namespace ViewTest;
 
@@ -36,6 +37,8 @@ struct RoleCase {
     ButtonRole role;
     ControlSize size = ControlSize::regular;
 };
+
+void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenButtonRoles : public ::testing::TestWithParam<RoleCase> {
 protected:

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using namespace ViewTest;
 
@@ -28,6 +29,8 @@ struct LabelCase {
     const char* field;
     const char* title;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldTitles : public ::testing::TestWithParam<LabelCase> {
 protected:
