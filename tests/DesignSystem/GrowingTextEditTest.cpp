@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 
 #include <ostream>
 
@@ -45,6 +46,7 @@ struct GrowCase {
     const char* name;
     QString text;
     int shownLines;
+    bool scrolls = false;
 };
 
 void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.name; }
@@ -71,13 +73,15 @@ TEST_P(GrowingField, IsAsTallAsItsTextBetweenTwoAndFourLines)
     QApplication::processEvents();
     EXPECT_EQ(field.shownLines(), c.shownLines);
     EXPECT_EQ(field.height(), twoLines + (c.shownLines - 2) * lineHeight);
+    // Only a text longer than four lines scrolls.
+    EXPECT_EQ(field.verticalScrollBar()->isVisible(), c.scrolls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GrowingField,
                          ::testing::Values(GrowCase{"Empty", QString(), 2}, GrowCase{"OneLine", QStringLiteral("a"), 2},
                                            GrowCase{"ThreeLines", QStringLiteral("a\nb\nc"), 3},
                                            GrowCase{"FourLines", QStringLiteral("a\nb\nc\nd"), 4},
-                                           GrowCase{"SevenLinesScroll", QStringLiteral("a\nb\nc\nd\ne\nf\ng"), 4},
+                                           GrowCase{"SevenLinesScroll", QStringLiteral("a\nb\nc\nd\ne\nf\ng"), 4, true},
                                            GrowCase{"AWrappedParagraph", sentence.repeated(2), 2},
                                            GrowCase{"AParagraphWrappedOntoThreeLines", sentence.repeated(3), 3}),
                          [](const auto& info) { return std::string(info.param.name); });

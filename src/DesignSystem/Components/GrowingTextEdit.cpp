@@ -71,7 +71,9 @@ void GrowingTextEdit::fit()
     const qreal width = viewport()->width() - 2 * margin;
     const int lines = wrappedLines(toPlainText(), font(), width, document()->defaultTextOption());
     m_shownLines = std::clamp(lines, m_minimumLines, m_maximumLines);
-    const int height = int(std::ceil(m_shownLines * lineHeight(font()) + 2 * margin)) + 2 * frameWidth();
+    // The editor deems its text to fit only with a pixel to spare below the
+    // bottom margin; without it a scroll bar would show at four lines.
+    const int height = int(std::ceil(m_shownLines * lineHeight(font()) + 2 * margin)) + 1 + 2 * frameWidth();
     if (minimumHeight() != height || maximumHeight() != height)
         setFixedHeight(height);
 }
