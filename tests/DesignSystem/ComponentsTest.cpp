@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -233,6 +234,45 @@ TEST(InfoNote, ALongTextWrapsAndGrowsInsteadOfTruncating)
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->symbolName(), QStringLiteral("info.circle"));
     EXPECT_EQ(symbol->color(), OC::Palette::electric);
+}
+
+// In a column, as screens place it, the note is as tall as its lines at the
+// width it is given: more when it narrows, fewer again when it widens.
+TEST(InfoNote, TakesTheLinesItNeedsAtEachWidthInALayout)
+{
+    const QString text = QStringLiteral(
+        "Usa los valores nominales de la etiqueta del cargador. Si la potencia total "
+        "es menor que la suma de puertos, el cargador reparte la potencia entre ellos.");
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* note = new InfoNote(text, QStringLiteral("info.circle"), OC::Palette::electric, &column);
+    layout->addWidget(note);
+    layout->addStretch(1);
+    const auto* label = note->findChild<TextLabel*>(QStringLiteral("text"));
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics metrics(label->font());
+    column.show();
+
+    const int oneLine = metrics.boundingRect(text).height();
+    std::map<int, int> heights;
+    for (const int width : {1200, 160, 1200, 400}) {
+        column.resize(width, 600);
+        const auto lines = [&] {
+            return metrics.boundingRect(QRect(0, 0, label->width(), 10'000), Qt::TextWordWrap, text).height();
+        };
+        // The column settles within a few passes of the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return label->height() == lines() && note->height() == lines(); }, 2000))
+            << width << ": label " << label->height() << ", note " << note->height() << ", lines " << lines();
+        EXPECT_EQ(note->heightFor(width), lines()) << width;
+        heights[width] = note->height();
+    }
+    EXPECT_EQ(heights[1200], oneLine);
+    EXPECT_GT(heights[160], 3 * oneLine);
+    EXPECT_GT(heights[400], oneLine);
+    EXPECT_LT(heights[400], heights[160]);
+    // Asked before it is laid out anew, it answers for the width asked.
+    EXPECT_EQ(note->heightFor(160), heights[160]);
 }
 
 TEST(DeviceIcon, ShowsTheSymbolTileAndAsksForAModelOnlyOnce)

@@ -15,9 +15,16 @@ public:
     explicit InfoNote(const QString& text, const QString& symbol = QStringLiteral("info.circle"),
                       AdaptiveColor color = OC::Palette::electric, QWidget* parent = nullptr);
 
+    // The height the note needs at `width`: all lines of its text. Answered
+    // for any width, before the note is laid out at it.
+    int heightFor(int width) const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int textHeight(int textWidth) const;
+
+    QWidget* m_symbol = nullptr;
     QLabel* m_label = nullptr;
 };

@@ -18,6 +18,7 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
     void setTextColor(AdaptiveColor color);
+    QFont textFont() const { return m_font; }
     void setTextFont(const QFont& font);
     void setAlignment(Qt::Alignment alignment);
 

@@ -3,6 +3,7 @@
 #include "Core/AppSettings.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/StoreError.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/Divider.h"
 #include "DesignSystem/Components/EmptyStateView.h"
@@ -274,6 +275,7 @@ void AlertsView::rebuildLog()
     connect(markAll, &QPushButton::clicked, this, &AlertsView::markAllRead);
     headerLayout->addWidget(markAll, 0, Qt::AlignVCenter);
     auto* clear = button(QStringLiteral("Vaciar"), QStringLiteral("clearLogButton"), header);
+    ButtonStyle::apply(*clear, ButtonRole::destructive);
     clear->setEnabled(eventCount > 0);
     connect(clear, &QPushButton::clicked, this, &AlertsView::confirmClear);
     headerLayout->addWidget(clear, 0, Qt::AlignVCenter);
@@ -338,6 +340,7 @@ void AlertsView::confirmClear()
     auto* confirm = dialog->addButton(QStringLiteral("Vaciar"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmClearButton"));
     confirm->setAccessibleName(confirm->text());
+    ButtonStyle::apply(*confirm, ButtonRole::destructive);
     auto* cancel = dialog->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelClearButton"));
     cancel->setAccessibleName(cancel->text());

@@ -9,6 +9,7 @@
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/Chip.h"
@@ -286,11 +287,16 @@ QWidget* ChargersView::header()
     auto* trailing = row(m_content, 8);
     const auto chargers = m_chargers->results();
     if (chargers.size() >= 2) {
-        auto* picker = new QComboBox(trailing);
+        // The picker's title beside it; both together take the picker's width.
+        auto* titled = row(trailing, 8);
+        titled->setFixedWidth(220);
+        auto* title = new TextLabel(QStringLiteral("Cargador"), OC::Font::body, OC::Palette::textPrimary, titled);
+        title->setObjectName(QStringLiteral("chargerPickerTitle"));
+        titled->layout()->addWidget(title);
+        auto* picker = new QComboBox(titled);
         picker->setObjectName(QStringLiteral("chargerPicker"));
         picker->setAccessibleName(QStringLiteral("Cargador"));
-        picker->setToolTip(QStringLiteral("Cargador"));
-        picker->setFixedWidth(220);
+        title->setBuddy(picker);
         for (const auto& charger : chargers)
             picker->addItem(charger->name(), DeviceKey::uuidText(charger->id()));
         const auto shown = shownCharger();
@@ -298,7 +304,8 @@ QWidget* ChargersView::header()
         connect(picker, &QComboBox::activated, this, [this, picker](int index) {
             m_env.settings().setSelectedChargerID(picker->itemData(index).toString());
         });
-        trailing->layout()->addWidget(picker);
+        static_cast<QHBoxLayout*>(titled->layout())->addWidget(picker, 1);
+        trailing->layout()->addWidget(titled);
     }
 
     auto* addButton = new QToolButton(trailing);
@@ -376,10 +383,7 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     connect(rename, &QPushButton::clicked, this, [this, charger] { openRename(charger); });
     headerRow->layout()->addWidget(rename);
     auto* remove = plainButton(QStringLiteral("Eliminar"), "deleteButton", headerRow);
-    // Destructive: drawn in red.
-    QPalette destructive = remove->palette();
-    destructive.setColor(QPalette::ButtonText, OC::Palette::red.color());
-    remove->setPalette(destructive);
+    ButtonStyle::apply(*remove, ButtonRole::destructive);
     connect(remove, &QPushButton::clicked, this, [this, charger] { openDeleteConfirmation(charger); });
     headerRow->layout()->addWidget(remove);
     top->addContent(headerRow);
@@ -616,6 +620,7 @@ void ChargersView::openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& 
     auto* confirm = buttons->addButton(QStringLiteral("Eliminar"), QDialogButtonBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("deleteConfirm"));
     confirm->setAccessibleName(confirm->text());
+    ButtonStyle::apply(*confirm, ButtonRole::destructive);
     auto* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("deleteCancel"));
     cancel->setAccessibleName(cancel->text());

@@ -1,6 +1,7 @@
 #include "Features/Chargers/GenericChargerEditor.h"
 
 #include "Core/TypedInput.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/InfoNote.h"
 #include "DesignSystem/Components/SectionTitle.h"
@@ -129,9 +130,10 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(8);
-    m_errorSymbol = new SymbolView(QStringLiteral("exclamationmark.circle"), 13, OC::Palette::red, this);
+    m_errorSymbol = new SymbolView(QStringLiteral("exclamationmark.circle"), 13, OC::Palette::orange, this);
+    m_errorSymbol->setObjectName(QStringLiteral("editorErrorSymbol"));
     footer->addWidget(m_errorSymbol);
-    m_error = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, this);
+    m_error = new TextLabel(QString(), OC::Font::caption, OC::Palette::orange, this);
     m_error->setObjectName(QStringLiteral("editorError"));
     footer->addWidget(m_error);
     footer->addStretch();
@@ -145,6 +147,7 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     m_save->setObjectName(QStringLiteral("editorSave"));
     m_save->setAccessibleName(m_save->text());
     m_save->setDefault(true);
+    ButtonStyle::apply(*m_save, ButtonRole::prominent);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_form.error())
             return;

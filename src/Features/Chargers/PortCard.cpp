@@ -57,6 +57,11 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     titleRow->addWidget(maximum);
     column->addLayout(titleRow);
 
+    auto* pickerRow = new QHBoxLayout;
+    pickerRow->setSpacing(8);
+    auto* pickerTitle = new TextLabel(QStringLiteral("Dispositivo"), OC::Font::body, OC::Palette::textPrimary, this);
+    pickerTitle->setObjectName(QStringLiteral("portDevicePickerTitle"));
+    pickerRow->addWidget(pickerTitle);
     auto* picker = new QComboBox(this);
     picker->setObjectName(QStringLiteral("portDevicePicker"));
     picker->setAccessibleName(QStringLiteral("Dispositivo"));
@@ -64,6 +69,7 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     // A long device name is cut in the box (the list shows it whole), so the card keeps its column's width.
     picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker->setMinimumContentsLength(12);
+    pickerTitle->setBuddy(picker);
     picker->addItem(QStringLiteral("Libre"));
     for (const auto& device : m_inputs.devices)
         picker->addItem(device->name(), device->id());
@@ -74,7 +80,8 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
                                      [&](const auto& candidate) { return RecordID::same(deviceID, candidate->id()); });
     picker->setCurrentIndex(device == m_inputs.devices.cend() ? 0 : int(device - m_inputs.devices.cbegin()) + 1);
     connect(picker, &QComboBox::activated, this, &PortCard::chooseDevice);
-    column->addWidget(picker);
+    pickerRow->addWidget(picker, 1);
+    column->addLayout(pickerRow);
 
     auto* powerRow = new QHBoxLayout;
     auto* powerColumn = new QVBoxLayout;

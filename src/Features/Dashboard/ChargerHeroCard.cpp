@@ -28,13 +28,8 @@ TextLabel* label(FontToken font, AdaptiveColor color, const char* name, QWidget*
     return result;
 }
 
-QFont nameFont()
-{
-    QFont font;
-    font.setPointSize(24);
-    font.setWeight(QFont::Bold);
-    return font;
-}
+// Sized for the card alone: no shared token names it.
+constexpr FontToken nameFont{24, FontWeight::bold};
 
 }  // namespace
 
@@ -57,7 +52,7 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     auto* blocks = Stack::column(16);
     auto* titleRow = Stack::row(8);
     auto* titles = Stack::column(4);
-    m_name = new TextLabel(charger.name, nameFont(), OC::Palette::textPrimary, this);
+    m_name = new TextLabel(charger.name, nameFont, OC::Palette::textPrimary, this);
     m_name->setObjectName(QStringLiteral("heroName"));
     m_name->setElideMode(Qt::ElideRight);
     titles->addWidget(m_name);

@@ -6,6 +6,7 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/InfoNote.h"
@@ -188,6 +189,7 @@ QWidget* DashboardView::chargerPicker(const QList<std::shared_ptr<ChargerRecord>
     auto* combo = new QComboBox(picker);
     combo->setObjectName(QStringLiteral("chargerPicker"));
     combo->setAccessibleName(QStringLiteral("Cargador"));
+    title->setBuddy(combo);
     for (const auto& charger : chargers) {
         combo->addItem(charger->name(), DeviceKey::uuidText(charger->id()));
         if (RecordID::same(activeID, charger->id()))
@@ -318,6 +320,7 @@ QWidget* DashboardView::chargerCard(const ChargerSnapshot* charger, const QList<
     auto* add = new QPushButton(QStringLiteral("Añadir cargador"), row);
     add->setObjectName(QStringLiteral("addChargerButton"));
     add->setAccessibleName(add->text());
+    ButtonStyle::apply(*add, ButtonRole::prominent);
     connect(add, &QPushButton::clicked, this, [this] { select(int(SidebarItem::chargers)); });
     rowLayout->addWidget(add, 0, Qt::AlignVCenter);
     card->addContent(row);
@@ -386,10 +389,9 @@ QWidget* DashboardView::alertsSection()
         auto* all = new QPushButton(QStringLiteral("Ver todas"), card);
         all->setObjectName(QStringLiteral("viewAllAlertsButton"));
         all->setAccessibleName(all->text());
-        all->setFlat(true);
-        all->setCursor(Qt::PointingHandCursor);
+        ButtonStyle::apply(*all, ButtonRole::link);
         connect(all, &QPushButton::clicked, this, [this] { select(int(SidebarItem::alerts)); });
-        card->addContent(all);
+        card->contentLayout()->addWidget(all, 0, Qt::AlignLeft);
     }
     layout->addWidget(card);
     return section;

@@ -3,6 +3,7 @@
 #include "Data/DeviceRecord.h"
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/DeviceIcon.h"
+#include "DesignSystem/Components/ElidedLabel.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SourceBadge.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
-QFont systemFont(int pointSize, QFont::Weight weight)
-{
-    QFont font;
-    font.setPointSize(pointSize);
-    font.setWeight(weight);
-    return font;
-}
+// The card's own sizes, which no shared token names.
+constexpr FontToken nameFont{15, FontWeight::semibold};
+constexpr FontToken powerFont{30, FontWeight::semibold, true};
 
 QWidget* holder(QLayout* layout, QWidget* parent)
 {
@@ -45,10 +42,8 @@ DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Ca
     const std::optional<QString> model = device.model().isEmpty() ? std::nullopt : std::optional(device.model());
     title->addWidget(new DeviceIcon(device.displaySymbol(), 52, model, this));
     auto* names = Stack::column(3);
-    auto* name = new TextLabel(device.name(), systemFont(15, QFont::DemiBold), OC::Palette::textPrimary, this);
+    auto* name = new ElidedLabel(device.name(), nameFont, OC::Palette::textPrimary, this);
     name->setObjectName(QStringLiteral("deviceCardName"));
-    name->setWordWrap(false);
-    name->setElideMode(Qt::ElideRight);
     names->addWidget(name);
     m_subtitle = new TextLabel(QString(), OC::Font::body, OC::Palette::textSecondary, this);
     m_subtitle->setObjectName(QStringLiteral("deviceCardSubtitle"));
@@ -90,7 +85,7 @@ void DeviceLiveCard::show(const DeviceRecord& device, const std::optional<Device
     m_subtitle->setText(text.subtitle);
 
     const bool hasPower = text.power.value.has_value();
-    m_power->setTextFont(hasPower ? systemFont(30, QFont::DemiBold) : OC::Font::body.font());
+    m_power->setTextFont(hasPower ? powerFont.font() : OC::Font::body.font());
     m_power->setTextColor(hasPower ? OC::Palette::electric : OC::Palette::gray);
     m_power->setText(text.powerText);
     m_power->setAccessibleName(text.powerText);

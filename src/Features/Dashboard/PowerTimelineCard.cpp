@@ -35,16 +35,16 @@ PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent)
     headerLayout->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
+    // One line in two fonts: the window follows the title directly, its two
+    // blanks included, and both share the bottom edge of the line.
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    QFont strong = OC::Font::headline.font();
-    strong.setWeight(QFont::DemiBold);
-    auto* title = new TextLabel(QStringLiteral("Potencia total medida"), strong, OC::Palette::textPrimary, header);
-    title->setObjectName(QStringLiteral("timelineTitle"));
-    heading->addWidget(title);
-    QFont plain = OC::Font::headline.font();
-    plain.setWeight(QFont::Normal);
-    heading->addWidget(new TextLabel(QStringLiteral("(últimos 60 min)"), plain, OC::Palette::textPrimary, header));
+    heading->setSpacing(0);
+    heading->addWidget(label(QStringLiteral("Potencia total medida"), OC::Font::headline, OC::Palette::textPrimary,
+                             "timelineTitle", header),
+                       0, Qt::AlignBottom);
+    heading->addWidget(label(QStringLiteral("  (últimos 60 min)"), OC::Font::body, OC::Palette::textSecondary,
+                             "timelineWindow", header),
+                       0, Qt::AlignBottom);
     heading->addStretch(1);
     titles->addLayout(heading);
     titles->addWidget(label(QStringLiteral("Solo mediciones reales; los valores estimados no se representan."),

@@ -7,12 +7,14 @@
 #include "Data/HistoryRepository.h"
 #include "Data/StoreError.h"
 #include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/FlowLayout.h"
 #include "DesignSystem/Components/InfoNote.h"
 #include "DesignSystem/Components/MetricTile.h"
+#include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
@@ -137,6 +139,7 @@ QWidget* DeviceDetailView::buildHeader()
     auto* edit = button(QStringLiteral("Editar"), "deviceDetailEdit", header);
     connect(edit, &QPushButton::clicked, this, &DeviceDetailView::editRequested);
     auto* remove = button(QStringLiteral("Eliminar"), "deviceDetailDelete", header);
+    ButtonStyle::apply(*remove, ButtonRole::destructive);
     connect(remove, &QPushButton::clicked, this, &DeviceDetailView::confirmDelete);
     auto* actions = new QWidget(header);
     actions->setObjectName(QStringLiteral("deviceDetailActions"));
@@ -204,14 +207,17 @@ QWidget* DeviceDetailView::buildManualCard()
 
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
+    const QString levelTitle = QStringLiteral("Nivel de batería");
+    auto* levelLabel = label(levelTitle, OC::Font::body, OC::Palette::textPrimary, "deviceManualLevelLabel", card);
     m_level = new QSlider(Qt::Horizontal, card);
     m_level->setObjectName(QStringLiteral("deviceManualLevel"));
-    m_level->setAccessibleName(QStringLiteral("Nivel de batería"));
+    m_level->setAccessibleName(levelTitle);
+    levelLabel->setBuddy(m_level);
     m_level->setRange(0, 100);
     m_level->setSingleStep(1);
     // The slider starts from the level last typed by hand, or the middle.
     m_level->setValue(DeviceDetailText::sliderLevel(m_device->manualBatteryLevel()));
-    m_levelText = new TextLabel(QString(), OC::Font::body, OC::Palette::textPrimary, card);
+    m_levelText = new NumberText(QString(), OC::Font::body.font(), OC::Palette::textPrimary, 1.0, card);
     m_levelText->setObjectName(QStringLiteral("deviceManualLevelText"));
     m_levelText->setFixedWidth(50);
     m_levelText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -224,7 +230,9 @@ QWidget* DeviceDetailView::buildManualCard()
     connect(m_level, &QSlider::valueChanged, this, showLevel);
     auto* record = button(QStringLiteral("Registrar"), "deviceManualRecord", card);
     record->setDefault(true);
+    ButtonStyle::apply(*record, ButtonRole::prominent);
     connect(record, &QPushButton::clicked, this, &DeviceDetailView::recordLevel);
+    row->addWidget(levelLabel);
     row->addWidget(m_level, 1);
     row->addWidget(m_levelText);
     row->addWidget(record);
@@ -391,6 +399,7 @@ void DeviceDetailView::confirmDelete()
     auto* confirm = box->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("deviceDeleteConfirm"));
     confirm->setAccessibleName(confirm->text());
+    ButtonStyle::apply(*confirm, ButtonRole::destructive);
     auto* cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("deviceDeleteCancel"));
     cancel->setAccessibleName(cancel->text());

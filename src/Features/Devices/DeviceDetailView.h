@@ -12,9 +12,9 @@
 
 class DeviceRecord;
 class MetricTile;
+class NumberText;
 class PageScroll;
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
@@ -74,7 +74,7 @@ private:
     QVBoxLayout* m_notesLayout = nullptr;
     std::pair<QString, std::optional<QString>> m_notes;
     QSlider* m_level = nullptr;
-    QLabel* m_levelText = nullptr;
+    NumberText* m_levelText = nullptr;
     QWidget* m_specsCard = nullptr;
     QWidget* m_specsBody = nullptr;
     QList<std::pair<QString, QString>> m_specRows;

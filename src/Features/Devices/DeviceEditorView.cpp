@@ -4,6 +4,9 @@
 #include "Data/DeviceRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
+#include "DesignSystem/Components/ButtonStyle.h"
+#include "DesignSystem/Components/GrowingTextEdit.h"
+#include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
@@ -110,7 +113,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
         m_level->setAccessibleName(QStringLiteral("Nivel de batería"));
         m_level->setRange(0, 100);
         m_level->setSingleStep(1);
-        m_levelText = new QLabel(m_levelRow);
+        m_levelText = new NumberText(QString(), OC::Font::body.font(), OC::Palette::textPrimary, 1.0, m_levelRow);
         m_levelText->setObjectName(QStringLiteral("deviceEditorLevelText"));
         m_levelText->setFixedWidth(44);
         m_levelText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -145,20 +148,14 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
     specsForm->addRow(QStringLiteral("Capacidad (mAh)"), m_capacitymAh);
     specsForm->addRow(QStringLiteral("Energía nominal (Wh)"), m_capacityWh);
     specsForm->addRow(QStringLiteral("Potencia máxima de salida (W)"), m_maxOutput);
-    m_portsRow = new QWidget(specs);
-    auto* portsLayout = new QHBoxLayout(m_portsRow);
-    portsLayout->setContentsMargins(0, 0, 0, 0);
-    m_ports = textField("deviceEditorPorts", QStringLiteral("Puertos disponibles"), m_portsRow);
-    portsLayout->addWidget(m_ports);
-    specsForm->addRow(m_portsRow);
-    m_notes = new QPlainTextEdit(specs);
+    m_ports = textField("deviceEditorPorts", QStringLiteral("Puertos disponibles"), specs);
+    specsForm->addRow(QStringLiteral("Puertos disponibles"), m_ports);
+    m_specsForm = specsForm;
+    m_notes = new GrowingTextEdit(2, 4, specs);
     m_notes->setObjectName(QStringLiteral("deviceEditorNotes"));
     m_notes->setAccessibleName(QStringLiteral("Notas"));
     m_notes->setPlaceholderText(QStringLiteral("Notas"));
     m_notes->setTabChangesFocus(true);
-    const int line = m_notes->fontMetrics().lineSpacing();
-    m_notes->setMinimumHeight(2 * line + 12);
-    m_notes->setMaximumHeight(4 * line + 12);
     specsForm->addRow(QStringLiteral("Notas"), m_notes);
     form->addWidget(specs);
     form->addStretch(1);
@@ -181,6 +178,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
     m_save->setObjectName(QStringLiteral("deviceEditorSave"));
     m_save->setAccessibleName(m_save->text());
     m_save->setDefault(true);
+    ButtonStyle::apply(*m_save, ButtonRole::prominent);
     connect(m_save, &QPushButton::clicked, this, &DeviceEditorView::save);
     buttons->addWidget(cancel);
     buttons->addWidget(m_save);
@@ -247,7 +245,7 @@ void DeviceEditorView::refresh()
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
     m_save->setEnabled(!error.has_value());
-    m_portsRow->setVisible(current.showsPortsField());
+    m_specsForm->setRowVisible(m_ports, current.showsPortsField());
     if (m_levelRow) {
         m_levelRow->setVisible(current.hasLevel);
         m_levelText->setText(current.levelText());

@@ -10,8 +10,10 @@
 #include <optional>
 
 class DeviceRecord;
+class NumberText;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -53,11 +55,11 @@ private:
     QCheckBox* m_hasLevel = nullptr;
     QWidget* m_levelRow = nullptr;
     QSlider* m_level = nullptr;
-    QLabel* m_levelText = nullptr;
+    NumberText* m_levelText = nullptr;
     QLineEdit* m_capacitymAh = nullptr;
     QLineEdit* m_capacityWh = nullptr;
     QLineEdit* m_maxOutput = nullptr;
-    QWidget* m_portsRow = nullptr;
+    QFormLayout* m_specsForm = nullptr;
     QLineEdit* m_ports = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     QLabel* m_error = nullptr;

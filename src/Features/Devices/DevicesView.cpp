@@ -8,12 +8,12 @@
 #include "Data/StoreError.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/BatteryIndicator.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/DeviceIcon.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
-#include "DesignSystem/Symbols.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
 #include "Features/Devices/DetectionRow.h"
@@ -94,7 +94,8 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
 
     auto* add = new QPushButton(listColumn);
     add->setObjectName(QStringLiteral("addDeviceButton"));
-    add->setIcon(Symbols::icon(QStringLiteral("plus"), OC::Palette::textPrimary.color(), 16));
+    ButtonStyle::apply(*add, ButtonRole::prominent);
+    ButtonStyle::setSymbol(*add, QStringLiteral("plus"), 16);
     add->setToolTip(QStringLiteral("Añadir dispositivo"));
     add->setAccessibleName(QStringLiteral("Añadir dispositivo"));
     connect(add, &QPushButton::clicked, this, [this] { openEditor(nullptr, std::nullopt); });
@@ -357,6 +358,7 @@ void DevicesView::fillDetections(const QList<std::shared_ptr<DeviceRecord>>& dev
         registerButton->setObjectName(QStringLiteral("registerDetectionButton"));
         registerButton->setAccessibleName(registerButton->text());
         registerButton->setAutoDefault(false);
+        ButtonStyle::apply(*registerButton, ButtonRole::standard, ControlSize::small);
         connect(registerButton, &QPushButton::clicked, this, [this, detection] { openEditor(nullptr, detection); });
         layout->addWidget(registerButton);
         item->setSizeHint(rowWidget->sizeHint());

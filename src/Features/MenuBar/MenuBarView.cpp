@@ -11,6 +11,7 @@
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/BrandMark.h"
 #include "DesignSystem/Components/Divider.h"
+#include "DesignSystem/Components/ElidedLabel.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/Stack.h"
@@ -67,23 +68,6 @@ protected:
         const QFontMetricsF metrics(font());
         const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
         TabularText::draw(painter, QPointF(width() - textWidth, baseline), text(), font());
-    }
-};
-
-// A text that gives way to its neighbours, ending in an ellipsis.
-class ElidedLabel final : public TextLabel {
-public:
-    using TextLabel::TextLabel;
-    QSize minimumSizeHint() const override { return {0, TextLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(textColor().color());
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/Divider.h"
 #include "DesignSystem/Components/PageHeader.h"
@@ -343,14 +344,7 @@ void SettingsView::buildPrivacy(QVBoxLayout* form)
     addRow(card, formRow(QStringLiteral("Registros guardados"), m_sampleCountValue, card));
 
     auto* wipeButton = button(QStringLiteral("Borrar historial y alertas…"), "wipeHistoryButton", card);
-    QPalette destructive = wipeButton->palette();
-    destructive.setColor(QPalette::ButtonText, OC::Palette::red.color());
-    wipeButton->setPalette(destructive);
-    connect(&ActiveScheme::instance(), &ActiveScheme::changed, wipeButton, [wipeButton] {
-        QPalette p = wipeButton->palette();
-        p.setColor(QPalette::ButtonText, OC::Palette::red.color());
-        wipeButton->setPalette(p);
-    });
+    ButtonStyle::apply(*wipeButton, ButtonRole::destructive);
     connect(wipeButton, &QPushButton::clicked, this, &SettingsView::confirmWipe);
     auto* wipeRow = new QWidget(card);
     auto* wipeLayout = new QHBoxLayout(wipeRow);
@@ -569,6 +563,7 @@ void SettingsView::confirmWipe()
     auto* confirm = box->addButton(QStringLiteral("Borrar"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("wipeConfirmButton"));
     confirm->setAccessibleName(confirm->text());
+    ButtonStyle::apply(*confirm, ButtonRole::destructive);
     auto* cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("wipeCancelButton"));
     cancel->setAccessibleName(cancel->text());

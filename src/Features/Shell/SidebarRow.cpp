@@ -1,5 +1,6 @@
 #include "Features/Shell/SidebarRow.h"
 
+#include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Shell/SidebarRowAccessible.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -54,6 +56,14 @@ private:
     bool m_onSelected = false;
 };
 
+// `from` turned towards `to` by `amount` (0 to 1).
+QColor mixed(const QColor& from, const QColor& to, qreal amount)
+{
+    const auto mix = [amount](float a, float b) { return a + (b - a) * float(amount); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
+}
+
 }  // namespace
 
 SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QAbstractButton(parent), m_item(item)
@@ -79,7 +89,7 @@ SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QAbstractButton(pare
     }
 }
 
-void SidebarRow::setSelected(bool selected)
+void SidebarRow::setSelected(bool selected, bool animated)
 {
     const bool changed = selected != isChecked();
     setChecked(selected);
@@ -89,8 +99,35 @@ void SidebarRow::setSelected(bool selected)
     }
     if (m_badge)
         static_cast<Badge*>(m_badge)->setOnSelected(selected);
-    update();
+    const qreal target = selected ? 1.0 : 0.0;
+    if (m_animation)
+        m_animation->stop();
+    if (!animated || !OC::Motion::animationsEnabled() || !isVisible() || m_highlight == target) {
+        setHighlight(target);
+        return;
+    }
+    if (!m_animation) {
+        m_animation = new QVariantAnimation(this);
+        m_animation->setDuration(OC::Motion::standard.durationMs);
+        m_animation->setEasingCurve(OC::Motion::standard.curve);
+        connect(m_animation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { setHighlight(value.toReal()); });
+    }
+    m_animation->setStartValue(m_highlight);
+    m_animation->setEndValue(target);
+    m_animation->start();
 }
+
+void SidebarRow::setHighlight(qreal highlight)
+{
+    if (highlight == m_highlight)
+        return;
+    m_highlight = highlight;
+    update();
+    emit highlightChanged();
+}
+
+QRectF SidebarRow::highlightRect(const QSize& size) { return QRectF(QPointF(0, 0), QSizeF(size)); }
 
 void SidebarRow::setBadge(const std::optional<QString>& text)
 {
@@ -114,26 +151,15 @@ void SidebarRow::paintEvent(QPaintEvent*)
     const bool selected = isChecked();
     const QRectF box = rect();
 
-    if (selected) {
-        // The accent fill with its soft glow, drawn by hand: one graphics
-        // effect per widget would also blur the text.
-        const QColor accent = OC::Palette::electric.color();
-        for (int ring = 6; ring >= 1; --ring) {
-            QColor glow = accent;
-            glow.setAlphaF(0.35 * 0.18 * (7 - ring) / 6.0);
-            QPainterPath halo;
-            const QRectF spread = box.adjusted(-ring * 0.5, -ring * 0.5 + 2, ring * 0.5, ring * 0.5 + 2);
-            halo.addRoundedRect(spread, 10 + ring * 0.5, 10 + ring * 0.5);
-            painter.fillPath(halo, glow);
-        }
-        QPainterPath fill;
-        fill.addRoundedRect(box, 10, 10);
-        painter.fillPath(fill, accent);
-    }
+    // The fill fades in and out with the highlight; its shadow reaches
+    // past the row, so the sidebar paints that beneath it.
+    if (m_highlight > 0)
+        Painting::fill(painter, Painting::roundedRect(highlightRect(size()), 10),
+                       Painting::faded(OC::Palette::electric.color(), m_highlight));
 
-    QColor foreground = selected ? OC::Palette::white.color() : OC::Palette::textPrimary.color();
-    if (!selected)
-        foreground.setAlphaF(foreground.alphaF() * 0.85);
+    QColor idle = OC::Palette::textPrimary.color();
+    idle.setAlphaF(idle.alphaF() * 0.85);
+    const QColor foreground = mixed(idle, OC::Palette::white.color(), m_highlight);
 
     const QRectF symbolRect(horizontalPadding, (box.height() - 15) / 2, symbolFrame, 15);
     Symbols::paint(painter, symbolRect, symbol(m_item), foreground);

@@ -7,6 +7,7 @@
 #include "Data/DeviceRecord.h"
 #include "DesignSystem/Components/BrandMark.h"
 #include "DesignSystem/Components/Divider.h"
+#include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/Shell/ChargerCardButton.h"
@@ -16,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
@@ -51,7 +53,13 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
             sections->addLayout(holder);
         }
         auto* row = new SidebarRow(item, this);
-        connect(row, &SidebarRow::clicked, this, [this, item] { m_env.setSelection(item); });
+        connect(row, &SidebarRow::clicked, this, [this, item] {
+            // Only a row's own click moves the highlight with the motion;
+            // the card and the other ways in switch at once.
+            const QScopedValueRollback animated(m_animateSelection, true);
+            m_env.setSelection(item);
+        });
+        connect(row, &SidebarRow::highlightChanged, this, [this, row] { update(shadowRect(*row)); });
         sections->addWidget(row);
         m_rows.append(row);
     }
@@ -101,12 +109,40 @@ void SidebarView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), OC::Palette::sidebar.color());
     // The only separation between the sidebar and the detail area.
     painter.fillRect(QRect(fixedWidth - 1, 0, 1, height()), OC::Palette::stroke.color());
+    // The selected row's shadow, under the rows so it shows around the fill.
+    for (const SidebarRow* row : std::as_const(m_rows)) {
+        if (row->highlight() <= 0)
+            continue;
+        painter.setOpacity(row->highlight());
+        painter.drawImage(shadowRect(*row).topLeft(), shadowImage(row->size()));
+    }
+}
+
+QRect SidebarView::shadowRect(const SidebarRow& row)
+{
+    const int reach = 2 * shadowBlur;
+    return row.geometry().translated(0, shadowOffset).adjusted(-reach, -reach, reach, reach);
+}
+
+const QImage& SidebarView::shadowImage(const QSize& rowSize)
+{
+    const QColor color = Painting::faded(OC::Palette::electric.color(), 0.35);
+    if (m_shadow.isNull() || rowSize != m_shadowRowSize || color != m_shadowColor) {
+        const int reach = 2 * shadowBlur;
+        const QPainterPath shape = Painting::roundedRect(SidebarRow::highlightRect(rowSize).translated(reach, reach),
+                                                         10);
+        m_shadow = Painting::blurredShape(rowSize + QSize(2 * reach, 2 * reach), shape, color, shadowBlur);
+        m_shadowRowSize = rowSize;
+        m_shadowColor = color;
+    }
+    return m_shadow;
 }
 
 void SidebarView::followSelection()
 {
-    for (SidebarRow* row : m_rows)
-        row->setSelected(row->item() == m_env.selection());
+    const bool animated = m_animateSelection;
+    for (SidebarRow* row : std::as_const(m_rows))
+        row->setSelected(row->item() == m_env.selection(), animated);
 }
 
 void SidebarView::refreshBadge()

@@ -3,6 +3,8 @@
 #include "Data/LiveQuery.h"
 #include "Features/Shell/SidebarItem.h"
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -31,6 +33,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The selection's shadow: the accent at 35 %, blurred by 6, 2 down.
+    static constexpr int shadowBlur = 6;
+    static constexpr int shadowOffset = 2;
+    static QRect shadowRect(const SidebarRow& row);
+    const QImage& shadowImage(const QSize& rowSize);
+
     void followSelection();
     void refreshBadge();
     void refreshCard();
@@ -41,4 +49,8 @@ private:
     LiveQuery<AlertEventRecord>* m_unread = nullptr;
     QList<SidebarRow*> m_rows;
     ChargerCardButton* m_card = nullptr;
+    bool m_animateSelection = false;
+    QImage m_shadow;
+    QSize m_shadowRowSize;
+    QColor m_shadowColor;
 };

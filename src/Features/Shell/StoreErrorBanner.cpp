@@ -32,7 +32,9 @@ QString StoreErrorBanner::text() const { return accessibleName(); }
 void StoreErrorBanner::place(const QRect& area)
 {
     const int width = std::min(preferredWidth, std::max(0, area.width() - 2 * outerMargin));
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    // As tall as the text's lines at this width, worked out before the note
+    // itself is laid out anew.
+    const int height = m_note->heightFor(width - 2 * padding) + 2 * padding;
     resize(width, height);
     move(area.left() + (area.width() - width) / 2, area.bottom() + 1 - outerMargin - height);
     raise();

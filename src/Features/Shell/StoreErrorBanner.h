@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class InfoNote;
+
 // The warning that floats over the bottom of the main window while the
 // local store could not be opened. It has no action and cannot be closed.
 class StoreErrorBanner final : public QWidget {
@@ -18,5 +20,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* m_note = nullptr;
+    InfoNote* m_note = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "Features/Dashboard/DashboardView.h"
 #include "Core/AppSettings.h"
 #include "Core/MonitoringService.h"
+#include "DesignSystem/Components/ElidedLabel.h"
+#include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/ViewTestSupport.h"
@@ -243,6 +245,99 @@ TEST_F(DashboardViewTest, ThisComputerCardFollowsItsReading)
     EXPECT_EQ(child(view, "macStatusPill")->accessibleName(), QStringLiteral("Con batería"));
     EXPECT_EQ(child(view, "macContract"), nullptr);
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("macTile")).size(), 8);
+}
+
+// The cards' own sizes are pixels like every token, so the charger's name
+// stays below the page title and the device cards keep their proportions.
+TEST_F(DashboardViewTest, CardTextsHaveTheirSizesInPixels)
+{
+    env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 18.4, 70)});
+    ASSERT_TRUE(env.tick());
+    DashboardView view(env);
+    struct Expected {
+        QFont font;
+        int pixels;
+        QFont::Weight weight;
+    };
+    auto* power = child<NumberText>(view, "deviceCardPower");
+    ASSERT_NE(power, nullptr);
+    ASSERT_NE(child(view, "heroName"), nullptr);
+    ASSERT_NE(child(view, "deviceCardName"), nullptr);
+    const Expected expected[] = {
+        {child(view, "heroName")->font(), 24, QFont::Bold},
+        {child(view, "deviceCardName")->font(), 15, QFont::DemiBold},
+        {power->textFont(), 30, QFont::DemiBold},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(e.font.pixelSize(), e.pixels);
+        EXPECT_EQ(QFontInfo(e.font).pixelSize(), e.pixels);
+        EXPECT_EQ(e.font.weight(), e.weight) << e.pixels;
+    }
+    EXPECT_LT(child(view, "heroName")->font().pixelSize(), OC::Font::largeTitle.pixelSize);
+}
+
+TEST_F(DashboardViewTest, TheChartsWindowFollowsItsTitleInSecondaryBodyText)
+{
+    DashboardView view(env);
+    auto* title = child<TextLabel>(view, "timelineTitle");
+    auto* window = child<TextLabel>(view, "timelineWindow");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Potencia total medida"));
+    EXPECT_EQ(title->font().pixelSize(), OC::Font::headline.pixelSize);
+    EXPECT_EQ(window->text(), QStringLiteral("  (últimos 60 min)"));
+    EXPECT_EQ(window->font().pixelSize(), OC::Font::body.pixelSize);
+    EXPECT_EQ(window->font().weight(), QFont::Normal);
+    EXPECT_EQ(window->textColor(), OC::Palette::textSecondary);
+    view.resize(1100, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 2000));
+    // Directly after the title, on the same line.
+    EXPECT_EQ(window->mapTo(&view, QPoint(0, 0)).x(), title->mapTo(&view, QPoint(title->width(), 0)).x());
+    EXPECT_NEAR(window->mapTo(&view, QPoint(0, window->height())).y(),
+                title->mapTo(&view, QPoint(0, title->height())).y(), 1);
+}
+
+TEST_F(DashboardViewTest, ADeviceNameTooLongForItsCardEndsInAnEllipsis)
+{
+    const QString name = QStringLiteral("Auriculares inalámbricos con estuche de carga de la oficina de la segunda "
+                                        "planta, junto a la ventana");
+    env.addDevice(name, QStringLiteral("usb.1"));
+    env.devices->setReadings({reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), name, 5, 70)});
+    ASSERT_TRUE(env.tick());
+    DashboardView view(env);
+    view.resize(1100, 800);
+    view.show();
+    auto* card = child(view, "deviceLiveCard");
+    auto* label = child<ElidedLabel>(view, "deviceCardName");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->isVisible(); }, 2000));
+    EXPECT_LE(card->width(), 360);
+    EXPECT_LE(label->mapTo(card, QPoint(label->width(), 0)).x(), card->width() - 16);
+    EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+    EXPECT_TRUE(name.startsWith(label->shownText().chopped(1)));
+    EXPECT_EQ(label->text(), name);
+    EXPECT_EQ(label->accessibleName(), name);
+    EXPECT_EQ(card->accessibleName(), name);
+}
+
+TEST_F(DashboardViewTest, AShortDeviceNameIsShownWhole)
+{
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 5, 70)});
+    ASSERT_TRUE(env.tick());
+    DashboardView view(env);
+    view.resize(1100, 800);
+    view.show();
+    auto* label = child<ElidedLabel>(view, "deviceCardName");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->isVisible(); }, 2000));
+    EXPECT_EQ(label->shownText(), QStringLiteral("iPhone"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "Core/AppSettings.h"
 #include "Data/HistoryRepository.h"
 #include "DesignSystem/Components/MetricTile.h"
+#include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
@@ -102,7 +103,7 @@ TEST_F(DeviceDetailViewTest, HandEnteredDeviceShowsItsLevelAsManualWithoutAReadi
               QStringLiteral("Fuente de información: Datos introducidos manualmente."));
     EXPECT_TRUE(shown(pane, "deviceManualCard"));
     EXPECT_EQ(child<QSlider>(pane, "deviceManualLevel")->value(), 35);
-    EXPECT_EQ(child<QLabel>(pane, "deviceManualLevelText")->text(), QStringLiteral("35 %"));
+    EXPECT_EQ(child<NumberText>(pane, "deviceManualLevelText")->text(), QStringLiteral("35 %"));
     EXPECT_FALSE(shown(pane, "deviceSpecsCard"));
     EXPECT_TRUE(shown(pane, "deviceHistoryEmptyState"));
 }
@@ -186,7 +187,7 @@ TEST_F(DeviceDetailViewTest, RecordingALevelStoresItAndDrawsTheBatteryChartAtOnc
     auto* slider = child<QSlider>(pane, "deviceManualLevel");
     EXPECT_EQ(slider->value(), 40);
     slider->setValue(73);
-    EXPECT_EQ(child<QLabel>(pane, "deviceManualLevelText")->text(), QStringLiteral("73 %"));
+    EXPECT_EQ(child<NumberText>(pane, "deviceManualLevelText")->text(), QStringLiteral("73 %"));
 
     child<QPushButton>(pane, "deviceManualRecord")->click();
     EXPECT_EQ(device->manualBatteryLevel(), 73.0);

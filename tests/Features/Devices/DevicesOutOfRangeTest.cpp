@@ -7,6 +7,8 @@
 
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/MetricTile.h"
+#include "DesignSystem/Components/NumberText.h"
+#include "DesignSystem/OC.h"
 #include "Features/Support/HostileStoreScreen.h"
 #include "Features/Support/ScreenRulesSupport.h"
 #include "Features/ViewTestSupport.h"
@@ -83,7 +85,7 @@ TEST_P(StoredDeviceLevels, ShowInTheListAndTheDetailOnlyWithinZeroToAHundred)
     DeviceDetailView pane(env, device);
     EXPECT_EQ(child<MetricTile>(pane, "deviceBatteryTile")->valueText(), shown);
     EXPECT_EQ(child<QSlider>(pane, "deviceManualLevel")->value(), GetParam().slider);
-    EXPECT_EQ(child<QLabel>(pane, "deviceManualLevelText")->text(), QStringLiteral("%1 %").arg(GetParam().slider));
+    EXPECT_EQ(child<NumberText>(pane, "deviceManualLevelText")->text(), QStringLiteral("%1 %").arg(GetParam().slider));
 
     const DeviceEditorForm form = DeviceEditorForm::from(*device);
     EXPECT_EQ(form.hasLevel, shown != QStringLiteral("No disponible"));

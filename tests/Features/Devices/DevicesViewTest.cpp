@@ -1,5 +1,7 @@
 #include "Features/Devices/DevicesView.h"
 #include "Data/PortAssignmentRecord.h"
+#include "DesignSystem/Components/GrowingTextEdit.h"
+#include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/ChargerProfile.h"
 #include "Features/Devices/DeviceEditorView.h"
@@ -345,7 +347,7 @@ TEST_F(DevicesViewTest, AddingANewDeviceValidatesSavesAndSelectsIt)
     EXPECT_FALSE(save->isEnabled());
     child<QLineEdit>(*sheet, "deviceEditorCapacityWh")->setText(QStringLiteral("2,5"));
     child<QCheckBox>(*sheet, "deviceEditorHasLevel")->setChecked(true);
-    EXPECT_EQ(child<QLabel>(*sheet, "deviceEditorLevelText")->text(), QStringLiteral("50 %"));
+    EXPECT_EQ(child<NumberText>(*sheet, "deviceEditorLevelText")->text(), QStringLiteral("50 %"));
     QTest::keyClick(name, Qt::Key_Return);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return detailName(view) == QStringLiteral("Kindle"); }, 2000));
@@ -428,7 +430,7 @@ TEST_F(DevicesViewTest, EditingRecordsAChangedManualLevelOnly)
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(child<QCheckBox>(*sheet, "deviceEditorHasLevel")->isChecked());
     child<QSlider>(*sheet, "deviceEditorLevel")->setValue(41);
-    EXPECT_EQ(child<QLabel>(*sheet, "deviceEditorLevelText")->text(), QStringLiteral("41 %"));
+    EXPECT_EQ(child<NumberText>(*sheet, "deviceEditorLevelText")->text(), QStringLiteral("41 %"));
     child<QPushButton>(*sheet, "deviceEditorSave")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor(view) == nullptr; }, 2000));
     EXPECT_EQ(device->manualBatteryLevel(), 41.0);
@@ -468,6 +470,22 @@ TEST_F(DevicesViewTest, SavingAnUntouchedEditKeepsEveryStoredNumber)
     EXPECT_EQ(device->portsDescription(), QStringLiteral("2 × USB-C"));
     EXPECT_EQ(device->sourceKey(), QStringLiteral("usb.3"));
     EXPECT_EQ(device->manualBatteryLevel(), std::nullopt);
+}
+
+TEST_F(DevicesViewTest, TheNotesFieldGrowsFromTwoToFourLines)
+{
+    DeviceEditorView sheet(env, nullptr, std::nullopt);
+    sheet.show();
+    auto* notes = child<GrowingTextEdit>(sheet, "deviceEditorNotes");
+    ASSERT_NE(notes, nullptr);
+    const int empty = notes->height();
+    EXPECT_EQ(notes->shownLines(), 2);
+    notes->setPlainText(QStringLiteral("Cable corto\nCarga lenta\nSolo de noche"));
+    EXPECT_EQ(notes->shownLines(), 3);
+    EXPECT_GT(notes->height(), empty);
+    notes->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+    EXPECT_EQ(notes->shownLines(), 4);
+    EXPECT_EQ(sheet.form().notes, QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace ViewTest;
 
 namespace {
@@ -238,3 +240,34 @@ TEST_F(RootViewTest, StoreErrorBannerSitsAtTheBottomCentreOverEveryScreen)
 }
 
 }  // namespace
+
+// The banner is as tall as its text needs at the width it has: no empty lines
+// under the text and none cut off, also when the window narrows and widens.
+TEST_F(RootViewTest, StoreErrorBannerHugsItsTextAtEveryWidth)
+{
+    env.error = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se guardarán. "
+                               "disco lleno");
+    const auto root = makeRoot();
+    StoreErrorBanner* banner = root->banner();
+    ASSERT_NE(banner, nullptr);
+    auto* text = banner->findChild<QLabel*>(QStringLiteral("text"));
+    ASSERT_NE(text, nullptr);
+    const QFontMetrics metrics(text->font());
+    std::map<int, int> heights;
+    for (const int width : {1240, 420, 1240, 300, 980}) {
+        root->resize(width, 700);
+        QCoreApplication::processEvents();
+        const int needed =
+            metrics.boundingRect(QRect(0, 0, text->width(), 10'000), Qt::TextWordWrap, *env.error).height();
+        EXPECT_EQ(text->height(), needed) << width;
+        EXPECT_EQ(banner->height(), needed + 2 * 12) << width;
+        if (heights.count(width)) {
+            EXPECT_EQ(banner->height(), heights[width]) << "back at " << width;
+        }
+        heights[width] = banner->height();
+    }
+    // One line where there is room, more as the window narrows.
+    EXPECT_EQ(heights[1240], metrics.boundingRect(*env.error).height() + 2 * 12);
+    EXPECT_GT(heights[420], heights[1240]);
+    EXPECT_GT(heights[300], heights[420]);
+}
