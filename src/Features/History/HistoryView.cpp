@@ -288,6 +288,16 @@ HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
 
 HistoryView::~HistoryView() = default;
 
+void HistoryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A screen that appears again (its window shown after being hidden)
+    // shows the history as it is now; a load still on its way, such as the
+    // first one, is as fresh as a new one would be.
+    if (!isLoading())
+        startLoad();
+}
+
 void HistoryView::buildHeader(QVBoxLayout* page)
 {
     auto* trailing = new QWidget;

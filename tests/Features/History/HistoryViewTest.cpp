@@ -174,6 +174,29 @@ TEST_F(HistoryViewTest, RangePillsLoadTheirPeriods)
     }
 }
 
+TEST_F(HistoryViewTest, AWindowShownAgainShowsTheHistoryAsItIsNow)
+{
+    TestEnvironment env;
+    addSamples(env, {sampleAt(ago(3600), "mac.internal", "Mac", 5)});
+    QWidget window;
+    auto* view = makeView(env).release();
+    view->setParent(&window);
+    window.show();
+    EXPECT_EQ(view->isLoading(), true);
+    waitForLoad(*view);
+    EXPECT_EQ(peak(*view), "Pico: 5,0 W");
+
+    window.hide();
+    addSamples(env, {sampleAt(ago(60), "mac.internal", "Mac", 30)});
+    QTest::qWait(50);
+    EXPECT_FALSE(view->isLoading()) << "nothing but the screen's appearance reloads";
+    window.show();
+    EXPECT_TRUE(view->isLoading());
+    waitForLoad(*view);
+    EXPECT_EQ(peak(*view), "Pico: 30 W");
+    EXPECT_EQ(child<PillPicker>(*view, "rangePicker")->currentIndex(), 0);
+}
+
 TEST_F(HistoryViewTest, TheDeviceChoiceFiltersByTheReadingKey)
 {
     TestEnvironment env;

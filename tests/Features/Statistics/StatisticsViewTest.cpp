@@ -102,6 +102,26 @@ TEST_F(StatisticsViewTest, EmptyStoreShowsTheEmptyCardBeforeAndAfterTheRead)
     EXPECT_EQ(child(view, "dailyEnergyCard"), nullptr);
 }
 
+TEST_F(StatisticsViewTest, AWindowShownAgainShowsTheFiguresAsTheyAreNow)
+{
+    addSamples(QStringLiteral("iPhone"), 5, 1, 0.01);
+    QWidget window;
+    auto* view = new StatisticsView(env, &window);
+    window.show();
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(tileValue(*view, "peakPowerTile"), QStringLiteral("5,0 W"));
+
+    window.hide();
+    addSamples(QStringLiteral("MacBook"), 30, 0.5, 0.01);
+    QTest::qWait(50);
+    EXPECT_FALSE(view->isLoading()) << "nothing but the screen's appearance reloads";
+    window.show();
+    EXPECT_TRUE(view->isLoading());
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(tileValue(*view, "peakPowerTile"), QStringLiteral("30 W"));
+    EXPECT_EQ(view->period(), StatisticsView::Period::week);
+}
+
 TEST_F(StatisticsViewTest, ShowsTheFiguresOfTheWeek)
 {
     addSamples(QStringLiteral("iPhone"), 5, 5, 0.01);
