@@ -4,12 +4,11 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/Common/ChartStyle.h"
-#include "Features/Dashboard/PowerChartScale.h"
+#include "Features/Common/TimeMarks.h"
 
 #include <QHBoxLayout>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -51,15 +50,9 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
-    auto* xAxis = new QDateTimeAxis(chart);
-    xAxis->setTitleText(QStringLiteral("Hora"));
-    xAxis->setTitleVisible(false);
-    xAxis->setFormat(PowerChart::timeLabelFormat({timestampFromMSecs(first), timestampFromMSecs(last)}));
-    xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(std::max(last, first + 1)));
-    xAxis->setLabelsFont(OC::Font::caption.font());
-    xAxis->setLabelsColor(OC::Palette::textSecondary.color());
-    xAxis->setGridLineVisible(false);
-    xAxis->setLineVisible(false);
+    const TimeRange span{timestampFromMSecs(first), timestampFromMSecs(last)};
+    QCategoryAxis* xAxis =
+        ChartStyle::timeAxis(span, TimeMarks::automatic(span, QTimeZone::systemTimeZone()), chart);
     chart->addAxis(xAxis, Qt::AlignBottom);
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
