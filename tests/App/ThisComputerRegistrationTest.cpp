@@ -2,7 +2,6 @@
 
 #include "App/AppTestSupport.h"
 #include "BuildConfig.h"
-#include "Support/CaseName.h"
 #include "Core/AppSettings.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PersistenceSchema.h"
@@ -10,6 +9,7 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "Domain/Models/DeviceKey.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,8 @@ TEST_P(ThisComputerMaker, IsTheReadingsMakerElseADash)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, ThisComputerMaker,
-                         ::testing::Values(MakerCase{"firmware_vendor", QStringLiteral("LENOVO"), QStringLiteral("LENOVO")},
+                         ::testing::Values(MakerCase{"firmware_vendor", QStringLiteral("LENOVO"),
+                                                     QStringLiteral("LENOVO")},
                                            MakerCase{"no_vendor", std::nullopt, QStringLiteral("—")},
                                            MakerCase{"blank_vendor", QStringLiteral(" "), QStringLiteral("—")}),
                          CaseName());

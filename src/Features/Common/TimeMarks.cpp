@@ -29,14 +29,27 @@ struct Step {
 // The smaller round steps; year steps go on from here, 1, 2 and 5 times
 // a power of ten.
 constexpr std::array<Step, 21> roundSteps{{
-    {Unit::minute, 1, 60},          {Unit::minute, 2, 120},          {Unit::minute, 5, 300},
-    {Unit::minute, 10, 600},        {Unit::minute, 15, 900},         {Unit::minute, 30, 1800},
-    {Unit::minute, 60, 3600},       {Unit::minute, 120, 7200},       {Unit::minute, 180, 10'800},
-    {Unit::minute, 360, 21'600},    {Unit::minute, 720, 43'200},     {Unit::day, 1, secondsPerDay},
-    {Unit::day, 2, 2 * secondsPerDay}, {Unit::day, 7, 7 * secondsPerDay}, {Unit::day, 14, 14 * secondsPerDay},
-    {Unit::month, 1, 30.4 * secondsPerDay}, {Unit::month, 3, 91.3 * secondsPerDay},
-    {Unit::month, 6, 182.6 * secondsPerDay}, {Unit::year, 1, 365.25 * secondsPerDay},
-    {Unit::year, 2, 730.5 * secondsPerDay}, {Unit::year, 5, 1826.25 * secondsPerDay},
+    {Unit::minute, 1, 60},
+    {Unit::minute, 2, 120},
+    {Unit::minute, 5, 300},
+    {Unit::minute, 10, 600},
+    {Unit::minute, 15, 900},
+    {Unit::minute, 30, 1800},
+    {Unit::minute, 60, 3600},
+    {Unit::minute, 120, 7200},
+    {Unit::minute, 180, 10'800},
+    {Unit::minute, 360, 21'600},
+    {Unit::minute, 720, 43'200},
+    {Unit::day, 1, secondsPerDay},
+    {Unit::day, 2, 2 * secondsPerDay},
+    {Unit::day, 7, 7 * secondsPerDay},
+    {Unit::day, 14, 14 * secondsPerDay},
+    {Unit::month, 1, 30.4 * secondsPerDay},
+    {Unit::month, 3, 91.3 * secondsPerDay},
+    {Unit::month, 6, 182.6 * secondsPerDay},
+    {Unit::year, 1, 365.25 * secondsPerDay},
+    {Unit::year, 2, 730.5 * secondsPerDay},
+    {Unit::year, 5, 1826.25 * secondsPerDay},
 }};
 
 qint64 offsetMSecs(const QTimeZone& zone, qint64 utc)
@@ -57,8 +70,7 @@ qint64 alignUp(qint64 value, qint64 step)
 // multiple of `step` after midnight (`step` divides a day). Walked in UTC
 // from one offset to the next, so an hour the clock repeats gets its marks
 // twice and an hour it skips gets none.
-QList<Timestamp> wallClockMultiples(qint64 lower, qint64 upper, qint64 step, const QTimeZone& zone,
-                                    qsizetype most)
+QList<Timestamp> wallClockMultiples(qint64 lower, qint64 upper, qint64 step, const QTimeZone& zone, qsizetype most)
 {
     QList<Timestamp> marks;
     qint64 from = lower;

@@ -4,7 +4,6 @@
 #include "Domain/Models/Plausible.h"
 #include "Features/Common/ChartScale.h"
 
-
 #include <algorithm>
 #include <cmath>
 

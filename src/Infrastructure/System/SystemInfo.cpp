@@ -37,7 +37,7 @@ std::optional<QString> firmwareText(const QString& path)
     if (text.size() > maxFirmwareTextLength) {
         // Never end on half of a surrogate pair.
         const qsizetype cut = text.at(maxFirmwareTextLength - 1).isHighSurrogate() ? maxFirmwareTextLength - 1
-                                                                                     : maxFirmwareTextLength;
+                                                                                   : maxFirmwareTextLength;
         text = text.left(cut).trimmed();
     }
     if (text.isEmpty())

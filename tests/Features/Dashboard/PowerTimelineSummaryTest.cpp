@@ -60,7 +60,6 @@ TEST(PowerTimelineSummary, TheChartIsGivenOnlySamplesWithRealInputPower)
         sample(5, QStringLiteral("Watch"), 2, DataSource::unavailable),
         sample(6, QStringLiteral("iPhone"), 6),
     };
-    EXPECT_EQ(PowerTimelineSummary::realSamples(samples),
-              (QList<PowerSample>{samples[0], samples[4], samples[6]}));
+    EXPECT_EQ(PowerTimelineSummary::realSamples(samples), (QList<PowerSample>{samples[0], samples[4], samples[6]}));
     EXPECT_TRUE(PowerTimelineSummary::realSamples({}).isEmpty());
 }
