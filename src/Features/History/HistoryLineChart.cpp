@@ -1,12 +1,11 @@
 #include "Features/History/HistoryLineChart.h"
 
-#include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
+#include "Features/Common/ChartLegend.h"
 #include "Features/Common/ChartStyle.h"
 #include "Features/Common/TimeMarks.h"
 
-#include <QHBoxLayout>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
@@ -51,8 +50,7 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     chart->addAxis(yAxis, Qt::AlignLeft);
 
     const TimeRange span{timestampFromMSecs(first), timestampFromMSecs(last)};
-    QCategoryAxis* xAxis =
-        ChartStyle::timeAxis(span, TimeMarks::automatic(span, QTimeZone::systemTimeZone()), chart);
+    QCategoryAxis* xAxis = ChartStyle::timeAxis(span, TimeMarks::automatic(span, QTimeZone::systemTimeZone()), chart);
     chart->addAxis(xAxis, Qt::AlignBottom);
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -86,24 +84,8 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
 
 QWidget* HistoryLineChart::legendRow(const QList<HistoryCharts::Line>& lines, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("chartLegend"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addStretch();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        auto* swatch = new QWidget(row);
-        swatch->setFixedSize(9, 9);
-        swatch->setAutoFillBackground(true);
-        QPalette palette = swatch->palette();
-        palette.setColor(QPalette::Window, OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
-        swatch->setPalette(palette);
-        layout->addWidget(swatch, 0, Qt::AlignVCenter);
-        layout->addWidget(new TextLabel(lines[i].name, OC::Font::caption, OC::Palette::textSecondary, row), 0,
-                          Qt::AlignVCenter);
-        layout->addSpacing(8);
-    }
-    layout->addStretch();
-    return row;
+    QList<ChartLegend::Entry> entries;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        entries.append({lines[i].name, OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size())});
+    return new ChartLegend(entries, parent);
 }

@@ -87,10 +87,10 @@ Card* chartCard(const QString& name, const QString& title, const QString& subtit
     return card;
 }
 
-// The chart, with its legend under it from two lines on.
-QWidget* withLegend(HistoryLineChart* chart, const QList<HistoryCharts::Line>& lines)
+// The chart, with its legend under it when `legend` says so.
+QWidget* withLegend(HistoryLineChart* chart, const QList<HistoryCharts::Line>& lines, bool legend)
 {
-    if (!HistoryCharts::showsLegend(lines))
+    if (!legend)
         return chart;
     auto* box = new QWidget;
     auto* layout = column(box, 8);
@@ -145,7 +145,7 @@ QWidget* batteryCard(const HistoryContent& content)
             content.battery, {200, std::pair(0.0, 100.0), HistoryText::levelAxisLabel, QStringLiteral("Nivel")});
         chart->setObjectName(QStringLiteral("batteryChart"));
         chart->setAccessibleName(QStringLiteral("Nivel de batería"));
-        body = withLegend(chart, content.battery);
+        body = withLegend(chart, content.battery, HistoryCharts::showsLegend(content.battery));
     }
     return chartCard(QStringLiteral("batteryCard"), QStringLiteral("Nivel de batería"),
                      QStringLiteral("Medido o manual, según el dispositivo"), body);
@@ -163,7 +163,7 @@ QWidget* energyCard(const HistoryContent& content)
             content.energy, {180, std::nullopt, HistoryText::energyAxisLabel, QStringLiteral("Energía")});
         chart->setObjectName(QStringLiteral("energyChart"));
         chart->setAccessibleName(QStringLiteral("Energía acumulada"));
-        body = withLegend(chart, content.energy);
+        body = withLegend(chart, content.energy, HistoryCharts::showsEnergyLegend(content.energy));
     }
     return chartCard(QStringLiteral("energyCard"), QStringLiteral("Energía acumulada"),
                      QStringLiteral("Integración de potencia medida (Wh)"), body);

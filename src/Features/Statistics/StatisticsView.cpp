@@ -230,8 +230,8 @@ QWidget* StatisticsView::dailyCard(const StatisticsFigures& figures, QWidget* pa
                               "dailyEnergyNote", card));
         break;
     case StatisticsText::DailyContent::bars:
-        card->addContent(StatisticsCharts::dailyEnergy(
-            StatisticsText::dailyBars(figures.daily, QTimeZone::systemTimeZone(), 10), card));
+        card->addContent(
+            StatisticsCharts::dailyEnergy(StatisticsText::dailyBars(figures.daily, QTimeZone::systemTimeZone()), card));
         break;
     }
     return card;
