@@ -23,7 +23,9 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent"));
 
-    auto* chart = ChartStyle::plainChart(QMargins(0, 8, 0, 0));  // room for the top mark's label
+    // Room for the top mark's label, and on the right for half of a time
+    // label centred on a mark near the end.
+    auto* chart = ChartStyle::plainChart(QMargins(0, 8, 24, 0));
 
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::min();
