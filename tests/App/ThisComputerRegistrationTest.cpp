@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -114,6 +116,8 @@ struct MakerCase {
     std::optional<QString> reading;
     QString registered;
 };
+
+void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.name; }
 
 class ThisComputerMaker : public ThisComputerRegistrationTest, public ::testing::WithParamInterface<MakerCase> {};
 

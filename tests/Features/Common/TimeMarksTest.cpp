@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 Timestamp utc(const char* iso) { return fromDateTime(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate)); }
@@ -36,6 +38,8 @@ struct StrideCase {
     int stride;
     QStringList labels;  // Spanish hours and minutes of the zone's clock
 };
+
+void PrintTo(const StrideCase& c, std::ostream* os) { *os << c.name; }
 
 class StrideMarks : public ::testing::TestWithParam<StrideCase> {};
 
@@ -115,6 +119,8 @@ struct AutomaticCase {
     const char* to;
     QStringList labels;  // Spanish
 };
+
+void PrintTo(const AutomaticCase& c, std::ostream* os) { *os << c.name; }
 
 class AutomaticMarks : public ::testing::TestWithParam<AutomaticCase> {};
 

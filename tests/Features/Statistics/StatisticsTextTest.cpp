@@ -167,6 +167,8 @@ struct StrideCase {
     int stride;
 };
 
+void PrintTo(const StrideCase& c, std::ostream* os) { *os << c.name; }
+
 class DayLabelStride : public ::testing::TestWithParam<StrideCase> {};
 
 TEST_P(DayLabelStride, ThinsLabelsOnlyWhereTheyWouldCollide)

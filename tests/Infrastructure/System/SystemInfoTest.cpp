@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -44,6 +46,8 @@ struct VendorCase {
     std::optional<QByteArray> file;  // none: no sys_vendor at all
     std::optional<QString> maker;
 };
+
+static void PrintTo(const VendorCase& c, std::ostream* os) { *os << c.name; }
 
 class SystemVendor : public ::testing::TestWithParam<VendorCase> {};
 
