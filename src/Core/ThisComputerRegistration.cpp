@@ -30,7 +30,8 @@ void ThisComputerRegistration::ensureRegistered(const std::optional<DeviceReadin
         }
     }
 
-    m_context.insert(std::make_shared<DeviceRecord>(reading->name, QStringLiteral("Apple"),
+    const QString maker = reading->manufacturer.value_or(QString()).trimmed();
+    m_context.insert(std::make_shared<DeviceRecord>(reading->name, maker.isEmpty() ? QStringLiteral("—") : maker,
                                                     reading->model.value_or(QStringLiteral("Mac")),
                                                     DeviceCategory::computer, DeviceKey::macInternal, m_clock));
     m_storeKnowsComputer = true;

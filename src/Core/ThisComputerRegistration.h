@@ -9,7 +9,8 @@ class AppSettings;
 class StoreContext;
 
 // Registers this computer as a device ("mac.internal") the first time its
-// reading shows up in a store that has never known it.
+// reading shows up in a store that has never known it, with the reading's
+// maker ("—" when it names none) and model.
 //
 // "hasCompletedSetup" records that this computer was registered once, so a
 // record the user deletes is not brought back. The flag alone cannot tell a

@@ -9,8 +9,11 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "Domain/Models/DeviceKey.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +24,8 @@ namespace {
 // This computer's battery, as the hardware provider reports it.
 class ThisComputerProvider final : public MeasurementProvider {
 public:
+    explicit ThisComputerProvider(std::optional<QString> maker = std::nullopt) : m_maker(std::move(maker)) {}
+
     QString id() const override { return QStringLiteral("mac.battery"); }
     QString displayName() const override { return QStringLiteral("Batería"); }
     ProviderKind kind() const override { return ProviderKind::system; }
@@ -35,8 +40,12 @@ public:
         reading.name = QStringLiteral("Portátil de Ana");
         reading.timestamp = timestampFromMSecs(1'700'000'000'000);
         reading.batteryLevel = SourcedValue::make(80, DataSource::measured, QStringLiteral("Batería"));
+        reading.manufacturer = m_maker;
         return {reading};
     }
+
+private:
+    std::optional<QString> m_maker;
 };
 
 // Whole start-ups on a scratch home, as the application runs them.
@@ -45,7 +54,7 @@ protected:
     AppEnvironment::Seams seams(bool onDiskFails = false)
     {
         auto result = scratchSeams(defaults, home, calls, std::make_shared<CountingProvider>());
-        result.providers = MonitoringService::Providers{std::make_shared<ThisComputerProvider>()};
+        result.providers = MonitoringService::Providers{std::make_shared<ThisComputerProvider>(maker)};
         if (onDiskFails) {
             result.makeContainer = [](bool inMemory) -> std::unique_ptr<StoreContainer> {
                 if (!inMemory)
@@ -63,14 +72,24 @@ protected:
         AppEnvironment env(seams(onDiskFails));
         const bool ticked = QTest::qWaitFor([&] { return env.monitor().lastUpdate().has_value(); }, 5000);
         EXPECT_TRUE(ticked);
-        return env.container().mainContext().fetchCount<DeviceRecord>(
-            [](const DeviceRecord& record) { return record.sourceKey() == DeviceKey::macInternal; });
+        const auto registered = thisComputer(env);
+        makers.clear();
+        for (const auto& record : registered)
+            makers.append(record->manufacturer());
+        return registered.size();
+    }
+    static QList<std::shared_ptr<DeviceRecord>> thisComputer(AppEnvironment& env)
+    {
+        return env.container().mainContext().fetch<DeviceRecord>(
+            {[](const DeviceRecord& record) { return record.sourceKey() == DeviceKey::macInternal; }, {}});
     }
     bool setupCompleted() const { return defaults.boolValue(QStringLiteral("hasCompletedSetup")); }
 
     ScratchHome home;
     PreferenceStore defaults{PreferenceStore::standardPath(QString::fromLatin1(BuildConfig::bundleIdentifier))};
     std::shared_ptr<FakeNotificationCenter::Calls> calls = std::make_shared<FakeNotificationCenter::Calls>();
+    std::optional<QString> maker;  // of this computer's reading
+    QStringList makers;            // of the records the last session found
 };
 
 TEST_F(ThisComputerRegistrationTest, ADeletedDataFolderGetsThisComputerRegisteredAgain)
@@ -91,5 +110,29 @@ TEST_F(ThisComputerRegistrationTest, ASessionOnTheTemporaryStoreLeavesSetupToThe
     EXPECT_EQ(session(), 1);
     EXPECT_TRUE(setupCompleted());
 }
+
+struct MakerCase {
+    const char* name;
+    std::optional<QString> reading;
+    QString registered;
+};
+
+void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.name; }
+
+class ThisComputerMaker : public ThisComputerRegistrationTest, public ::testing::WithParamInterface<MakerCase> {};
+
+TEST_P(ThisComputerMaker, IsTheReadingsMakerElseADash)
+{
+    maker = GetParam().reading;
+    ASSERT_EQ(session(), 1);
+    EXPECT_EQ(makers, QStringList{GetParam().registered});
+}
+
+INSTANTIATE_TEST_SUITE_P(Registration, ThisComputerMaker,
+                         ::testing::Values(MakerCase{"firmware_vendor", QStringLiteral("LENOVO"),
+                                                     QStringLiteral("LENOVO")},
+                                           MakerCase{"no_vendor", std::nullopt, QStringLiteral("—")},
+                                           MakerCase{"blank_vendor", QStringLiteral(" "), QStringLiteral("—")}),
+                         CaseName());
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(MonitoringDutiesTest, ThisMacIsRegisteredOnceAndNeverAgainAfterTheUserDel
     const auto records = macRecords();
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0]->name(), QStringLiteral("Portátil de Ana"));
-    EXPECT_EQ(records[0]->manufacturer(), QStringLiteral("Apple"));
+    EXPECT_EQ(records[0]->manufacturer(), QStringLiteral("—"));  // the reading names no maker
     EXPECT_EQ(records[0]->model(), QStringLiteral("Mac"));
     EXPECT_EQ(records[0]->category(), DeviceCategory::computer);
     EXPECT_TRUE(settings.hasCompletedSetup());

@@ -304,10 +304,18 @@ TEST(PillPicker, PressingAPillSelectsItsOptionAndReportsIt)
     EXPECT_EQ(picker.currentIndex(), 1);
     EXPECT_TRUE(second->isChecked());
     EXPECT_FALSE(picker.findChild<QAbstractButton*>(QStringLiteral("pill0"))->isChecked());
-    // The selected pill may be pressed again; it reports the same option.
+    // The selected pill may be pressed again, by mouse or key: it reports the
+    // same option and stays selected.
     QTest::mouseClick(second, Qt::LeftButton);
     EXPECT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.last().first().toInt(), 1);
     EXPECT_EQ(picker.currentIndex(), 1);
+    EXPECT_TRUE(second->isChecked());
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Space);
+    EXPECT_EQ(activated.count(), 3);
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_FALSE(picker.findChild<QAbstractButton*>(QStringLiteral("pill0"))->isChecked());
     OC::Motion::setAnimationsEnabled(true);
 }
 

@@ -429,6 +429,8 @@ protected:
         EXPECT_TRUE(labelTexts(screen, QStringLiteral("deviceName")).contains(name));
         const QStringList legend = legendLabels(*child(screen, QStringLiteral("distributionChart")));
         EXPECT_TRUE(legend.contains(PlainText::forRichText(name))) << legend.join(u'|').toStdString();
+        EXPECT_TRUE(labelTexts(*child(screen, QStringLiteral("distributionCard")), QStringLiteral("legendName"))
+                        .contains(name));
     }
 
     void checkAlerts(const RootView& root)

@@ -101,9 +101,9 @@ expect() {
 expect "exit status after SIGTERM" "$(cat "$work/app.rc")" 0
 expect "no write-ahead log left behind" "$([[ -e "$store-wal" ]] && echo present || echo gone)" gone
 
-expect "this computer registered once" \
-  "$(sql "SELECT count(*), categoryRaw, manufacturer FROM DeviceRecord WHERE sourceKey = 'mac.internal'")" \
-  "1|computer|Apple"
+expect "this computer registered once, with the firmware's maker and model" \
+  "$(sql "SELECT count(*), categoryRaw, manufacturer, model FROM DeviceRecord WHERE sourceKey = 'mac.internal'")" \
+  "1|computer|LENOVO|20XW0055GE"
 expect "no other device registered" "$(sql "SELECT count(*) FROM DeviceRecord")" 1
 name=$(sql "SELECT name FROM DeviceRecord WHERE sourceKey = 'mac.internal'")
 

@@ -36,6 +36,10 @@ public:
     }
 
 protected:
+    // The picker decides which pill is checked: a click, or Space, on the
+    // selected pill must not uncheck it as a plain checkable button would.
+    void nextCheckState() override {}
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

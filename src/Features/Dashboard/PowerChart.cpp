@@ -5,21 +5,18 @@
 #include "Domain/Models/Clock.h"
 #include "Features/Common/ChartScale.h"
 #include "Features/Common/ChartStyle.h"
+#include "Features/Common/TimeMarks.h"
 #include "Features/Dashboard/PowerChartScale.h"
 
-#include <QLocale>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 namespace {
-
-constexpr qint64 msecsPerMinute = 60'000;
 
 QList<QPointF> pointsOf(const PowerChartSeries& line)
 {
@@ -40,65 +37,14 @@ QLineSeries* lineOf(const PowerChartSeries& line, QObject* parent)
     return series;
 }
 
-// The marks of a stride axis: every whole multiple of the stride inside the
-// range, labelled with the time of day in the user's locale.
-void placeTimeMarks(QCategoryAxis& axis, const TimeRange& range, int strideMinutes)
+// A mark every `timeStride` minutes of the user's clock, or round times the
+// axis chooses, labelled in the user's locale.
+QList<TimeMarks::Mark> timeMarks(const TimeRange& range, std::optional<int> strideMinutes)
 {
-    const qint64 lower = toMSecs(range.lower);
-    const qint64 upper = toMSecs(range.upper);
-    const qint64 stride = qint64(strideMinutes) * msecsPerMinute;
-    const qint64 first = (lower + stride - 1) / stride * stride;
-    const QStringList labels = axis.categoriesLabels();
-    // Unchanged marks are left alone: the dashboard moves its range every
-    // tick but its marks only every stride.
-    if (!labels.isEmpty() && axis.endValue(labels.first()) == double(first)
-        && axis.endValue(labels.last()) == double(first + (labels.size() - 1) * stride)
-        && first + labels.size() * stride > upper) {
-        // With labels on their values the start of the first category
-        // shows nowhere; every range change redraws each series, so only
-        // the range moves.
-        axis.setRange(double(lower), double(upper));
-        return;
-    }
-    for (const QString& label : labels)
-        axis.remove(label);
-    axis.setStartValue(double(lower));
-    const QLocale locale;
-    const QString format = PowerChart::timeLabelFormat(range);
-    for (qint64 mark = first; mark <= upper; mark += stride) {
-        const QTime time = QDateTime::fromMSecsSinceEpoch(mark).time();
-        axis.append(locale.toString(time, format), double(mark));
-    }
-    axis.setRange(double(lower), double(upper));
-}
-
-QAbstractAxis* timeAxis(const TimeRange& range, std::optional<int> strideMinutes, QObject* parent)
-{
-    const QColor labels = OC::Palette::textSecondary.color();
-    QAbstractAxis* axis = nullptr;
-    const qint64 lower = toMSecs(range.lower);
-    const qint64 upper = toMSecs(range.upper);
-    if (strideMinutes && *strideMinutes > 0) {
-        // A mark on every whole multiple of the stride inside the range,
-        // labelled with the time of day in the user's locale.
-        auto* category = new QCategoryAxis(parent);
-        category->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        placeTimeMarks(*category, range, *strideMinutes);
-        axis = category;
-    } else {
-        auto* dates = new QDateTimeAxis(parent);
-        dates->setFormat(PowerChart::timeLabelFormat(range));
-        dates->setRange(QDateTime::fromMSecsSinceEpoch(lower),
-                        QDateTime::fromMSecsSinceEpoch(std::max(upper, lower + 1)));
-        axis = dates;
-    }
-    axis->setTitleText(QStringLiteral("Hora"));
-    axis->setTitleVisible(false);
-    axis->setLabelsColor(labels);
-    axis->setLabelsFont(OC::Font::caption.font());
-    axis->setGridLineVisible(false);
-    axis->setLineVisible(false);
-    return axis;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (strideMinutes && *strideMinutes > 0)
+        return TimeMarks::every(range, *strideMinutes, zone);
+    return TimeMarks::automatic(range, zone);
 }
 
 }  // namespace
@@ -154,15 +100,7 @@ bool PowerChartView::updateInPlace()
         m_yAxis->setRange(0, m_yUpper);
         m_yAxis->setTickInterval(yTickInterval(m_yUpper));
     }
-    if (auto* category = qobject_cast<QCategoryAxis*>(m_xAxis); category && m_inputs.timeStride)
-        placeTimeMarks(*category, m_xRange, *m_inputs.timeStride);
-    else if (auto* dates = qobject_cast<QDateTimeAxis*>(m_xAxis); dates && !m_inputs.timeStride) {
-        dates->setFormat(PowerChart::timeLabelFormat(m_xRange));
-        dates->setRange(QDateTime::fromMSecsSinceEpoch(toMSecs(m_xRange.lower)),
-                        QDateTime::fromMSecsSinceEpoch(std::max(toMSecs(m_xRange.upper), toMSecs(m_xRange.lower) + 1)));
-    } else {
-        return false;
-    }
+    ChartStyle::setTimeMarks(*m_xAxis, m_xRange, timeMarks(m_xRange, m_inputs.timeStride));
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QList<QPointF> points = pointsOf(m_lines.at(i));
         m_series.at(i)->replace(points);
@@ -192,7 +130,7 @@ void PowerChartView::buildChart()
     ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
-    QAbstractAxis* xAxis = timeAxis(m_xRange, m_inputs.timeStride, chart);
+    QCategoryAxis* xAxis = ChartStyle::timeAxis(m_xRange, timeMarks(m_xRange, m_inputs.timeStride), chart);
     chart->addAxis(xAxis, Qt::AlignBottom);
 
     const bool area = PowerChart::showsArea(m_lines);

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-class QAbstractAxis;
 class QAreaSeries;
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 
@@ -52,7 +52,7 @@ private:
     TimeRange m_xRange{};
     // Parts of the current chart, owned by it.
     QValueAxis* m_yAxis = nullptr;
-    QAbstractAxis* m_xAxis = nullptr;
+    QCategoryAxis* m_xAxis = nullptr;
     QList<QLineSeries*> m_series;
     QList<QAreaSeries*> m_areas;  // per line; null where it has no area
     QStringList m_drawnSeries;

@@ -4,9 +4,6 @@
 #include "Domain/Models/Plausible.h"
 #include "Features/Common/ChartScale.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -43,22 +40,6 @@ TimeRange xRange(const QList<PowerSample>& samples, std::optional<TimeRange> xDo
     if (samples.isEmpty())
         return TimeRange{now, now};
     return TimeRange{samples.front().timestamp, samples.back().timestamp};
-}
-
-QString timeLabelFormat(const TimeRange& range)
-{
-    constexpr double secondsPerDay = 86'400;
-    const QLocale locale;
-    if (range.seconds() <= secondsPerDay) {
-        // Hours and minutes only: some locales' short time carries seconds,
-        // which marks minutes apart never need.
-        QString format = locale.timeFormat(QLocale::ShortFormat);
-        format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
-        return format;
-    }
-    // The day before or after the month, as the locale's own short dates put it.
-    const bool monthFirst = locale.dateFormat(QLocale::ShortFormat).trimmed().startsWith(QLatin1Char('M'));
-    return monthFirst ? QStringLiteral("MMM d") : QStringLiteral("d MMM");
 }
 
 }  // namespace PowerChart

@@ -24,8 +24,4 @@ QString yAxisLabel(double watts);
 // passed (all of them, real power or not), else a point at `now`.
 TimeRange xRange(const QList<PowerSample>& samples, std::optional<TimeRange> xDomain, Timestamp now);
 
-// Labels of automatic time marks over `range`, in the user's locale: the
-// time of day within one day, the day and abbreviated month beyond it.
-QString timeLabelFormat(const TimeRange& range);
-
 }  // namespace PowerChart

@@ -73,7 +73,8 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
         m_total->setAccessibleName(totalText);
     }
 
-    if (!PowerTimelineSummary::showsChart(samples)) {
+    QList<PowerSample> real = PowerTimelineSummary::realSamples(samples);
+    if (!PowerTimelineSummary::showsChart(real)) {
         delete m_chart;
         m_chart = nullptr;
         if (!m_collecting) {
@@ -91,12 +92,12 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
     const Timestamp now = Clock::system().now();
     const TimeRange lastHour{now - std::chrono::seconds(3600), now};
     if (m_chart && m_chart->yMax() == maxWatts) {
-        m_chart->setSamples(samples, lastHour);
+        m_chart->setSamples(std::move(real), lastHour);
         return;
     }
     delete m_chart;
     PowerChartView::Inputs inputs;
-    inputs.samples = samples;
+    inputs.samples = std::move(real);
     inputs.height = 220;
     inputs.maxPoints = 400;
     inputs.yMax = maxWatts;

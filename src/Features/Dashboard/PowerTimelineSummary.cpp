@@ -20,6 +20,16 @@ QString currentTotalText(const QHash<QString, DeviceReading>& readings)
     return Format::watts(currentTotal(readings));
 }
 
+QList<PowerSample> realSamples(const QList<PowerSample>& samples)
+{
+    QList<PowerSample> real;
+    real.reserve(samples.size());
+    for (const PowerSample& sample : samples)
+        if (sample.realInputPower())
+            real.append(sample);
+    return real;
+}
+
 bool showsChart(const QList<PowerSample>& samples)
 {
     int real = 0;

@@ -35,8 +35,11 @@ QList<Line> batteryLines(const QList<PowerSample>& samples, int maxPoints = maxL
 // without real power makes none.
 QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int maxPoints = maxLinePoints);
 
-// A legend is shown from two lines on.
+// The battery chart names its lines from two on.
 inline bool showsLegend(const QList<Line>& lines) { return lines.size() >= 2; }
+// The energy chart names every line it draws, one alone included: its legend
+// is left as a chart keyed by device name has it.
+inline bool showsEnergyLegend(const QList<Line>& lines) { return !lines.isEmpty(); }
 
 // The value axis of a chart of `lines`: `range` when given, else from 0 (or
 // the lowest value below it) to the highest value, widened to whole steps.

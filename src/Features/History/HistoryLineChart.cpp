@@ -1,15 +1,13 @@
 #include "Features/History/HistoryLineChart.h"
 
-#include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
+#include "Features/Common/ChartLegend.h"
 #include "Features/Common/ChartStyle.h"
-#include "Features/Dashboard/PowerChartScale.h"
+#include "Features/Common/TimeMarks.h"
 
-#include <QHBoxLayout>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -25,7 +23,9 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent"));
 
-    auto* chart = ChartStyle::plainChart(QMargins(0, 8, 0, 0));  // room for the top mark's label
+    // Room for the top mark's label, and on the right for half of a time
+    // label centred on a mark near the end.
+    auto* chart = ChartStyle::plainChart(QMargins(0, 8, 24, 0));
 
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::min();
@@ -51,15 +51,8 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
-    auto* xAxis = new QDateTimeAxis(chart);
-    xAxis->setTitleText(QStringLiteral("Hora"));
-    xAxis->setTitleVisible(false);
-    xAxis->setFormat(PowerChart::timeLabelFormat({timestampFromMSecs(first), timestampFromMSecs(last)}));
-    xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(std::max(last, first + 1)));
-    xAxis->setLabelsFont(OC::Font::caption.font());
-    xAxis->setLabelsColor(OC::Palette::textSecondary.color());
-    xAxis->setGridLineVisible(false);
-    xAxis->setLineVisible(false);
+    const TimeRange span{timestampFromMSecs(first), timestampFromMSecs(last)};
+    QCategoryAxis* xAxis = ChartStyle::timeAxis(span, TimeMarks::automatic(span, QTimeZone::systemTimeZone()), chart);
     chart->addAxis(xAxis, Qt::AlignBottom);
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -93,26 +86,8 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
 
 QWidget* HistoryLineChart::legendRow(const QList<HistoryCharts::Line>& lines, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("chartLegend"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addStretch();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        auto* swatch = new QWidget(row);
-        swatch->setFixedSize(9, 9);
-        swatch->setAutoFillBackground(true);
-        QPalette palette = swatch->palette();
-        palette.setColor(QPalette::Window, OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
-        swatch->setPalette(palette);
-        layout->addWidget(swatch, 0, Qt::AlignVCenter);
-        auto* name = new TextLabel(lines[i].name, OC::Font::caption, OC::Palette::textSecondary, row);
-        // A long name gives way rather than widen the page.
-        name->setElideMode(Qt::ElideRight);
-        layout->addWidget(name, 0, Qt::AlignVCenter);
-        layout->addSpacing(8);
-    }
-    layout->addStretch();
-    return row;
+    QList<ChartLegend::Entry> entries;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        entries.append({lines[i].name, OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size())});
+    return new ChartLegend(entries, parent);
 }

@@ -24,6 +24,6 @@ public:
 
     HistoryLineChart(const QList<HistoryCharts::Line>& lines, const Style& style, QWidget* parent = nullptr);
 
-    // Each line's colour and name, for charts of two lines or more.
+    // Each line's colour and name, in the chart's order.
     static QWidget* legendRow(const QList<HistoryCharts::Line>& lines, QWidget* parent = nullptr);
 };

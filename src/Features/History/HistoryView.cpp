@@ -88,10 +88,10 @@ Card* chartCard(const QString& name, const QString& title, const QString& subtit
     return card;
 }
 
-// The chart, with its legend under it from two lines on.
-QWidget* withLegend(HistoryLineChart* chart, const QList<HistoryCharts::Line>& lines)
+// The chart, with its legend under it when `legend` says so.
+QWidget* withLegend(HistoryLineChart* chart, const QList<HistoryCharts::Line>& lines, bool legend)
 {
-    if (!HistoryCharts::showsLegend(lines))
+    if (!legend)
         return chart;
     auto* box = new QWidget;
     auto* layout = column(box, 8);
@@ -146,7 +146,7 @@ QWidget* batteryCard(const HistoryContent& content)
             content.battery, {200, std::pair(0.0, 100.0), HistoryText::levelAxisLabel, QStringLiteral("Nivel")});
         chart->setObjectName(QStringLiteral("batteryChart"));
         chart->setAccessibleName(QStringLiteral("Nivel de batería"));
-        body = withLegend(chart, content.battery);
+        body = withLegend(chart, content.battery, HistoryCharts::showsLegend(content.battery));
     }
     return chartCard(QStringLiteral("batteryCard"), QStringLiteral("Nivel de batería"),
                      QStringLiteral("Medido o manual, según el dispositivo"), body);
@@ -164,7 +164,7 @@ QWidget* energyCard(const HistoryContent& content)
             content.energy, {180, std::nullopt, HistoryText::energyAxisLabel, QStringLiteral("Energía")});
         chart->setObjectName(QStringLiteral("energyChart"));
         chart->setAccessibleName(QStringLiteral("Energía acumulada"));
-        body = withLegend(chart, content.energy);
+        body = withLegend(chart, content.energy, HistoryCharts::showsEnergyLegend(content.energy));
     }
     return chartCard(QStringLiteral("energyCard"), QStringLiteral("Energía acumulada"),
                      QStringLiteral("Integración de potencia medida (Wh)"), body);
@@ -291,6 +291,16 @@ HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
 }
 
 HistoryView::~HistoryView() = default;
+
+void HistoryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A screen that appears again (its window shown after being hidden)
+    // shows the history as it is now; a load still on its way, such as the
+    // first one, is as fresh as a new one would be.
+    if (!isLoading())
+        startLoad();
+}
 
 void HistoryView::buildHeader(QVBoxLayout* page)
 {

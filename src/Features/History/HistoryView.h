@@ -28,9 +28,10 @@ class LiveQuery;
 // chosen: the stored samples of a period, for every device or one, as
 // summary tiles, charts and charging sessions, and their CSV export.
 //
-// Samples are read and worked up off the main thread; a change of period,
-// device or custom date starts a new load that supersedes any running one,
-// and the page shows the last successful load until the new one lands.
+// Samples are read and worked up off the main thread each time the screen
+// appears and on a change of period, device or custom date; a new load
+// supersedes any running one, and the page shows the last successful load
+// until the new one lands.
 class HistoryView final : public QWidget {
     Q_OBJECT
 
@@ -56,6 +57,9 @@ signals:
     // After the page shows the outcome of a load or an export.
     void loadFinished();
     void exportFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildHeader(QVBoxLayout* page);

@@ -2,18 +2,17 @@
 
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
-#include "Features/Common/ChartScale.h"
+#include "Features/Common/ChartLegend.h"
 #include "Features/Common/ChartStyle.h"
+#include "Features/Statistics/DailyEnergyChart.h"
 
-#include <QtCharts/QBarSeries>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QCategoryAxis>
+#include <QVBoxLayout>
+
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
-#include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -38,55 +37,16 @@ QChartView* viewOf(QChart* chart, int height, const QString& name, const QString
 
 QWidget* dailyEnergy(const StatisticsText::DailyBars& bars, QWidget* parent)
 {
-    QChart* chart = ChartStyle::plainChart();
-    chart->legend()->setVisible(false);
-
-    auto* set = new QBarSet(QStringLiteral("Wh"));
-    set->append(bars.wattHours);
-    set->setColor(OC::Palette::electric.color());
-    set->setBorderColor(OC::Palette::electric.color());
-    auto* series = new QBarSeries(chart);
-    series->append(set);
-    series->setBarWidth(0.7);
-    chart->addSeries(series);
-
-    // Bars stand at 0, 1, 2 …; a label and a grid line mark each labelled day.
-    auto* xAxis = new QCategoryAxis(chart);
-    xAxis->setTitleText(QStringLiteral("Día"));
-    xAxis->setTitleVisible(false);
-    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    xAxis->setStartValue(-0.5);
-    for (qsizetype i = 0; i < bars.labels.size(); ++i)
-        if (!bars.labels.at(i).isEmpty())
-            xAxis->append(bars.labels.at(i), double(i));
-    xAxis->setRange(-0.5, double(bars.wattHours.size()) - 0.5);
-    xAxis->setLabelsColor(OC::Palette::textSecondary.color());
-    xAxis->setGridLineColor(OC::Palette::stroke.color());
-    xAxis->setLineVisible(false);
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    series->attachAxis(xAxis);
-
-    double highest = 0;
-    for (const double wattHours : bars.wattHours) {
-        if (std::isfinite(wattHours))
-            highest = std::max(highest, wattHours);
-    }
-    auto* yAxis = new QValueAxis(chart);
-    yAxis->setTitleText(QStringLiteral("Wh"));
-    yAxis->setTitleVisible(false);
-    yAxis->setRange(0, ChartScale::top(highest, 1));
-    yAxis->applyNiceNumbers();
-    // "%d" truncates to whole watt-hours, whatever unit the tiles use.
-    yAxis->setLabelFormat(QStringLiteral("%d Wh"));
-    ChartStyle::styleValueAxis(*yAxis);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    series->attachAxis(yAxis);
-
-    return viewOf(chart, 220, QStringLiteral("dailyEnergyChart"), QStringLiteral("Energía diaria"), parent);
+    return new DailyEnergyChart(bars, parent);
 }
 
 QWidget* distribution(const QList<DeviceShare>& shares, QWidget* parent)
 {
+    const StatisticsText::RingKey key = StatisticsText::ringKey(shares);
+    const auto colorOf = [](qsizetype entry) {
+        return OC::Palette::series.at(std::size_t(entry) % OC::Palette::series.size());
+    };
+
     QChart* chart = ChartStyle::plainChart();
     auto* series = new QPieSeries(chart);
     series->setName(QStringLiteral("Dispositivo"));
@@ -95,22 +55,32 @@ QWidget* distribution(const QList<DeviceShare>& shares, QWidget* parent)
     series->setHoleSize(0.62 * pieSize);
     const QColor gap = OC::Palette::navy.color();
     for (qsizetype i = 0; i < shares.size(); ++i) {
-        // The legend lays out slice labels as rich text.
+        // Slice labels are laid out as rich text.
         QPieSlice* slice = series->append(PlainText::forRichText(shares.at(i).deviceName), shares.at(i).wattHours);
-        slice->setColor(OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
+        slice->setColor(colorOf(key.nameOf.at(i)).color());
         // A stroke in the card's colour parts neighbouring sectors.
         QPen pen(gap);
         pen.setWidthF(1.5);
         slice->setPen(pen);
     }
     chart->addSeries(series);
-    QLegend* legend = chart->legend();
-    legend->setVisible(true);
-    legend->setAlignment(Qt::AlignBottom);
-    legend->setLabelColor(OC::Palette::textSecondary.color());
-    legend->setFont(OC::Font::caption.font());
-    return viewOf(chart, 180, QStringLiteral("distributionChart"), QStringLiteral("Distribución por dispositivo"),
-                  parent);
+    // The chart's own legend gives every entry the same share of one row,
+    // which leaves no room for names from a few devices on: the legend is
+    // laid out under the ring instead, one entry per name.
+    chart->legend()->setVisible(false);
+
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("distributionRing"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(
+        viewOf(chart, 180, QStringLiteral("distributionChart"), QStringLiteral("Distribución por dispositivo"), box));
+    QList<ChartLegend::Entry> entries;
+    for (qsizetype entry = 0; entry < key.names.size(); ++entry)
+        entries.append({key.names.at(entry), colorOf(entry)});
+    layout->addWidget(new ChartLegend(entries, box));
+    return box;
 }
 
 }  // namespace StatisticsCharts

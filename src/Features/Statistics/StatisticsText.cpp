@@ -2,10 +2,13 @@
 
 #include "Core/DurationText.h"
 #include "Core/Format.h"
+#include "Features/Common/TimeMarks.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace StatisticsText {
 
@@ -86,8 +89,7 @@ DailyContent dailyContent(const QList<std::pair<Timestamp, double>>& daily)
     return DailyContent::zeroEnergy;
 }
 
-DailyBars dailyBars(const QList<std::pair<Timestamp, double>>& daily, const QTimeZone& zone, int maxLabels,
-                    const QLocale& locale)
+DailyBars dailyBars(const QList<std::pair<Timestamp, double>>& daily, const QTimeZone& zone, const QLocale& locale)
 {
     DailyBars bars;
     if (daily.isEmpty())
@@ -106,10 +108,43 @@ DailyBars dailyBars(const QList<std::pair<Timestamp, double>>& daily, const QTim
         if (index >= 0 && index < count && std::isfinite(wattHours))
             bars.wattHours[index] += wattHours;
     }
-    const qint64 stride = maxLabels > 0 ? (count + maxLabels - 1) / maxLabels : count;
     for (qint64 i = 0; i < count; ++i)
-        bars.labels.append(i % stride == 0 ? locale.toString(first.addDays(i), QStringLiteral("d MMM")) : QString());
+        bars.labels.append(locale.toString(first.addDays(i), TimeMarks::dayFormat(locale)));
     return bars;
+}
+
+int labelStride(qsizetype days, double width, double labelWidth)
+{
+    // Room on either side of a label, so that neighbours never touch; the
+    // chart also gives each label no more than its share of the axis.
+    constexpr double margin = 16;
+    if (days <= 1)
+        return 1;
+    const int most = int(std::min<qsizetype>(days, std::numeric_limits<int>::max()));
+    const double room = std::max(labelWidth, 0.0) + margin;
+    if (!(width > 0) || !std::isfinite(width) || !std::isfinite(room))
+        return most;
+    for (int stride = 1; stride < most; ++stride) {
+        const qsizetype shown = (days + stride - 1) / stride;
+        if (double(shown + 1) * room <= width)
+            return stride;
+    }
+    return most;
+}
+
+RingKey ringKey(const QList<DeviceShare>& shares)
+{
+    RingKey key;
+    key.nameOf.reserve(shares.size());
+    for (const DeviceShare& share : shares) {
+        qsizetype entry = key.names.indexOf(share.deviceName);
+        if (entry < 0) {
+            entry = key.names.size();
+            key.names.append(share.deviceName);
+        }
+        key.nameOf.append(entry);
+    }
+    return key;
 }
 
 }  // namespace StatisticsText

@@ -2,6 +2,7 @@
 
 #include "Core/DisplayPreferences.h"
 #include "Domain/Models/DataSource.h"
+#include "Domain/Models/DeviceShare.h"
 #include "Domain/Models/PowerSummary.h"
 #include "Domain/Models/Timestamp.h"
 #include "Features/Statistics/StatisticsPeriod.h"
@@ -53,17 +54,32 @@ DailyContent dailyContent(const QList<std::pair<Timestamp, double>>& daily);
 
 // The bars of the daily chart: one per calendar day of `zone` from the
 // first day with a result to the last, 0 Wh on days without one (or whose
-// figure is not finite), labelled
-// with the day of the month and the short month name. So that labels do
-// not collide, at most `maxLabels` carry their text (every nth day, the
-// first included); the others are empty.
+// figure is not finite), each labelled with the day of the month and the
+// short month name.
 struct DailyBars {
     QList<double> wattHours;
     QStringList labels;
 
     bool operator==(const DailyBars&) const = default;
 };
-DailyBars dailyBars(const QList<std::pair<Timestamp, double>>& daily, const QTimeZone& zone, int maxLabels,
+DailyBars dailyBars(const QList<std::pair<Timestamp, double>>& daily, const QTimeZone& zone,
                     const QLocale& locale = QLocale());
+
+// Every how many days a day label shows (the first day's always) on a day
+// axis `width` wide whose widest label is `labelWidth`: 1 while every label
+// has room, else the smallest stride at which the labels shown, each given
+// an equal share of the axis, keep apart. Each day keeps its mark.
+int labelStride(qsizetype days, double width, double labelWidth);
+
+// The ring's key: colours go by device name, in the order the names first
+// come (largest share first), so devices that share a name share a colour
+// and one legend entry.
+struct RingKey {
+    QStringList names;        // the legend's entries, in colour order
+    QList<qsizetype> nameOf;  // for each share, its entry in `names`
+
+    bool operator==(const RingKey&) const = default;
+};
+RingKey ringKey(const QList<DeviceShare>& shares);
 
 }  // namespace StatisticsText

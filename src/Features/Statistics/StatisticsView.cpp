@@ -117,6 +117,15 @@ StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent) : QWidget(
 
 StatisticsView::~StatisticsView() = default;
 
+void StatisticsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Figures are those of the moment the screen appears; a read still on
+    // its way, such as the first one, is as fresh as a new one would be.
+    if (!m_loading)
+        load();
+}
+
 void StatisticsView::setPeriod(Period period)
 {
     m_picker->setCurrentIndex(int(std::find(StatisticsPeriods::all.cbegin(), StatisticsPeriods::all.cend(), period)
@@ -221,8 +230,8 @@ QWidget* StatisticsView::dailyCard(const StatisticsFigures& figures, QWidget* pa
                               "dailyEnergyNote", card));
         break;
     case StatisticsText::DailyContent::bars:
-        card->addContent(StatisticsCharts::dailyEnergy(
-            StatisticsText::dailyBars(figures.daily, QTimeZone::systemTimeZone(), 10), card));
+        card->addContent(
+            StatisticsCharts::dailyEnergy(StatisticsText::dailyBars(figures.daily, QTimeZone::systemTimeZone()), card));
         break;
     }
     return card;

@@ -16,8 +16,8 @@ class ViewEnvironment;
 // The statistics section's screen, created anew each time the section is
 // chosen: the chosen period's energy, power and connected time against the
 // period before it, energy per day and per device. It reads the history
-// when it is built and whenever the period changes, and shows the figures
-// of the newest read only.
+// each time it appears and whenever the period changes, and shows the
+// figures of the newest read only.
 class StatisticsView final : public QWidget {
     Q_OBJECT
 
@@ -31,6 +31,9 @@ public:
     // Reads the history of the new period; the figures on screen stay until it is read.
     void setPeriod(Period period);
     bool isLoading() const { return m_loading; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void load();

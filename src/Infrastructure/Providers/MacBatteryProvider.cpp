@@ -54,6 +54,8 @@ QList<DeviceReading> MacBatteryProvider::readings()
     const PropertyTable properties = IORegistry::propertiesOfFirst(powerSources.smartBatteries, smartBatteryClass);
     DeviceReading reading = SmartBatteryParser::parse(PropertyBag(properties), DeviceKey::macInternal, id(),
                                                       m_deviceName, SystemInfo::modelIdentifier(), m_clock.now());
+    // The maker of this computer is the firmware's, as its model is.
+    reading.manufacturer = SystemInfo::manufacturer();
 
     const auto onAC = PowerSourceState::isOnAC(powerSources);
 

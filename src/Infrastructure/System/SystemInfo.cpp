@@ -17,7 +17,9 @@ namespace {
 // hostnamed is started on demand; a missing one must not hold up start-up.
 constexpr int hostnamedTimeoutMs = 1000;
 
-std::optional<QString> modelText(const QString& path)
+// A name the firmware gives, as one line of plain text: it is shown in
+// labels and stored with the device.
+std::optional<QString> firmwareText(const QString& path)
 {
     auto bytes = SysfsAttribute::readTrimmed(path);
     if (!bytes)
@@ -26,7 +28,18 @@ std::optional<QString> modelText(const QString& path)
     const qsizetype nul = bytes->indexOf('\0');
     if (nul >= 0)
         bytes->truncate(nul);
-    const QString text = QString::fromUtf8(*bytes).trimmed();
+    QString text = QString::fromUtf8(*bytes);
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    text = text.simplified();
+    if (text.size() > maxFirmwareTextLength) {
+        // Never end on half of a surrogate pair.
+        const qsizetype cut = text.at(maxFirmwareTextLength - 1).isHighSurrogate() ? maxFirmwareTextLength - 1
+                                                                                   : maxFirmwareTextLength;
+        text = text.left(cut).trimmed();
+    }
     if (text.isEmpty())
         return std::nullopt;
     return text;
@@ -78,10 +91,10 @@ QString unquoted(QByteArrayView value)
 
 std::optional<QString> readModelIdentifier(const QString& sysfsRoot, const QStringList& deviceTreeModelPaths)
 {
-    if (auto product = modelText(sysfsRoot + QStringLiteral("/class/dmi/id/product_name")))
+    if (auto product = firmwareText(sysfsRoot + QStringLiteral("/class/dmi/id/product_name")))
         return product;
     for (const QString& path : deviceTreeModelPaths) {
-        if (auto model = modelText(path))
+        if (auto model = firmwareText(path))
             return model;
     }
     return std::nullopt;
@@ -95,6 +108,17 @@ std::optional<QString> modelIdentifier()
                                           root + QStringLiteral("/firmware/devicetree/base/model")});
     }();
     return model;
+}
+
+std::optional<QString> readManufacturer(const QString& sysfsRoot)
+{
+    return firmwareText(sysfsRoot + QStringLiteral("/class/dmi/id/sys_vendor"));
+}
+
+std::optional<QString> manufacturer()
+{
+    static const std::optional<QString> vendor = readManufacturer(SysfsRegistryBackend::defaultRoot());
+    return vendor;
 }
 
 std::optional<QString> prettyHostnameFromMachineInfo(QByteArrayView text)

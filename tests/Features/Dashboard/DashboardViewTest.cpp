@@ -5,12 +5,15 @@
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
+#include "Features/Dashboard/PowerChart.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,38 @@ TEST_F(DashboardViewTest, ATickShowsNewValuesInTheCardsItAlreadyHas)
     env.mainContext().save();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return labelTexts(view, "deviceCardName") == QStringList{u"iPhone 15"_qs}; }, 2000));
+}
+
+TEST_F(DashboardViewTest, TheChartDrawsOnlyDevicesWithRealInputPower)
+{
+    // A watch that reports its level and a tablet whose power is an estimate
+    // beside one phone that is measured.
+    const auto round = [&](double watts) {
+        auto tablet = reading(QStringLiteral("usb.devices"), QStringLiteral("usb.3"), QStringLiteral("iPad"), 9, 70);
+        tablet.inputPower = SourcedValue::make(9, DataSource::estimated, QStringLiteral("Estimado"));
+        env.devices->setReadings(
+            {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), watts, 40),
+             reading(QStringLiteral("usb.devices"), QStringLiteral("usb.2"), QStringLiteral("Apple Watch"),
+                     std::nullopt, 60),
+             tablet});
+        return env.tick();
+    };
+    ASSERT_TRUE(round(7.5));
+    ASSERT_TRUE(round(8));
+    ASSERT_TRUE(round(8.5));
+    DashboardView view(env);
+    const auto* chart = child<PowerChartView>(view, "powerChart");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->lines().size(), 1);
+    EXPECT_EQ(chart->lines().first().name, QStringLiteral("iPhone"));
+    EXPECT_EQ(chart->lines().first().points.size(), 3);
+    EXPECT_EQ(chart->lines().first().colorIndex, 0);  // the electric colour
+    EXPECT_FALSE(chart->chart()->legend()->isVisible());
+    QStringList drawn;
+    for (const QAbstractSeries* series : chart->chart()->series())
+        drawn.append(series->name());
+    EXPECT_EQ(drawn, (QStringList{QStringLiteral("iPhone"), QStringLiteral("iPhone")}));  // area, then line
+    EXPECT_EQ(chart->chart()->series().first()->type(), QAbstractSeries::SeriesTypeArea);
 }
 
 TEST_F(DashboardViewTest, ShowsTheFiveNewestOfSevenUnreadAlerts)

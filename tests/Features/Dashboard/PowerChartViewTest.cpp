@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using ScreenRulesSupport::sample;
@@ -78,6 +81,31 @@ TEST(PowerChartView, StrideMarksCoverTheWholeDomain)
     EXPECT_EQ(x->count(), 7);  // every 10 minutes, both ends included
     EXPECT_EQ(chart.xRange(), hour);
     EXPECT_DOUBLE_EQ(chart.yUpperBound(), 60.0);
+}
+
+// The labels of a chart over an hour with a mark every 10 minutes, in the C locale.
+static QString strideLabels(const TimeRange& hour)
+{
+    QLocale::setDefault(QLocale::c());
+    PowerChartView chart(
+        {{sample(0, QStringLiteral("iPhone"), 4), sample(60, QStringLiteral("iPhone"), 6)}, 220, 400, {}, 10, hour});
+    auto* x = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+    return x ? x->categoriesLabels().join(u' ') : QStringLiteral("no axis");
+}
+
+TEST(PowerChartView, StrideMarksFollowTheClockOfTheUsersTimeZone)
+{
+    // A fresh process, so the time zone is the one set here.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Timestamp start = timestampFromMSecs(1'710'050'400'000);  // 06:00 UTC, 11:45 in Kathmandu
+    const TimeRange hour{start, start + std::chrono::seconds(3600)};
+    EXPECT_EXIT(
+        {
+            qputenv("TZ", "Asia/Kathmandu");
+            fprintf(stderr, "[%s]\n", qPrintable(strideLabels(hour)));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[11:50 12:00 12:10 12:20 12:30 12:40\\]");
 }
 
 TEST(PowerChartView, MovingTheHourKeepsTheChartAndLabelsMarksInHoursAndMinutes)

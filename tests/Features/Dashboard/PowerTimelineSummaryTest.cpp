@@ -48,3 +48,18 @@ TEST(PowerTimelineSummary, TheChartNeedsTwoRealSamples)
                                                   sample(1, QStringLiteral("Mac"), 20),
                                                   sample(2, QStringLiteral("Mac"), 4, DataSource::calculated)}));
 }
+
+TEST(PowerTimelineSummary, TheChartIsGivenOnlySamplesWithRealInputPower)
+{
+    const QList<PowerSample> samples{
+        sample(0, QStringLiteral("iPhone"), 5),
+        sample(1, QStringLiteral("Watch"), std::nullopt),
+        sample(2, QStringLiteral("Kindle"), 3, DataSource::estimated),
+        sample(3, QStringLiteral("Teclado"), 1, DataSource::manual),
+        sample(4, QStringLiteral("Mac"), 30, DataSource::calculated),
+        sample(5, QStringLiteral("Watch"), 2, DataSource::unavailable),
+        sample(6, QStringLiteral("iPhone"), 6),
+    };
+    EXPECT_EQ(PowerTimelineSummary::realSamples(samples), (QList<PowerSample>{samples[0], samples[4], samples[6]}));
+    EXPECT_TRUE(PowerTimelineSummary::realSamples({}).isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "Features/History/HistoryCharts.h"
 
 #include "Domain/Services/EnergyCalculator.h"
+#include "Features/Common/TimeMarks.h"
 #include "Features/Dashboard/PowerChartScale.h"
 #include "Features/Dashboard/PowerChartSeries.h"
 #include "Features/History/HistoryContent.h"
@@ -148,21 +149,26 @@ TEST(HistoryChartsTest, ContentLeavesOutTheEnergyLinesWithoutSufficientCoverage)
 
 TEST(HistoryChartsTest, TimeMarksNameTheDayBeyondOneDay)
 {
-    const Timestamp t = timestampFromMSecs(1'700'000'000'000);
+    const Timestamp t = timestampFromMSecs(1'700'000'000'000);  // 22:13:20 UTC
     struct Case {
         QLocale locale;
         double seconds;
-        QString expected;
+        QString expected;  // one of the labels
     };
     const QList<Case> cases{
-        {LocaleScope::spanish(), 86'400, LocaleScope::spanish().timeFormat(QLocale::ShortFormat)},
-        {LocaleScope::spanish(), 86'401, "d MMM"},
-        {LocaleScope::english(), 3600, LocaleScope::english().timeFormat(QLocale::ShortFormat)},
-        {LocaleScope::english(), 30 * 86'400, "MMM d"},
-        {QLocale::c(), 3600, "HH:mm"},  // its short time carries seconds
+        {LocaleScope::spanish(), 86'400, "0:00"},
+        {LocaleScope::spanish(), 86'401, "15 nov"},
+        {LocaleScope::english(), 3600, "10:20 PM"},
+        {LocaleScope::english(), 30 * 86'400, "Nov 19"},
+        {QLocale::c(), 3600, "22:20"},  // its short time carries seconds
     };
     for (const auto& c : cases) {
-        const LocaleScope scope(c.locale);
-        EXPECT_EQ(PowerChart::timeLabelFormat({t, addSeconds(t, c.seconds)}), c.expected) << c.seconds;
+        const QStringList labels = [&] {
+            QStringList result;
+            for (const auto& mark : TimeMarks::automatic({t, addSeconds(t, c.seconds)}, QTimeZone::utc(), c.locale))
+                result.append(mark.label);
+            return result;
+        }();
+        EXPECT_TRUE(labels.contains(c.expected)) << c.seconds << ": " << labels.join(u'|').toStdString();
     }
 }

@@ -3,6 +3,7 @@
 #include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Services/CSVExporter.h"
+#include "Features/Common/ChartLegend.h"
 #include "Features/History/HistoryText.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/StoreDamage.h"
@@ -172,6 +173,29 @@ TEST_F(HistoryViewTest, RangePillsLoadTheirPeriods)
         EXPECT_EQ(child<PillPicker>(*view, "rangePicker")->currentIndex(), pill);
         EXPECT_EQ(peak(*view), expected) << pill;
     }
+}
+
+TEST_F(HistoryViewTest, AWindowShownAgainShowsTheHistoryAsItIsNow)
+{
+    TestEnvironment env;
+    addSamples(env, {sampleAt(ago(3600), "mac.internal", "Mac", 5)});
+    QWidget window;
+    auto* view = makeView(env).release();
+    view->setParent(&window);
+    window.show();
+    EXPECT_EQ(view->isLoading(), true);
+    waitForLoad(*view);
+    EXPECT_EQ(peak(*view), "Pico: 5,0 W");
+
+    window.hide();
+    addSamples(env, {sampleAt(ago(60), "mac.internal", "Mac", 30)});
+    QTest::qWait(50);
+    EXPECT_FALSE(view->isLoading()) << "nothing but the screen's appearance reloads";
+    window.show();
+    EXPECT_TRUE(view->isLoading());
+    waitForLoad(*view);
+    EXPECT_EQ(peak(*view), "Pico: 30 W");
+    EXPECT_EQ(child<PillPicker>(*view, "rangePicker")->currentIndex(), 0);
 }
 
 TEST_F(HistoryViewTest, TheDeviceChoiceFiltersByTheReadingKey)
@@ -352,4 +376,42 @@ TEST_F(HistoryViewStoreFileTest, ADamagedStoreIsNamedInTheNote)
     auto view = makeView(env);
     waitForLoad(*view);
     EXPECT_EQ(note(*view).toStdString(), "No se pudo leer el historial: el almacén de datos está dañado");
+}
+
+namespace {
+
+// A sample a minute of one device over the last `hours` hours.
+QList<PowerSample> hoursOf(const QString& key, const QString& name, double watts, int hours)
+{
+    QList<PowerSample> samples;
+    for (int minute = hours * 60; minute >= 1; --minute)
+        samples.append(sampleAt(ago(minute * 60.0), key, name, watts));
+    return samples;
+}
+
+QStringList legendNames(const QWidget* card)
+{
+    const auto* legend = card ? card->findChild<ChartLegend*>(QStringLiteral("chartLegend")) : nullptr;
+    return legend ? legend->names() : QStringList{QStringLiteral("<no legend>")};
+}
+
+}  // namespace
+
+TEST_F(HistoryViewTest, TheEnergyChartNamesEveryLineTheBatteryChartFromTwoOn)
+{
+    TestEnvironment one;
+    addSamples(one, hoursOf("mac.internal", "Mac", 20, 13));
+    auto alone = makeView(one);
+    waitForLoad(*alone);
+    ASSERT_NE(child(*alone, "energyChart"), nullptr);
+    EXPECT_EQ(legendNames(child(*alone, "energyCard")).join(u'|'), "Mac");
+    EXPECT_EQ(child(*child(*alone, "batteryCard"), "chartLegend"), nullptr);
+
+    TestEnvironment two;
+    addSamples(two, hoursOf("mac.internal", "Mac", 20, 13));
+    addSamples(two, hoursOf("usb.phone", "<b>iPhone</b> & co", 5, 13));
+    auto both = makeView(two);
+    waitForLoad(*both);
+    EXPECT_EQ(legendNames(child(*both, "energyCard")).join(u'|'), "Mac|<b>iPhone</b> & co");
+    EXPECT_EQ(legendNames(child(*both, "batteryCard")).join(u'|'), "<b>iPhone</b> & co|Mac");
 }

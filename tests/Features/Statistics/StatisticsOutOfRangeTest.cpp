@@ -108,7 +108,7 @@ TEST(StatisticsOutOfRangeBars, FiguresThatAreNotFiniteDrawNoBar)
     const QList<std::pair<Timestamp, double>> daily{{timestampFromMSecs(1'700'000'000'000), 12.5},
                                                     {timestampFromMSecs(1'700'086'400'000), infinity},
                                                     {timestampFromMSecs(1'700'172'800'000), notANumber}};
-    const auto bars = StatisticsText::dailyBars(daily, QTimeZone::utc(), 10);
+    const auto bars = StatisticsText::dailyBars(daily, QTimeZone::utc());
     EXPECT_EQ(bars.wattHours, (QList<double>{12.5, 0, 0}));
 }
 

@@ -1,8 +1,11 @@
 #include "Features/Statistics/StatisticsText.h"
 
+#include "Support/CaseName.h"
 #include "Support/LocaleScope.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <ostream>
 
@@ -139,27 +142,75 @@ TEST(StatisticsText, DailyCardContent)
     EXPECT_EQ(dailyContent({{at(2026, 12, 1), 0.0}, {at(2026, 12, 2), 0.01}}), DailyContent::bars);
 }
 
-TEST(StatisticsText, DailyBarsFillMissingDaysAndThinLabels)
+TEST(StatisticsText, DailyBarsFillMissingDaysAndLabelEveryDay)
 {
     const QLocale spanish = LocaleScope::spanish();
     const auto bars = dailyBars({{at(2026, 11, 29), 5}, {at(2026, 12, 1), 7.5}, {at(2026, 12, 3), 1}}, QTimeZone::utc(),
-                                3, spanish);
+                                spanish);
     EXPECT_EQ(bars.wattHours, (QList<double>{5, 0, 7.5, 0, 1}));
-    EXPECT_EQ(bars.labels, (QStringList{QStringLiteral("29 nov"), QString(), QStringLiteral("1 dic"), QString(),
-                                        QStringLiteral("3 dic")}));
+    EXPECT_EQ(bars.labels, (QStringList{QStringLiteral("29 nov"), QStringLiteral("30 nov"), QStringLiteral("1 dic"),
+                                        QStringLiteral("2 dic"), QStringLiteral("3 dic")}));
 
-    const auto all = dailyBars({{at(2026, 12, 1), 5}, {at(2026, 12, 2), 6}}, QTimeZone::utc(), 10, spanish);
+    const auto all = dailyBars({{at(2026, 12, 1), 5}, {at(2026, 12, 2), 6}}, QTimeZone::utc(), spanish);
     EXPECT_EQ(all.labels, (QStringList{QStringLiteral("1 dic"), QStringLiteral("2 dic")}));
-    EXPECT_EQ(dailyBars({}, QTimeZone::utc(), 10, spanish), DailyBars{});
+    // The month first where the locale puts it first.
+    EXPECT_EQ(dailyBars({{at(2026, 12, 1), 5}}, QTimeZone::utc(), LocaleScope::english()).labels,
+              QStringList{QStringLiteral("Dec 1")});
+    EXPECT_EQ(dailyBars({}, QTimeZone::utc(), spanish), DailyBars{});
 }
+
+struct StrideCase {
+    const char* name;
+    qsizetype days;
+    double width;
+    double labelWidth;
+    int stride;
+};
+
+void PrintTo(const StrideCase& c, std::ostream* os) { *os << c.name; }
+
+class DayLabelStride : public ::testing::TestWithParam<StrideCase> {};
+
+TEST_P(DayLabelStride, ThinsLabelsOnlyWhereTheyWouldCollide)
+{
+    EXPECT_EQ(labelStride(GetParam().days, GetParam().width, GetParam().labelWidth), GetParam().stride);
+}
+
+// A label and its margin take 56 px; n labels need (n + 1) × 56.
+INSTANTIATE_TEST_SUITE_P(Widths, DayLabelStride,
+                         ::testing::Values(StrideCase{"week_with_room_shows_every_day", 7, 600, 40, 1},
+                                           StrideCase{"week_just_fitting_shows_every_day", 7, 448, 40, 1},
+                                           StrideCase{"week_a_pixel_short_shows_every_other_day", 7, 447, 40, 2},
+                                           StrideCase{"month_on_a_wide_axis_shows_every_day", 30, 1736, 40, 1},
+                                           StrideCase{"month_on_a_narrow_axis", 30, 600, 40, 4},
+                                           StrideCase{"quarter_on_a_narrow_axis", 90, 600, 40, 10},
+                                           StrideCase{"one_day_always_shows", 1, 10, 40, 1},
+                                           StrideCase{"no_room_shows_the_first_day_only", 30, 20, 40, 30},
+                                           StrideCase{"axis_not_laid_out_yet_shows_the_first_day_only", 30, 0, 40, 30},
+                                           StrideCase{"width_not_a_number_shows_the_first_day_only", 30,
+                                                      std::numeric_limits<double>::quiet_NaN(), 40, 30}),
+                         CaseName());
 
 TEST(StatisticsText, DailyBarsFollowTheCalendarOfTheZone)
 {
     // 23:00 UTC is already the next day in Madrid.
     const QTimeZone madrid("Europe/Madrid");
     ASSERT_TRUE(madrid.isValid());
-    const auto bars = dailyBars({{at(2026, 11, 30, 23), 2}}, madrid, 10, LocaleScope::spanish());
+    const auto bars = dailyBars({{at(2026, 11, 30, 23), 2}}, madrid, LocaleScope::spanish());
     EXPECT_EQ(bars.labels, QStringList{QStringLiteral("1 dic")});
+}
+
+TEST(StatisticsText, RingColoursAndLegendGoByDeviceName)
+{
+    const auto share = [](const char* key, const char* name, double wattHours) {
+        return DeviceShare{QString::fromLatin1(key), QString::fromUtf8(name), wattHours};
+    };
+    const RingKey key = ringKey({share("a", "iPad", 9), share("b", "Kindle", 7), share("c", "iPad", 5),
+                                 share("d", "<b>Mesa</b>", 3), share("e", "Kindle", 1)});
+    EXPECT_EQ(key.names,
+              (QStringList{QStringLiteral("iPad"), QStringLiteral("Kindle"), QStringLiteral("<b>Mesa</b>")}));
+    EXPECT_EQ(key.nameOf, (QList<qsizetype>{0, 1, 0, 2, 1}));
+    EXPECT_EQ(ringKey({}), RingKey{});
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ChartLegend.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 
 #include <gtest/gtest.h>
 
@@ -60,14 +65,14 @@ protected:
     // One sample a minute of a device from `fromDaysAgo` to `toDaysAgo`
     // before now, every one charging at `watts`.
     void addSamples(const QString& name, double watts, double fromDaysAgo, double toDaysAgo,
-                    DataSource source = DataSource::measured)
+                    DataSource source = DataSource::measured, const QString& key = QString())
     {
         const Timestamp now = Clock::system().now();
         QList<PowerSample> samples;
         for (double t = -fromDaysAgo * day; t <= -toDaysAgo * day; t += 60) {
             PowerSample s;
             s.timestamp = addSeconds(now, t);
-            s.deviceKey = QStringLiteral("key.") + name;
+            s.deviceKey = QStringLiteral("key.") + (key.isEmpty() ? name : key);
             s.deviceName = name;
             s.inputPower = watts;
             s.inputPowerSource = source;
@@ -100,6 +105,26 @@ TEST_F(StatisticsViewTest, EmptyStoreShowsTheEmptyCardBeforeAndAfterTheRead)
     EXPECT_EQ(child(view, "statisticsTiles"), nullptr);
     EXPECT_EQ(child(view, "comparisonNote"), nullptr);
     EXPECT_EQ(child(view, "dailyEnergyCard"), nullptr);
+}
+
+TEST_F(StatisticsViewTest, AWindowShownAgainShowsTheFiguresAsTheyAreNow)
+{
+    addSamples(QStringLiteral("iPhone"), 5, 1, 0.01);
+    QWidget window;
+    auto* view = new StatisticsView(env, &window);
+    window.show();
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(tileValue(*view, "peakPowerTile"), QStringLiteral("5,0 W"));
+
+    window.hide();
+    addSamples(QStringLiteral("MacBook"), 30, 0.5, 0.01);
+    QTest::qWait(50);
+    EXPECT_FALSE(view->isLoading()) << "nothing but the screen's appearance reloads";
+    window.show();
+    EXPECT_TRUE(view->isLoading());
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(tileValue(*view, "peakPowerTile"), QStringLiteral("30 W"));
+    EXPECT_EQ(view->period(), StatisticsView::Period::week);
 }
 
 TEST_F(StatisticsViewTest, ShowsTheFiguresOfTheWeek)
@@ -141,6 +166,46 @@ TEST_F(StatisticsViewTest, ShowsTheFiguresOfTheWeek)
                               ->findChild<NumberText*>(QStringLiteral("deviceEnergy"));
     ASSERT_NE(updated, nullptr);
     EXPECT_EQ(updated->text(), QStringLiteral("3592,5 Wh"));
+}
+
+TEST_F(StatisticsViewTest, EveryDeviceNameHasItsColourAndANamedLegendEntry)
+{
+    // Ten devices, the first two of one name, and a name that looks like markup.
+    const QStringList names{"iPad",    "iPad",    "<b>Mesa</b> & co", "Kindle", "Watch",
+                            "AirPods", "Lámpara", "Teclado",          "Ratón",  "MacBook"};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        addSamples(names[i], 40.0 - 3.0 * double(i), 0.2, 0.01, DataSource::measured, QString::number(i));
+    StatisticsView view(env);
+    view.resize(1200, 1400);
+    view.show();
+    ASSERT_TRUE(loaded(view));
+    const QWidget* card = child(view, "distributionCard");
+    ASSERT_NE(card, nullptr);
+    const auto* legend = card->findChild<ChartLegend*>(QStringLiteral("chartLegend"));
+    ASSERT_NE(legend, nullptr);
+    QStringList distinct = names;
+    distinct.removeDuplicates();
+    EXPECT_EQ(legend->names().join(u'|'), distinct.join(u'|'));
+    // Each entry shows its whole name inside the card.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return legend->isVisible() && legend->width() > 0; }, 2000));
+    for (const QWidget* entry : legend->findChildren<QWidget*>(QStringLiteral("legendEntry"))) {
+        const auto* name = entry->findChild<QLabel*>(QStringLiteral("legendName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(legend->rect().contains(entry->geometry())) << name->text().toStdString();
+        EXPECT_GE(name->width(), name->sizeHint().width()) << name->text().toStdString();
+    }
+
+    // Sectors take their name's colour: the two of one name share it.
+    const auto* ring = child<QChartView>(view, "distributionChart");
+    ASSERT_NE(ring, nullptr);
+    const auto* pie = qobject_cast<QPieSeries*>(ring->chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), names.size());
+    EXPECT_EQ(pie->slices()[0]->color(), OC::Palette::series[0].color());
+    EXPECT_EQ(pie->slices()[1]->color(), OC::Palette::series[0].color());
+    EXPECT_EQ(pie->slices()[2]->color(), OC::Palette::series[1].color());
+    EXPECT_EQ(pie->slices()[6]->color(), OC::Palette::series[5].color());
 }
 
 TEST_F(StatisticsViewTest, ChangingThePeriodReadsItsHistory)

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <thread>
 
@@ -100,6 +104,22 @@ TEST_F(MacBatteryProviderTest, DescribesItself)
     EXPECT_EQ(providerOn("laptop-charge", QString()).deviceName(), QStringLiteral("Este Mac"));
 }
 
+TEST_F(MacBatteryProviderTest, MakerAndModelAreTheFirmwaresWhateverTheComputer)
+{
+    // A fresh process, so the fixture's firmware is the one read first.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qputenv("OHMCREST_SYSFS_ROOT", QFile::encodeName(fixtureRoot("laptop-charge")));
+            auto provider = providerOn("laptop-charge");
+            const DeviceReading reading = onlyReading(provider);
+            fprintf(stderr, "%s|%s\n", qPrintable(reading.manufacturer.value_or(QStringLiteral("-"))),
+                    qPrintable(reading.model.value_or(QStringLiteral("-"))));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "LENOVO\\|20XW0055GE\n");
+}
+
 TEST_F(MacBatteryProviderTest, ChargeUnitLaptopOnMainsWithoutAController)
 {
     auto provider = providerOn("laptop-charge");
@@ -110,7 +130,7 @@ TEST_F(MacBatteryProviderTest, ChargeUnitLaptopOnMainsWithoutAController)
     expected.deviceKey = QStringLiteral("mac.internal");
     expected.name = QStringLiteral("Portátil de Ana");
     expected.category = DeviceCategory::computer;
-    expected.manufacturer = QStringLiteral("Apple");
+    expected.manufacturer = SystemInfo::manufacturer();
     expected.model = SystemInfo::modelIdentifier();
     expected.timestamp = clock.now();
     expected.batteryLevel = measured(87, smartBattery);

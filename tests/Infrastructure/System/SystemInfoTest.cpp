@@ -1,8 +1,11 @@
 #include "Infrastructure/System/SystemInfo.h"
 
+#include "Support/CaseName.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +40,43 @@ TEST(SystemInfo, ModelComesFromTheFirmwareElseTheDeviceTree)
     writeFile(root + QStringLiteral("/class/dmi/id/product_name"), "20XW0055GE \xff\n");
     EXPECT_EQ(SystemInfo::readModelIdentifier(root, deviceTree), QStringLiteral("20XW0055GE \uFFFD"));
 }
+
+struct VendorCase {
+    const char* name;
+    std::optional<QByteArray> file;  // none: no sys_vendor at all
+    std::optional<QString> maker;
+};
+
+static void PrintTo(const VendorCase& c, std::ostream* os) { *os << c.name; }
+
+class SystemVendor : public ::testing::TestWithParam<VendorCase> {};
+
+TEST_P(SystemVendor, IsReadAsOneLineOfPlainText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    if (GetParam().file)
+        writeFile(dir.filePath(QStringLiteral("class/dmi/id/sys_vendor")), *GetParam().file);
+    EXPECT_EQ(SystemInfo::readManufacturer(dir.path()), GetParam().maker);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, SystemVendor,
+    ::testing::Values(
+        VendorCase{"missing_file_is_none", std::nullopt, std::nullopt},
+        VendorCase{"blank_file_is_none", QByteArray(" \t\n"), std::nullopt},
+        VendorCase{"trailing_newline_is_trimmed", QByteArray("LENOVO\n"), QStringLiteral("LENOVO")},
+        VendorCase{"text_ends_at_nul", QByteArray("Dell Inc.\0junk\n", 15), QStringLiteral("Dell Inc.")},
+        VendorCase{"controls_and_runs_of_space_are_one_space", QByteArray("  HP\x01\x1b[31m \t Inc\x7f.\r\n"),
+                   QStringLiteral("HP [31m Inc .")},
+        VendorCase{"invalid_utf8_is_replaced", QByteArray("Fabricante \xff\n"), QStringLiteral("Fabricante \uFFFD")},
+        VendorCase{"markup_stays_text", QByteArray("<b>ACME</b> &amp;\n"), QStringLiteral("<b>ACME</b> &amp;")},
+        VendorCase{"long_text_is_cut", QByteArray(300, 'x'),
+                   QString(SystemInfo::maxFirmwareTextLength, QLatin1Char('x'))},
+        VendorCase{"cut_never_splits_a_character",
+                   QByteArray(SystemInfo::maxFirmwareTextLength - 1, 'x') + QByteArray("\xf0\x9f\x94\x8c"),
+                   QString(SystemInfo::maxFirmwareTextLength - 1, QLatin1Char('x'))}),
+    CaseName());
 
 TEST(SystemInfo, ModelIdentifierIsWorkedOutOnce)
 {
