@@ -1,5 +1,6 @@
 #include "DesignSystem/Theme.h"
 
+#include "DesignSystem/DesktopScheme.h"
 #include "DesignSystem/OC.h"
 
 #include <QApplication>
@@ -164,7 +165,11 @@ void Theme::onSettingChanged(const QDBusMessage& message)
 
 void Theme::apply(bool force)
 {
-    const ColorScheme scheme = decide(m_mode, m_portalScheme, isDark(platformPalette()));
+    const bool platformDark = isDark(platformPalette());
+    // The desktop's own scheme changes with the portal even while the
+    // setting forces the application's.
+    DesktopScheme::instance().set(decide(AppearanceMode::system, m_portalScheme, platformDark));
+    const ColorScheme scheme = decide(m_mode, m_portalScheme, platformDark);
     if (scheme == m_scheme && !force)
         return;
     m_scheme = scheme;

@@ -13,7 +13,8 @@ class QDBusMessage;
 // Decides whether the application draws light or dark and repaints every
 // widget when that changes. "light" and "dark" force the appearance; for
 // "system" the desktop's colour-scheme preference (settings portal, followed
-// while it changes) decides, else the platform palette's lightness.
+// while it changes) decides, else the platform palette's lightness. Whatever
+// the setting, it keeps `DesktopScheme` at what the desktop itself is in.
 // One instance, owned by the application, on the UI thread.
 class Theme : public QObject {
     Q_OBJECT

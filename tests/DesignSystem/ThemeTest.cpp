@@ -1,4 +1,5 @@
 #include "DesignSystem/Theme.h"
+#include "DesignSystem/DesktopScheme.h"
 #include "DesignSystem/OC.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,24 @@ TEST(Theme, SystemAppearanceFollowsThePortalsChanges)
     EXPECT_EQ(theme.scheme(), ColorScheme::light);
     theme.setMode(AppearanceMode::system);
     EXPECT_EQ(theme.scheme(), ColorScheme::dark);
+}
+
+TEST(Theme, KeepsTheDesktopsOwnSchemeWhileTheSettingForcesTheApplications)
+{
+    Theme theme(AppearanceMode::light, false);
+    QSignalSpy desktopChanged(&DesktopScheme::instance(), &DesktopScheme::changed);
+    theme.setPortalScheme(Theme::preferDark);
+    EXPECT_EQ(ActiveScheme::current(), ColorScheme::light);
+    EXPECT_EQ(DesktopScheme::current(), ColorScheme::dark);
+    theme.setMode(AppearanceMode::dark);
+    theme.setPortalScheme(Theme::preferLight);
+    EXPECT_EQ(ActiveScheme::current(), ColorScheme::dark);
+    EXPECT_EQ(DesktopScheme::current(), ColorScheme::light);
+    EXPECT_EQ(desktopChanged.count(), 2) << "a change of setting alone leaves the desktop as it is";
+    // Without a portal the platform palette tells; offscreen it is light.
+    theme.setPortalScheme(Theme::preferDark);
+    theme.setPortalScheme(std::nullopt);
+    EXPECT_EQ(DesktopScheme::current(), ColorScheme::light);
 }
 
 }  // namespace

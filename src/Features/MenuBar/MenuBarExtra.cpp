@@ -2,8 +2,10 @@
 
 #include "Core/AppSettings.h"
 #include "Core/MonitoringService.h"
+#include "DesignSystem/DesktopScheme.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/MenuBar/MenuBarIcon.h"
 #include "Features/MenuBar/MenuBarView.h"
 #include "Features/Shell/ViewEnvironment.h"
 
@@ -11,10 +13,6 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
-
-namespace {
-constexpr int iconSize = 32;
-}  // namespace
 
 MenuBarExtra::MenuBarExtra(ViewEnvironment& env, QObject* parent)
     : QObject(parent),
@@ -24,12 +22,11 @@ MenuBarExtra::MenuBarExtra(ViewEnvironment& env, QObject* parent)
       m_menu(std::make_unique<QMenu>())
 {
     m_menu->setObjectName(QStringLiteral("trayMenu"));
-    m_openAction = m_menu->addAction(Symbols::icon(QStringLiteral("macwindow"), OC::Palette::textPrimary.color(), 16),
-                                     QStringLiteral("Abrir Ohmcrest…"));
+    m_openAction = m_menu->addAction(QStringLiteral("Abrir Ohmcrest…"));
     m_openAction->setObjectName(QStringLiteral("trayOpenAction"));
-    m_quitAction = m_menu->addAction(Symbols::icon(QStringLiteral("power"), OC::Palette::textPrimary.color(), 16),
-                                     QStringLiteral("Salir"));
+    m_quitAction = m_menu->addAction(QStringLiteral("Salir"));
     m_quitAction->setObjectName(QStringLiteral("trayQuitAction"));
+    paintMenuIcons();
     m_trayIcon->setContextMenu(m_menu.get());
 
     connect(m_openAction, &QAction::triggered, this, [this] { emit openRequested(SidebarItem::dashboard); });
@@ -43,7 +40,9 @@ MenuBarExtra::MenuBarExtra(ViewEnvironment& env, QObject* parent)
     });
     connect(&env.settings(), &AppSettings::showMenuBarIconChanged, this, &MenuBarExtra::follow);
     connect(&env.monitor(), &MonitoringService::readingsChanged, this, &MenuBarExtra::refreshLabel);
-    connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &MenuBarExtra::paintIcon);
+    // The menu is drawn in the application's appearance, the icon on the desktop's panel.
+    connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &MenuBarExtra::paintMenuIcons);
+    connect(&DesktopScheme::instance(), &DesktopScheme::changed, this, &MenuBarExtra::paintIcon);
 
     refreshLabel();
     paintIcon();
@@ -90,9 +89,11 @@ void MenuBarExtra::refreshLabel()
         paintIcon();
 }
 
-void MenuBarExtra::paintIcon()
+void MenuBarExtra::paintIcon() { m_trayIcon->setIcon(MenuBarIcon::trayIcon(m_label.symbol, DesktopScheme::current())); }
+
+void MenuBarExtra::paintMenuIcons()
 {
-    // The bolt in the appearance's text colour, as tray icons are drawn in
-    // the panel's foreground.
-    m_trayIcon->setIcon(Symbols::icon(m_label.symbol, OC::Palette::textPrimary.color(), iconSize));
+    const QColor color = OC::Palette::textPrimary.color();
+    m_openAction->setIcon(Symbols::icon(QStringLiteral("macwindow"), color, 16));
+    m_quitAction->setIcon(Symbols::icon(QStringLiteral("power"), color, 16));
 }

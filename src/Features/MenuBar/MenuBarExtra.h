@@ -14,10 +14,11 @@ class QSystemTrayIcon;
 class ViewEnvironment;
 
 // The tray icon and its panel, present while "showMenuBarIcon" is on. The
-// icon is a bolt, filled while this computer charges; the label's text goes
-// to the tooltip, since tray hosts draw no text. Qt reports no removal of a
-// tray icon by the desktop, so only the setting drives the icon, never the
-// other way round.
+// icon is a bolt, filled while this computer charges, drawn for the
+// desktop's panel rather than in the application's appearance (see
+// MenuBarIcon); the label's text goes to the tooltip, since tray hosts draw
+// no text. Qt reports no removal of a tray icon by the desktop, so only the
+// setting drives the icon, never the other way round.
 class MenuBarExtra final : public QObject {
     Q_OBJECT
 
@@ -44,6 +45,7 @@ private:
     void follow();
     void refreshLabel();
     void paintIcon();
+    void paintMenuIcons();
 
     ViewEnvironment& m_env;
     QSystemTrayIcon* m_trayIcon = nullptr;

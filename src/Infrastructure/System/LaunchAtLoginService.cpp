@@ -1,5 +1,6 @@
 #include "Infrastructure/System/LaunchAtLoginService.h"
 
+#include "Platform/InstallLayout.h"
 #include "Platform/Log.h"
 #include "Platform/XdgAutostartEntry.h"
 
@@ -7,7 +8,7 @@
 
 LaunchAtLoginService::LaunchAtLoginService(QObject* parent)
     : LaunchAtLoginService(std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::standardConfigHome(),
-                                                               QCoreApplication::applicationFilePath()),
+                                                               programToStart(QCoreApplication::applicationFilePath())),
                            parent)
 {}
 
@@ -16,6 +17,11 @@ LaunchAtLoginService::LaunchAtLoginService(std::unique_ptr<LoginItem> loginItem,
 {}
 
 LaunchAtLoginService::~LaunchAtLoginService() = default;
+
+QString LaunchAtLoginService::programToStart(const QString& runningProgram)
+{
+    return InstallLayout::installedProgram(runningProgram).value_or(runningProgram);
+}
 
 void LaunchAtLoginService::set(bool enabled)
 {

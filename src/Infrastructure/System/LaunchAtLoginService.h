@@ -14,7 +14,7 @@ class LaunchAtLoginService final : public QObject {
     Q_OBJECT
 
 public:
-    // Over the XDG autostart entry of the running executable.
+    // Over the XDG autostart entry of programToStart(the running executable).
     explicit LaunchAtLoginService(QObject* parent = nullptr);
     explicit LaunchAtLoginService(std::unique_ptr<LoginItem> loginItem, QObject* parent = nullptr);
     ~LaunchAtLoginService() override;
@@ -33,6 +33,11 @@ public:
     // Where the user manages login items; the autostart folder here, which
     // the settings screen opens with the desktop's file manager.
     QString settingsLocation() const { return m_loginItem->settingsLocation(); }
+
+    // The program the login item starts: the installed one when
+    // `runningProgram` runs from an install, else `runningProgram` itself
+    // (a build tree, for example).
+    static QString programToStart(const QString& runningProgram);
 
 signals:
     void isEnabledChanged(bool isEnabled);
