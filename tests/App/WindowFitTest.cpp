@@ -184,6 +184,28 @@ TEST_P(WindowFitTest, EveryControlStaysInsideTheWindowAndNoPageIsWiderThanItsVie
     EXPECT_GT(checked, 0);
 }
 
+// Room enough, the charger's figures sit beside its drawing, as the card is
+// laid out; only a window narrower than its default puts them under it.
+TEST_F(WindowFitTest, DashboardChargerFiguresSitBesideTheDrawingAtTheDefaultSize)
+{
+    addTwoChargersAndALongName(env);
+    MainWindow window(env);
+    window.resize(MainWindow::defaultSize);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* screen = showSection(window, SidebarItem::dashboard);
+    ASSERT_NE(screen, nullptr);
+
+    const auto* drawing = screen->findChild<QWidget*>(QStringLiteral("heroIllustration"));
+    const auto* figures = screen->findChild<QWidget*>(QStringLiteral("heroFigures"));
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(figures, nullptr);
+    const QRect drawn(drawing->mapTo(screen, QPoint(0, 0)), drawing->size());
+    const QRect shown(figures->mapTo(screen, QPoint(0, 0)), figures->size());
+    EXPECT_GT(shown.left(), drawn.right());
+    EXPECT_LT(shown.top(), drawn.bottom());
+}
+
 std::vector<FitCase> fitCases()
 {
     std::vector<FitCase> cases;

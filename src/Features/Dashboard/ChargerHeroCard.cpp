@@ -70,23 +70,39 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     blocks->addLayout(m_chipRow);
 
     auto* power = Stack::column(8);
-    auto* powerRow = Stack::row(8);
-    powerRow->addWidget(label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("En uso")));
+    // The load in use and the power still available share a line, pushed
+    // apart; on a narrow card the available power moves under it.
+    auto* inUse = new QWidget(this);
+    inUse->setObjectName(QStringLiteral("heroInUse"));
+    auto* inUseRow = Stack::row(8);
+    inUseRow->addWidget(label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("En uso")));
     m_known = new NumberText(QString(), OC::Font::metricSmall.font(), OC::Palette::textPrimary, 1.0, this);
     m_known->setObjectName(QStringLiteral("heroKnownPower"));
-    powerRow->addWidget(m_known);
+    inUseRow->addWidget(m_known);
     m_ofTotal = label(OC::Font::body, OC::Palette::textSecondary, "heroTotal", this);
-    powerRow->addWidget(m_ofTotal);
+    inUseRow->addWidget(m_ofTotal);
     m_knownSource = new SourceBadge(DataSource::unavailable, std::nullopt, false, this);
     m_knownSource->setObjectName(QStringLiteral("heroKnownSource"));
-    powerRow->addWidget(m_knownSource);
-    powerRow->addStretch(1);
-    powerRow->addWidget(label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("Disponible")));
+    inUseRow->addWidget(m_knownSource);
+    inUseRow->addStretch(1);
+    inUse->setLayout(inUseRow);
+    inUse->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto* remaining = new QWidget(this);
+    remaining->setObjectName(QStringLiteral("heroRemaining"));
+    auto* remainingRow = Stack::row(8);
+    remainingRow->addWidget(
+        label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("Disponible")));
     m_available = label(OC::Font::headline, OC::Palette::textPrimary, "heroAvailablePower", this);
-    powerRow->addWidget(m_available);
+    remainingRow->addWidget(m_available);
     m_availableSource = new SourceBadge(DataSource::unavailable, std::nullopt, true, this);
     m_availableSource->setObjectName(QStringLiteral("heroAvailableSource"));
-    powerRow->addWidget(m_availableSource);
+    remainingRow->addWidget(m_availableSource);
+    remaining->setLayout(remainingRow);
+
+    auto* powerRow = new FlowLayout(nullptr, 8, 8);
+    powerRow->addWidget(inUse);
+    powerRow->addWidget(remaining);
     power->addLayout(powerRow);
     m_level = new LevelBar(std::nullopt, OC::Palette::green, 8, this);
     m_level->setObjectName(QStringLiteral("heroLevelBar"));
