@@ -6,15 +6,18 @@
 
 #include <exception>
 
-bool saveChanges(StoreContext& context)
+QString SaveResult::message() const { return failure ? QStringLiteral("No se pudo guardar: ") + *failure : QString(); }
+
+SaveResult saveChanges(StoreContext& context)
 {
     if (!context.hasChanges())
-        return true;
+        return {};
     try {
         context.save();
-        return true;
+        return {};
     } catch (const std::exception& error) {
-        Log::persistence().error(u"Error al guardar: %{public}s", {describeFailure(error)});
-        return false;
+        const QString reason = describeFailure(error);
+        Log::persistence().error(u"Error al guardar: %{public}s", {reason});
+        return {reason};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Core/MonitoringTestSupport.h"
 #include "Core/SaveChanges.h"
+#include "Data/ChargerRecord.h"
 #include "Data/HistoryRepository.h"
 #include "Domain/Models/DeviceKey.h"
 
@@ -178,10 +179,31 @@ TEST_F(MonitoringHousekeepingTest, EveryFailedSaveIsLoggedAndKeepsItsChangesPend
     }
 }
 
+TEST_F(MonitoringHousekeepingTest, AFailedSaveGivesItsReasonForTheUserAndKeepsTheChange)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Ohmcrest.store"));
+    auto store = StoreContainer::open(path);
+    refuseInserts(path, "ChargerRecord");
+    store->mainContext().insert(
+        std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683")));
+    LogCapture log;
+
+    const SaveResult result = saveChanges(store->mainContext());
+
+    EXPECT_FALSE(result.succeeded());
+    ASSERT_TRUE(result.failure.has_value());
+    EXPECT_TRUE(result.failure->contains(QStringLiteral("disco averiado"))) << result.failure->toStdString();
+    EXPECT_EQ(result.message(), QStringLiteral("No se pudo guardar: ") + *result.failure);
+    EXPECT_EQ(failedSaves(log), 1);
+    EXPECT_TRUE(store->mainContext().hasChanges());
+}
+
 TEST_F(MonitoringHousekeepingTest, SavingNothingTouchesNothing)
 {
     LogCapture log;
-    EXPECT_TRUE(saveChanges(context));
+    EXPECT_TRUE(saveChanges(context).succeeded());
     EXPECT_EQ(failedSaves(log), 0);
 }
 
