@@ -5,8 +5,8 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/Clock.h"
-#include "Features/Dashboard/PowerChart.h"
-#include "Features/Dashboard/PowerChartSeries.h"
+#include "Features/Common/PowerChart.h"
+#include "Features/Common/PowerChartSeries.h"
 #include "Features/Dashboard/PowerTimelineSummary.h"
 
 #include <QHBoxLayout>

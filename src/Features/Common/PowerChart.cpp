@@ -1,12 +1,12 @@
-#include "Features/Dashboard/PowerChart.h"
+#include "Features/Common/PowerChart.h"
 
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Domain/Models/Clock.h"
 #include "Features/Common/ChartScale.h"
 #include "Features/Common/ChartStyle.h"
+#include "Features/Common/PowerChartScale.h"
 #include "Features/Common/TimeMarks.h"
-#include "Features/Dashboard/PowerChartScale.h"
 
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
