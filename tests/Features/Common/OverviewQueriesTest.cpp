@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
-// Records made at the given minutes past a fixed start, inserted and saved
-// in the order given.
+// Records stamped at a given minute past a fixed start, stored in the order
+// the test adds them, which is not their time order.
 class OverviewQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_container); }
