@@ -1,7 +1,7 @@
 #include "Data/DeviceRecord.h"
+#include "Features/Common/PowerChartScale.h"
+#include "Features/Common/PowerChartSeries.h"
 #include "Features/Dashboard/ChargerHeroSummary.h"
-#include "Features/Dashboard/PowerChartScale.h"
-#include "Features/Dashboard/PowerChartSeries.h"
 
 #include <benchmark/benchmark.h>
 

@@ -47,6 +47,8 @@ inline constexpr GradientToken brandGradient{
 
 // Per-device colours of the charts, index 0 first.
 inline constexpr std::array<AdaptiveColor, 6> series{electric, green, violet, orange, cyan, pink};
+// The colour of the series at `index`: past the last colour they start over.
+constexpr AdaptiveColor seriesColor(std::size_t index) { return series[index % series.size()]; }
 }  // namespace Palette
 
 namespace Font {

@@ -62,4 +62,20 @@ TEST_F(ElidingLabel, ANewTextBringsTheTooltipUpToDate)
     EXPECT_EQ(label.toolTip(), PlainText::forToolTip(longName + longName));
 }
 
+TEST(NamedTextLabel, CarriesItsNameOrNoneInTheTokenFontAndColour)
+{
+    QWidget parent;
+    const TextLabel* named = TextLabel::named(QStringLiteral("Disponible"), OC::Font::headline,
+                                              OC::Palette::textSecondary, "heroAvailable", &parent);
+    EXPECT_EQ(named->parent(), &parent);
+    EXPECT_EQ(named->objectName(), QStringLiteral("heroAvailable"));
+    EXPECT_EQ(named->text(), QStringLiteral("Disponible"));
+    EXPECT_EQ(named->font(), OC::Font::headline.font());
+    EXPECT_EQ(named->textColor(), OC::Palette::textSecondary);
+
+    EXPECT_TRUE(TextLabel::named(QString(), OC::Font::body, OC::Palette::textPrimary, nullptr, &parent)
+                    ->objectName()
+                    .isEmpty());
+}
+
 }  // namespace

@@ -119,6 +119,12 @@ TEST(PaletteTokens, SeriesListsSixColoursInChartOrder)
     EXPECT_EQ(s[5], (AdaptiveColor{0xDB2777, 0xF472B6}));
 }
 
+TEST(PaletteTokens, SeriesColourStartsOverPastTheSixth)
+{
+    for (std::size_t index = 0; index < 14; ++index)
+        EXPECT_EQ(OC::Palette::seriesColor(index), OC::Palette::series[index % 6]) << index;
+}
+
 TEST(DataSourceColor, MarksEachProvenance)
 {
     EXPECT_EQ(color(DataSource::measured), OC::Palette::green);

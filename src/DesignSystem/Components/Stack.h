@@ -27,4 +27,13 @@ inline QHBoxLayout* row(QWidget* owner, int spacing)
 
 inline QHBoxLayout* row(int spacing) { return row(nullptr, spacing); }
 
+// A plain widget laid out by `layout`, for a layout where only a widget fits
+// (a grid cell, a flow layout).
+inline QWidget* holder(QLayout* layout, QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setLayout(layout);
+    return widget;
+}
+
 }  // namespace Stack

@@ -14,6 +14,14 @@ TextLabel::TextLabel(const QString& text, const QFont& font, AdaptiveColor color
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &TextLabel::applyColor);
 }
 
+TextLabel* TextLabel::named(const QString& text, FontToken font, AdaptiveColor color, const char* name, QWidget* parent)
+{
+    auto* label = new TextLabel(text, font, color, parent);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
 void TextLabel::setText(const QString& text)
 {
     QLabel::setText(text);

@@ -16,6 +16,10 @@ public:
     TextLabel(const QString& text, FontToken font, AdaptiveColor color, QWidget* parent = nullptr)
         : TextLabel(text, font.font(), color, parent)
     {}
+    // A label named so that tests and style rules find it; a null name
+    // leaves it unnamed.
+    static TextLabel* named(const QString& text, FontToken font, AdaptiveColor color, const char* name,
+                            QWidget* parent);
 
     void setText(const QString& text);
     AdaptiveColor textColor() const { return m_color; }

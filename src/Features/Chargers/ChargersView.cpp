@@ -32,7 +32,7 @@
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
 #include "Features/Common/ChargerSnapshot.h"
-#include "Features/Dashboard/DeviceGrid.h"
+#include "Features/Common/DeviceGrid.h"
 #include "Features/Shell/ViewEnvironment.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 #include <QGraphicsLayout>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
@@ -28,11 +30,33 @@ void styleValueAxis(QValueAxis& axis)
     // measured in one font and drawn in another, and come out cut to "…".
     axis.setLabelsFont(OC::Font::caption.font());
     axis.setLabelsColor(OC::Palette::textSecondary.color());
+    styleGridLines(axis);
+    axis.setLineVisible(false);
+}
+
+void styleGridLines(QAbstractAxis& axis)
+{
     QPen grid = axis.gridLinePen();
     grid.setWidthF(0.5);
     grid.setColor(OC::Palette::stroke.color());
     axis.setGridLinePen(grid);
-    axis.setLineVisible(false);
+}
+
+void addLine(QChart& chart, QLineSeries* series, const QColor& color, QAbstractAxis* xAxis, QAbstractAxis* yAxis)
+{
+    QPen pen(color);
+    pen.setWidthF(2);
+    series->setPen(pen);
+    chart.addSeries(series);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+}
+
+void show(QChartView& view, QChart* chart)
+{
+    QChart* replaced = view.chart();
+    view.setChart(chart);
+    delete replaced;
 }
 
 namespace {

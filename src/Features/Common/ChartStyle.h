@@ -6,12 +6,16 @@
 #include <QList>
 #include <QMargins>
 
+class QAbstractAxis;
 class QCategoryAxis;
 class QChart;
+class QChartView;
+class QColor;
+class QLineSeries;
 class QObject;
 class QValueAxis;
 
-// The look every chart of the screens shares.
+// The look every chart of the screens shares, and how a view takes a new chart.
 namespace ChartStyle {
 
 // A chart without background, frame insets or animation: the card around
@@ -19,8 +23,18 @@ namespace ChartStyle {
 QChart* plainChart(const QMargins& margins = {});
 
 // Value marks in the secondary text colour and the caption font, hairline
-// grid lines in the stroke colour, no axis line.
+// grid lines, no axis line.
 void styleValueAxis(QValueAxis& axis);
+
+// Grid lines as hairlines in the stroke colour.
+void styleGridLines(QAbstractAxis& axis);
+
+// Adds `series` to `chart` over both axes, drawn two pixels wide in `color`.
+void addLine(QChart& chart, QLineSeries* series, const QColor& color, QAbstractAxis* xAxis, QAbstractAxis* yAxis);
+
+// Shows `chart` in `view` and deletes the chart it replaces, which a chart
+// view only gives up (its own empty first chart included).
+void show(QChartView& view, QChart* chart);
 
 // A time axis over `range` with a label at each of `marks`, in the secondary
 // text colour and the caption font, without grid lines, ticks or line.

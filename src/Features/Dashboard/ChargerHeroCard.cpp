@@ -19,15 +19,6 @@
 
 namespace {
 
-TextLabel* label(FontToken font, AdaptiveColor color, const char* name, QWidget* parent,
-                 const QString& text = QString())
-{
-    auto* result = new TextLabel(text, font, color, parent);
-    if (name)
-        result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
-
 // Sized for the card alone: no shared token names it.
 constexpr FontToken nameFont{24, FontWeight::bold};
 
@@ -56,8 +47,8 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     m_name->setObjectName(QStringLiteral("heroName"));
     m_name->setElideMode(Qt::ElideRight);
     titles->addWidget(m_name);
-    titles->addWidget(label(OC::Font::body, OC::Palette::textSecondary, "heroSubtitle", this,
-                            ChargerHeroSummary::subtitleOf(profile)));
+    titles->addWidget(TextLabel::named(ChargerHeroSummary::subtitleOf(profile), OC::Font::body,
+                                       OC::Palette::textSecondary, "heroSubtitle", this));
     titleRow->addLayout(titles);
     titleRow->addStretch(1);
     m_pill = new StatusPill(QString(), OC::Palette::gray, this);
@@ -75,11 +66,12 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     auto* inUse = new QWidget(this);
     inUse->setObjectName(QStringLiteral("heroInUse"));
     auto* inUseRow = Stack::row(8);
-    inUseRow->addWidget(label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("En uso")));
+    inUseRow->addWidget(
+        TextLabel::named(QStringLiteral("En uso"), OC::Font::body, OC::Palette::textSecondary, nullptr, this));
     m_known = new NumberText(QString(), OC::Font::metricSmall.font(), OC::Palette::textPrimary, 1.0, this);
     m_known->setObjectName(QStringLiteral("heroKnownPower"));
     inUseRow->addWidget(m_known);
-    m_ofTotal = label(OC::Font::body, OC::Palette::textSecondary, "heroTotal", this);
+    m_ofTotal = TextLabel::named(QString(), OC::Font::body, OC::Palette::textSecondary, "heroTotal", this);
     inUseRow->addWidget(m_ofTotal);
     m_knownSource = new SourceBadge(DataSource::unavailable, std::nullopt, false, this);
     m_knownSource->setObjectName(QStringLiteral("heroKnownSource"));
@@ -92,8 +84,8 @@ ChargerHeroCard::ChargerHeroCard(const ChargerSnapshot& charger, const ChargerPr
     remaining->setObjectName(QStringLiteral("heroRemaining"));
     auto* remainingRow = Stack::row(8);
     remainingRow->addWidget(
-        label(OC::Font::body, OC::Palette::textSecondary, nullptr, this, QStringLiteral("Disponible")));
-    m_available = label(OC::Font::headline, OC::Palette::textPrimary, "heroAvailablePower", this);
+        TextLabel::named(QStringLiteral("Disponible"), OC::Font::body, OC::Palette::textSecondary, nullptr, this));
+    m_available = TextLabel::named(QString(), OC::Font::headline, OC::Palette::textPrimary, "heroAvailablePower", this);
     remainingRow->addWidget(m_available);
     m_availableSource = new SourceBadge(DataSource::unavailable, std::nullopt, true, this);
     m_availableSource->setObjectName(QStringLiteral("heroAvailableSource"));

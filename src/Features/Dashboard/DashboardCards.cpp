@@ -31,27 +31,8 @@ namespace DashboardCards {
 namespace {
 
 using Stack::column;
+using Stack::holder;
 using Stack::row;
-
-TextLabel* label(const QString& text, const QFont& font, AdaptiveColor color, const char* name, QWidget* parent)
-{
-    auto* result = new TextLabel(text, font, color, parent);
-    if (name)
-        result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
-
-TextLabel* label(const QString& text, FontToken font, AdaptiveColor color, const char* name, QWidget* parent)
-{
-    return label(text, font.font(), color, name, parent);
-}
-
-QWidget* holder(QLayout* layout, QWidget* parent)
-{
-    auto* widget = new QWidget(parent);
-    widget->setLayout(layout);
-    return widget;
-}
 
 }  // namespace
 
@@ -79,7 +60,8 @@ QWidget* macStatus(const DeviceReading& reading, TemperatureUnit unit, QWidget* 
     status->addStretch(1);
     if (const auto contract = MacStatusLines::contractText(reading.adapter)) {
         status->addWidget(new SymbolView(QStringLiteral("powerplug"), 12, OC::Palette::textSecondary, card));
-        auto* contractLabel = label(*contract, OC::Font::caption, OC::Palette::textSecondary, "macContract", card);
+        auto* contractLabel = TextLabel::named(*contract, OC::Font::caption, OC::Palette::textSecondary, "macContract",
+                                               card);
         contractLabel->setToolTip(QStringLiteral("Potencia máxima negociada con el cargador (no es el consumo real)."));
         status->addWidget(contractLabel);
     }
@@ -110,10 +92,10 @@ QWidget* macStatus(const DeviceReading& reading, TemperatureUnit unit, QWidget* 
         for (const MacStatusLines::Labeled& item : details) {
             auto* itemColumn = column(2);
             itemColumn->addWidget(
-                label(item.title, OC::Font::caption, OC::Palette::textSecondary, "macDetailTitle", card));
-            itemColumn->addWidget(label(item.value.value_or(QStringLiteral("No disponible")), OC::Font::headline,
-                                        item.value ? OC::Palette::textPrimary : OC::Palette::gray, "macDetailValue",
-                                        card));
+                TextLabel::named(item.title, OC::Font::caption, OC::Palette::textSecondary, "macDetailTitle", card));
+            itemColumn->addWidget(
+                TextLabel::named(item.value.value_or(QStringLiteral("No disponible")), OC::Font::headline,
+                                 item.value ? OC::Palette::textPrimary : OC::Palette::gray, "macDetailValue", card));
             detailRow->addLayout(itemColumn);
         }
         detailRow->addStretch(1);

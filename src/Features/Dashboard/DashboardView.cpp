@@ -21,10 +21,11 @@
 #include "Domain/Models/RecordID.h"
 #include "Features/Alerts/AlertRow.h"
 #include "Features/Common/ChargerSnapshot.h"
+#include "Features/Common/DeviceGrid.h"
+#include "Features/Common/OverviewQueries.h"
 #include "Features/Dashboard/ChargerHeroCard.h"
 #include "Features/Dashboard/DashboardCards.h"
 #include "Features/Dashboard/DashboardSummary.h"
-#include "Features/Dashboard/DeviceGrid.h"
 #include "Features/Dashboard/DeviceLiveCard.h"
 #include "Features/Dashboard/DevicePortLabel.h"
 #include "Features/Dashboard/PowerTimelineCard.h"
@@ -108,11 +109,11 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
     m_scroll->addContent(page);
 
     StoreContext& context = env.mainContext();
-    m_devices = new LiveQuery<DeviceRecord>(context, {{}, sortedBy<DeviceRecord>(&DeviceRecord::createdAt)}, this);
-    m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
+    m_devices = new LiveQuery<DeviceRecord>(context, OverviewQueries::devices(), this);
+    m_chargers = new LiveQuery<ChargerRecord>(context, OverviewQueries::chargers(), this);
     // Only the alerts listed are read; the title counts the rest.
     m_alerts = new LiveQuery<AlertEventRecord>(
-        context, {AlertEventPredicate::unread(), true, DashboardSummary::maximumAlertsShown}, this);
+        context, OverviewQueries::unreadAlerts(DashboardSummary::maximumAlertsShown), this);
     // Which parts show what: a change redraws only the parts that show it.
     const unsigned chargerParts = headerPart | chargerPart | devicesPart | timelinePart;
     connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { scheduleRebuild(chargerPart | devicesPart); });

@@ -24,13 +24,6 @@ namespace {
 constexpr FontToken nameFont{15, FontWeight::semibold};
 constexpr FontToken powerFont{30, FontWeight::semibold, true};
 
-QWidget* holder(QLayout* layout, QWidget* parent)
-{
-    auto* widget = new QWidget(parent);
-    widget->setLayout(layout);
-    return widget;
-}
-
 }  // namespace
 
 DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Card(16, parent)
@@ -70,8 +63,8 @@ DeviceLiveCard::DeviceLiveCard(const DeviceRecord& device, QWidget* parent) : Ca
     readings->addLayout(stateColumn);
 
     contentLayout()->setSpacing(16);
-    addContent(holder(title, this));
-    addContent(holder(readings, this));
+    addContent(Stack::holder(title, this));
+    addContent(Stack::holder(readings, this));
     m_level = new LevelBar(std::nullopt, OC::Palette::green, 5, this);
     m_level->setObjectName(QStringLiteral("deviceCardLevel"));
     addContent(m_level);

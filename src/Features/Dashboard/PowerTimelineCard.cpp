@@ -5,24 +5,12 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/Clock.h"
-#include "Features/Dashboard/PowerChart.h"
-#include "Features/Dashboard/PowerChartSeries.h"
+#include "Features/Common/PowerChart.h"
+#include "Features/Common/PowerChartSeries.h"
 #include "Features/Dashboard/PowerTimelineSummary.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-TextLabel* label(const QString& text, FontToken font, AdaptiveColor color, const char* name, QWidget* parent)
-{
-    auto* result = new TextLabel(text, font, color, parent);
-    if (name)
-        result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
-
-}  // namespace
 
 PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent)
 {
@@ -39,16 +27,17 @@ PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent)
     // blanks included, and both share the bottom edge of the line.
     auto* heading = new QHBoxLayout;
     heading->setSpacing(0);
-    heading->addWidget(label(QStringLiteral("Potencia total medida"), OC::Font::headline, OC::Palette::textPrimary,
-                             "timelineTitle", header),
+    heading->addWidget(TextLabel::named(QStringLiteral("Potencia total medida"), OC::Font::headline,
+                                        OC::Palette::textPrimary, "timelineTitle", header),
                        0, Qt::AlignBottom);
-    heading->addWidget(label(QStringLiteral("  (últimos 60 min)"), OC::Font::body, OC::Palette::textSecondary,
-                             "timelineWindow", header),
+    heading->addWidget(TextLabel::named(QStringLiteral("  (últimos 60 min)"), OC::Font::body,
+                                        OC::Palette::textSecondary, "timelineWindow", header),
                        0, Qt::AlignBottom);
     heading->addStretch(1);
     titles->addLayout(heading);
-    titles->addWidget(label(QStringLiteral("Solo mediciones reales; los valores estimados no se representan."),
-                            OC::Font::caption, OC::Palette::textSecondary, "timelineNote", header));
+    titles->addWidget(
+        TextLabel::named(QStringLiteral("Solo mediciones reales; los valores estimados no se representan."),
+                         OC::Font::caption, OC::Palette::textSecondary, "timelineNote", header));
     headerLayout->addLayout(titles);
     headerLayout->addStretch(1);
     auto* totals = new QVBoxLayout;
@@ -57,9 +46,9 @@ PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent)
     m_total->setObjectName(QStringLiteral("timelineTotal"));
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totals->addWidget(m_total, 0, Qt::AlignRight);
-    totals->addWidget(
-        label(QStringLiteral("Consumo actual"), OC::Font::caption, OC::Palette::textSecondary, nullptr, header), 0,
-        Qt::AlignRight);
+    totals->addWidget(TextLabel::named(QStringLiteral("Consumo actual"), OC::Font::caption, OC::Palette::textSecondary,
+                                       nullptr, header),
+                      0, Qt::AlignRight);
     headerLayout->addLayout(totals);
     addContent(header);
 }

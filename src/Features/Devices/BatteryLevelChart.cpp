@@ -53,15 +53,6 @@ BatteryLevelChart::BatteryLevelChart(const QList<std::pair<Timestamp, double>>& 
     for (const auto& [time, level] : m_plotted)
         line.append(QPointF(double(toMSecs(time)), level));
     series->replace(line);
-    QPen pen(OC::Palette::green.color());
-    pen.setWidthF(2);
-    series->setPen(pen);
-    chart->addSeries(series);
-    series->attachAxis(xAxis);
-    series->attachAxis(yAxis);
-    // The view made an empty chart of its own and gives up, not deletes, the
-    // chart it replaces.
-    QChart* empty = this->chart();
-    setChart(chart);
-    delete empty;
+    ChartStyle::addLine(*chart, series, OC::Palette::green.color(), xAxis, yAxis);
+    ChartStyle::show(*this, chart);
 }

@@ -20,9 +20,8 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
+#include "Features/Common/PowerChart.h"
 #include "Features/Common/ToneColor.h"
-#include "Features/Dashboard/DashboardCards.h"
-#include "Features/Dashboard/PowerChart.h"
 #include "Features/Devices/BatteryLevelChart.h"
 #include "Features/Devices/DeviceDetailText.h"
 #include "Features/Shell/ViewEnvironment.h"
@@ -44,13 +43,6 @@ QVBoxLayout* cardColumn(Card* card, int spacing)
     QVBoxLayout* layout = card->contentLayout();
     layout->setSpacing(spacing);
     return layout;
-}
-
-TextLabel* label(const QString& text, FontToken font, AdaptiveColor color, const char* name, QWidget* parent)
-{
-    auto* widget = new TextLabel(text, font, color, parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
@@ -80,16 +72,16 @@ DeviceDetailView::DeviceDetailView(ViewEnvironment& env, std::shared_ptr<DeviceR
         m_page->addContent(buildManualCard());
     auto* specs = new Card(16, m_page);
     specs->setObjectName(QStringLiteral("deviceSpecsCard"));
-    cardColumn(specs, 8)->addWidget(label(QStringLiteral("Características"), OC::Font::headline,
-                                          OC::Palette::textPrimary, "deviceSpecsTitle", specs));
+    cardColumn(specs, 8)->addWidget(TextLabel::named(QStringLiteral("Características"), OC::Font::headline,
+                                                     OC::Palette::textPrimary, "deviceSpecsTitle", specs));
     m_specsCard = specs;
     m_page->addContent(m_specsCard);
 
     auto* historyCard = new Card(16, m_page);
     historyCard->setObjectName(QStringLiteral("deviceHistoryCard"));
     m_historyLayout = cardColumn(historyCard, 12);
-    m_historyLayout->addWidget(label(QStringLiteral("Historial (24 h)"), OC::Font::headline, OC::Palette::textPrimary,
-                                     "deviceHistoryTitle", historyCard));
+    m_historyLayout->addWidget(TextLabel::named(QStringLiteral("Historial (24 h)"), OC::Font::headline,
+                                                OC::Palette::textPrimary, "deviceHistoryTitle", historyCard));
     m_page->addContent(historyCard);
 
     MonitoringService& monitor = env.monitor();
@@ -119,8 +111,9 @@ QWidget* DeviceDetailView::buildHeader()
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_name = label(QString(), OC::Font::largeTitle, OC::Palette::textPrimary, "deviceDetailName", header);
-    m_description = label(QString(), OC::Font::body, OC::Palette::textSecondary, "deviceDetailDescription", header);
+    m_name = TextLabel::named(QString(), OC::Font::largeTitle, OC::Palette::textPrimary, "deviceDetailName", header);
+    m_description = TextLabel::named(QString(), OC::Font::body, OC::Palette::textSecondary, "deviceDetailDescription",
+                                     header);
     // Name, maker and model are as long as they were entered.
     m_name->setElideMode(Qt::ElideRight);
     m_description->setElideMode(Qt::ElideRight);
@@ -129,7 +122,8 @@ QWidget* DeviceDetailView::buildHeader()
     auto* statusRow = new FlowLayout(nullptr, 8, 4);
     m_status = new StatusPill(QString(), OC::Palette::gray, header);
     m_status->setObjectName(QStringLiteral("deviceDetailStatus"));
-    m_lastUpdate = label(QString(), OC::Font::caption, OC::Palette::textSecondary, "deviceDetailLastUpdate", header);
+    m_lastUpdate = TextLabel::named(QString(), OC::Font::caption, OC::Palette::textSecondary, "deviceDetailLastUpdate",
+                                    header);
     statusRow->addWidget(m_status);
     statusRow->addWidget(m_lastUpdate);
     texts->addLayout(statusRow);
@@ -157,8 +151,8 @@ QWidget* DeviceDetailView::buildStateCard()
     auto* card = new Card(16, m_page);
     card->setObjectName(QStringLiteral("deviceStateCard"));
     QVBoxLayout* column = cardColumn(card, 12);
-    column->addWidget(
-        label(QStringLiteral("Estado actual"), OC::Font::headline, OC::Palette::textPrimary, "deviceStateTitle", card));
+    column->addWidget(TextLabel::named(QStringLiteral("Estado actual"), OC::Font::headline, OC::Palette::textPrimary,
+                                       "deviceStateTitle", card));
 
     // Three abreast where the pane is wide enough, else as many as fit.
     auto* tiles = new FlowLayout(nullptr, 12, 12);
@@ -182,9 +176,9 @@ QWidget* DeviceDetailView::buildStateCard()
 
     auto* stateRow = new QHBoxLayout;
     stateRow->setSpacing(6);
-    stateRow->addWidget(label(QStringLiteral("Estado de carga:"), OC::Font::body, OC::Palette::textSecondary,
-                              "deviceChargingStateLabel", card));
-    m_chargingState = label(QString(), OC::Font::body, OC::Palette::gray, "deviceChargingState", card);
+    stateRow->addWidget(TextLabel::named(QStringLiteral("Estado de carga:"), OC::Font::body, OC::Palette::textSecondary,
+                                         "deviceChargingStateLabel", card));
+    m_chargingState = TextLabel::named(QString(), OC::Font::body, OC::Palette::gray, "deviceChargingState", card);
     stateRow->addWidget(m_chargingState);
     stateRow->addStretch(1);
     column->addLayout(stateRow);
@@ -202,13 +196,14 @@ QWidget* DeviceDetailView::buildManualCard()
     auto* card = new Card(16, m_page);
     card->setObjectName(QStringLiteral("deviceManualCard"));
     QVBoxLayout* column = cardColumn(card, 12);
-    column->addWidget(label(QStringLiteral("Actualizar dato manual"), OC::Font::headline, OC::Palette::textPrimary,
-                            "deviceManualTitle", card));
+    column->addWidget(TextLabel::named(QStringLiteral("Actualizar dato manual"), OC::Font::headline,
+                                       OC::Palette::textPrimary, "deviceManualTitle", card));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     const QString levelTitle = QStringLiteral("Nivel de batería");
-    auto* levelLabel = label(levelTitle, OC::Font::body, OC::Palette::textPrimary, "deviceManualLevelLabel", card);
+    auto* levelLabel = TextLabel::named(levelTitle, OC::Font::body, OC::Palette::textPrimary, "deviceManualLevelLabel",
+                                        card);
     m_level = new QSlider(Qt::Horizontal, card);
     m_level->setObjectName(QStringLiteral("deviceManualLevel"));
     m_level->setAccessibleName(levelTitle);
@@ -317,10 +312,10 @@ void DeviceDetailView::fillSpecs()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         // Both texts are shown as entered.
-        auto* key = label(name, OC::Font::body, OC::Palette::textSecondary, "deviceSpecLabel", row);
+        auto* key = TextLabel::named(name, OC::Font::body, OC::Palette::textSecondary, "deviceSpecLabel", row);
         key->setTextFormat(Qt::PlainText);
         key->setFixedWidth(140);
-        auto* shown = label(value, OC::Font::body, OC::Palette::textPrimary, "deviceSpecValue", row);
+        auto* shown = TextLabel::named(value, OC::Font::body, OC::Palette::textPrimary, "deviceSpecValue", row);
         shown->setTextFormat(Qt::PlainText);
         shown->setWordWrap(true);
         layout->addWidget(key, 0, Qt::AlignTop);
@@ -362,13 +357,13 @@ void DeviceDetailView::fillHistory()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (content.showsBatteryChart()) {
-        column->addWidget(label(QStringLiteral("Nivel de batería"), OC::Font::caption, OC::Palette::textSecondary,
-                                "deviceBatteryChartCaption", m_historyContent));
+        column->addWidget(TextLabel::named(QStringLiteral("Nivel de batería"), OC::Font::caption,
+                                           OC::Palette::textSecondary, "deviceBatteryChartCaption", m_historyContent));
         column->addWidget(new BatteryLevelChart(content.batteryPoints, chartHeight, m_historyContent));
     }
     if (content.showsPowerChart()) {
-        column->addWidget(label(QStringLiteral("Potencia de carga medida"), OC::Font::caption,
-                                OC::Palette::textSecondary, "devicePowerChartCaption", m_historyContent));
+        column->addWidget(TextLabel::named(QStringLiteral("Potencia de carga medida"), OC::Font::caption,
+                                           OC::Palette::textSecondary, "devicePowerChartCaption", m_historyContent));
         PowerChartView::Inputs inputs;
         inputs.samples = content.powerSamples;
         inputs.height = chartHeight;

@@ -3,6 +3,7 @@
 #include "Core/Format.h"
 #include "Data/DeviceRecord.h"
 #include "Domain/Models/Plausible.h"
+#include "Domain/Models/ProviderId.h"
 
 #include <QStringList>
 
@@ -82,14 +83,14 @@ std::optional<double> rowBatteryLevel(const DeviceRecord& device, const std::opt
 
 QString detectionCaption(const DeviceReading& reading)
 {
-    if (reading.providerID == QLatin1String("usb.devices"))
+    if (reading.providerID == ProviderId::usbDevices)
         return QStringLiteral("Conectado por USB al Mac");
-    if (reading.providerID == QLatin1String("bluetooth.hid")) {
+    if (reading.providerID == ProviderId::bluetoothHid) {
         const auto level = Plausible::level(reading.batteryLevel.value);
         return QStringLiteral("Bluetooth · batería ")
                + (level ? Format::number(*level, 0) + QStringLiteral(" %") : QStringLiteral("No disponible"));
     }
-    if (reading.providerID == QLatin1String("external.meter"))
+    if (reading.providerID == ProviderId::externalMeter)
         return QStringLiteral("Medidor USB-C externo");
     return reading.providerID;
 }

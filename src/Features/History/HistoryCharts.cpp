@@ -3,7 +3,7 @@
 #include "Domain/Models/Plausible.h"
 #include "Domain/Services/EnergyCalculator.h"
 #include "Domain/Services/StatisticsCalculator.h"
-#include "Features/Dashboard/PowerChartSeries.h"
+#include "Features/Common/PowerChartSeries.h"
 
 #include <QHash>
 

@@ -66,28 +66,19 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
                 points.append(QPointF(double(toMSecs(time)), value));
         }
         series->replace(points);
-        QPen pen(OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size()).color());
-        pen.setWidthF(2);
-        series->setPen(pen);
-        chart->addSeries(series);
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
+        ChartStyle::addLine(*chart, series, OC::Palette::seriesColor(std::size_t(i)).color(), xAxis, yAxis);
     }
 
     // The legend is drawn beside the chart (legendRow): a chart legend present
     // while the chart is laid out leaves the value labels cut to "…".
     chart->legend()->setVisible(false);
-    // The view made an empty chart of its own and gives up, not deletes, the
-    // chart it replaces.
-    QChart* empty = this->chart();
-    setChart(chart);
-    delete empty;
+    ChartStyle::show(*this, chart);
 }
 
 QWidget* HistoryLineChart::legendRow(const QList<HistoryCharts::Line>& lines, QWidget* parent)
 {
     QList<ChartLegend::Entry> entries;
     for (qsizetype i = 0; i < lines.size(); ++i)
-        entries.append({lines[i].name, OC::Palette::series.at(std::size_t(i) % OC::Palette::series.size())});
+        entries.append({lines[i].name, OC::Palette::seriesColor(std::size_t(i))});
     return new ChartLegend(entries, parent);
 }

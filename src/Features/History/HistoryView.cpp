@@ -18,7 +18,7 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 #include "Domain/Models/Clock.h"
-#include "Features/Dashboard/PowerChart.h"
+#include "Features/Common/PowerChart.h"
 #include "Features/History/HistoryContent.h"
 #include "Features/History/HistoryExport.h"
 #include "Features/History/HistoryLineChart.h"

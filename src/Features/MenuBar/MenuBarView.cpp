@@ -22,6 +22,7 @@
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/TabularText.h"
+#include "Features/Common/OverviewQueries.h"
 #include "Features/MenuBar/PanelButton.h"
 #include "Features/Shell/ViewEnvironment.h"
 
@@ -202,10 +203,10 @@ MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
     layout->addWidget(m_quitButton);
 
     StoreContext& context = env.mainContext();
-    m_devices = new LiveQuery<DeviceRecord>(context, {{}, sortedBy<DeviceRecord>(&DeviceRecord::createdAt)}, this);
-    m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
+    m_devices = new LiveQuery<DeviceRecord>(context, OverviewQueries::devices(), this);
+    m_chargers = new LiveQuery<ChargerRecord>(context, OverviewQueries::chargers(), this);
     // The panel names the newest unread alert and counts the rest.
-    m_alerts = new LiveQuery<AlertEventRecord>(context, {AlertEventPredicate::unread(), true, 1}, this);
+    m_alerts = new LiveQuery<AlertEventRecord>(context, OverviewQueries::unreadAlerts(1), this);
     for (auto* query : {static_cast<LiveQuerySignals*>(m_devices), static_cast<LiveQuerySignals*>(m_chargers),
                         static_cast<LiveQuerySignals*>(m_alerts)})
         connect(query, &LiveQuerySignals::resultsChanged, this, &MenuBarView::scheduleRebuild);

@@ -60,10 +60,7 @@ DailyEnergyChart::DailyEnergyChart(StatisticsText::DailyBars bars, QWidget* pare
     m_days->setTickInterval(1);
     m_days->setLabelsVisible(false);
     m_days->setLineVisible(false);
-    QPen grid = m_days->gridLinePen();
-    grid.setWidthF(0.5);
-    grid.setColor(OC::Palette::stroke.color());
-    m_days->setGridLinePen(grid);
+    ChartStyle::styleGridLines(*m_days);
     chart->addAxis(m_days, Qt::AlignBottom);
 
     double highest = 0;
@@ -82,11 +79,7 @@ DailyEnergyChart::DailyEnergyChart(StatisticsText::DailyBars bars, QWidget* pare
     chart->addAxis(yAxis, Qt::AlignLeft);
     series->attachAxis(yAxis);
 
-    // The view made an empty chart of its own and gives up, not deletes,
-    // the chart it replaces.
-    QChart* empty = this->chart();
-    setChart(chart);
-    delete empty;
+    ChartStyle::show(*this, chart);
 
     connect(chart, &QChart::plotAreaChanged, this, &DailyEnergyChart::placeLabels);
     placeLabels();

@@ -43,9 +43,7 @@ QWidget* dailyEnergy(const StatisticsText::DailyBars& bars, QWidget* parent)
 QWidget* distribution(const QList<DeviceShare>& shares, QWidget* parent)
 {
     const StatisticsText::RingKey key = StatisticsText::ringKey(shares);
-    const auto colorOf = [](qsizetype entry) {
-        return OC::Palette::series.at(std::size_t(entry) % OC::Palette::series.size());
-    };
+    const auto colorOf = [](qsizetype entry) { return OC::Palette::seriesColor(std::size_t(entry)); };
 
     QChart* chart = ChartStyle::plainChart();
     auto* series = new QPieSeries(chart);

@@ -1,6 +1,8 @@
 #include "Infrastructure/Providers/BluetoothAccessoryProvider.h"
 
 #include "Domain/Models/DeviceKey.h"
+#include "Infrastructure/Providers/NoSource.h"
+#include "Infrastructure/Providers/VendorID.h"
 #include "Infrastructure/System/IORegistry.h"
 #include "Platform/SysfsRegistryBackend.h"
 
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr qint64 appleVendorID = 1452;
 constexpr qint64 genericDesktopPage = 1;
 constexpr qint64 digitizerPage = 13;
 constexpr qint64 mouseUsage = 2;
@@ -68,10 +69,9 @@ std::optional<DeviceReading> BluetoothAccessoryProvider::reading(const QString& 
         return std::nullopt;
     const auto manufacturer = properties.string(QStringLiteral("Manufacturer"));
     const bool apple = manufacturer == QStringLiteral("Apple")
-                       || properties.intValue(QStringLiteral("VendorID")) == appleVendorID;
+                       || properties.intValue(QStringLiteral("VendorID")) == VendorID::apple;
     const QString name = properties.string(QStringLiteral("Product")).value_or(kindName(properties, apple));
 
-    const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
     DeviceReading reading;
     reading.providerID = providerID;
     reading.deviceKey = DeviceKey::bluetooth(properties.string(QStringLiteral("DeviceAddress")),
@@ -87,12 +87,7 @@ std::optional<DeviceReading> BluetoothAccessoryProvider::reading(const QString& 
     const auto flags = properties.intValue(QStringLiteral("BatteryStatusFlags"));
     reading.chargingState = flags && (*flags & chargingFlag) ? ChargingState::charging : ChargingState::unknown;
     reading.inputPower = SourcedValue::unavailable(QStringLiteral("El accesorio no informa de su consumo"));
-    reading.batteryVoltage = noSource;
-    reading.batteryCurrent = noSource;
-    reading.batteryPower = noSource;
-    reading.inputVoltage = noSource;
-    reading.inputCurrent = noSource;
-    reading.temperature = noSource;
+    NoSource::markElectricalFiguresUnsourced(reading);
     reading.symbolName = symbolName(properties);
     return reading;
 }

@@ -1,6 +1,8 @@
 #include "Infrastructure/Providers/ConnectedDeviceProvider.h"
 
 #include "Domain/Models/DeviceKey.h"
+#include "Infrastructure/Providers/NoSource.h"
+#include "Infrastructure/Providers/VendorID.h"
 #include "Infrastructure/System/IORegistry.h"
 #include "Platform/SysfsRegistryBackend.h"
 
@@ -30,7 +32,7 @@ QList<DeviceReading> ConnectedDeviceProvider::readings()
 std::optional<DeviceReading> ConnectedDeviceProvider::reading(const PropertyBag& properties, const QString& providerID,
                                                               Timestamp date)
 {
-    if (properties.intValue(QStringLiteral("idVendor")) != appleVendorID)
+    if (properties.intValue(QStringLiteral("idVendor")) != VendorID::apple)
         return std::nullopt;
     auto name = properties.string(QStringLiteral("USB Product Name"));
     if (!name)
@@ -46,7 +48,6 @@ std::optional<DeviceReading> ConnectedDeviceProvider::reading(const PropertyBag&
     if (const auto number = properties.intValue(QStringLiteral("locationID")); number && *number >= 0)
         location = quint64(*number);
 
-    const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
     DeviceReading reading;
     reading.providerID = providerID;
     reading.deviceKey = DeviceKey::usb(properties.string(QStringLiteral("USB Serial Number")),
@@ -60,12 +61,7 @@ std::optional<DeviceReading> ConnectedDeviceProvider::reading(const PropertyBag&
     reading.batteryLevel = SourcedValue::unavailable(QStringLiteral("macOS no expone la batería de ") + *name
                                                      + QStringLiteral(" mediante API pública"));
     reading.inputPower = SourcedValue::unavailable(QStringLiteral("macOS no mide la potencia suministrada por USB"));
-    reading.batteryVoltage = noSource;
-    reading.batteryCurrent = noSource;
-    reading.batteryPower = noSource;
-    reading.inputVoltage = noSource;
-    reading.inputCurrent = noSource;
-    reading.temperature = noSource;
+    NoSource::markElectricalFiguresUnsourced(reading);
     reading.note = QStringLiteral("Conectado por USB al Mac. Para batería y consumo hará falta la app complementaria "
                                   "de iOS o un medidor USB-C externo.");
     return reading;

@@ -15,7 +15,6 @@
 class ConnectedDeviceProvider final : public MeasurementProvider {
 public:
     static inline const QString& providerID = ProviderId::usbDevices;
-    static constexpr qint64 appleVendorID = 1452;
 
     // Reads the sysfs registry by default.
     explicit ConnectedDeviceProvider(std::shared_ptr<const RegistryBackend> registry = nullptr,

@@ -1,6 +1,7 @@
 #include "Infrastructure/Providers/ExternalUSBPowerMeterProvider.h"
 
 #include "Domain/Models/DeviceKey.h"
+#include "Infrastructure/Providers/NoSource.h"
 
 #include <QMutexLocker>
 
@@ -48,7 +49,7 @@ DeviceReading ExternalUSBPowerMeterProvider::reading(const USBPowerMeterDriver& 
                                                      Timestamp time)
 {
     const QString meterOrigin = QStringLiteral("Medidor ") + driver.name();
-    const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
+    const SourcedValue noSource = NoSource::value();
     const auto measured = [&](const std::optional<double>& value) {
         return value ? SourcedValue::make(*value, DataSource::measured, meterOrigin)
                      : SourcedValue::unavailable(meterOrigin);

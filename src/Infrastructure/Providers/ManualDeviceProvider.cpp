@@ -1,5 +1,7 @@
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 
+#include "Infrastructure/Providers/NoSource.h"
+
 #include <QMutexLocker>
 
 QString ManualDeviceProvider::displayName() const { return QStringLiteral("Datos manuales"); }
@@ -32,8 +34,6 @@ void ManualDeviceProvider::update(QList<ManualEntry> entries)
 
 DeviceReading ManualDeviceProvider::reading(const ManualEntry& entry)
 {
-    const auto noSource = SourcedValue::unavailable(QStringLiteral("Sin fuente"));
-
     DeviceReading reading;
     reading.providerID = providerID;
     reading.deviceKey = entry.deviceKey;
@@ -48,12 +48,7 @@ DeviceReading ManualDeviceProvider::reading(const ManualEntry& entry)
                                               : SourcedValue::unavailable(QStringLiteral("Sin dato introducido"));
     reading.chargingState = ChargingState::unknown;
     reading.inputPower = SourcedValue::unavailable(QStringLiteral("Sin medición: dato manual"));
-    reading.batteryVoltage = noSource;
-    reading.batteryCurrent = noSource;
-    reading.batteryPower = noSource;
-    reading.inputVoltage = noSource;
-    reading.inputCurrent = noSource;
-    reading.temperature = noSource;
+    NoSource::markElectricalFiguresUnsourced(reading);
     reading.note = QStringLiteral("Datos introducidos manualmente.");
     return reading;
 }

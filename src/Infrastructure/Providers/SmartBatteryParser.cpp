@@ -1,5 +1,7 @@
 #include "Infrastructure/Providers/SmartBatteryParser.h"
 
+#include "Infrastructure/Providers/NoSource.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -8,7 +10,6 @@ namespace SmartBatteryParser {
 namespace {
 
 const QString smartBatteryOrigin = QStringLiteral("IOKit · AppleSmartBattery");
-const QString noSourceOrigin = QStringLiteral("Sin fuente");
 const QString noExternalPowerOrigin = QStringLiteral("Sin alimentación externa");
 const QString inputTelemetryOrigin = QStringLiteral("IOKit · telemetría de entrada del Mac");
 
@@ -177,9 +178,9 @@ DeviceReading parse(const PropertyBag& properties, const QString& deviceKey, con
     reading.manufacturer = QStringLiteral("Apple");
     reading.model = model;
     reading.timestamp = date;
-    reading.inputPower = SourcedValue::unavailable(noSourceOrigin);
-    reading.inputVoltage = SourcedValue::unavailable(noSourceOrigin);
-    reading.inputCurrent = SourcedValue::unavailable(noSourceOrigin);
+    reading.inputPower = NoSource::value();
+    reading.inputVoltage = NoSource::value();
+    reading.inputCurrent = NoSource::value();
 
     reading.batteryLevel = batteryLevel(properties);
     reading.chargingState = chargingState(properties);

@@ -1,8 +1,8 @@
 #include "Features/Common/ChartScale.h"
+#include "Features/Common/PowerChart.h"
+#include "Features/Common/PowerChartScale.h"
 #include "Features/Dashboard/DashboardView.h"
 #include "Features/Dashboard/DeviceLiveCardText.h"
-#include "Features/Dashboard/PowerChart.h"
-#include "Features/Dashboard/PowerChartScale.h"
 #include "Features/Dashboard/PowerTimelineSummary.h"
 
 #include "DesignSystem/Components/LevelBar.h"

@@ -5,7 +5,7 @@
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
-#include "Features/Dashboard/PowerChart.h"
+#include "Features/Common/PowerChart.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QComboBox>

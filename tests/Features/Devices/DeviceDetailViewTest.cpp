@@ -7,7 +7,7 @@
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
-#include "Features/Dashboard/PowerChart.h"
+#include "Features/Common/PowerChart.h"
 #include "Features/Devices/BatteryLevelChart.h"
 #include "Features/ViewTestSupport.h"
 

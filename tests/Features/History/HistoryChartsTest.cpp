@@ -1,9 +1,9 @@
 #include "Features/History/HistoryCharts.h"
 
 #include "Domain/Services/EnergyCalculator.h"
+#include "Features/Common/PowerChartScale.h"
+#include "Features/Common/PowerChartSeries.h"
 #include "Features/Common/TimeMarks.h"
-#include "Features/Dashboard/PowerChartScale.h"
-#include "Features/Dashboard/PowerChartSeries.h"
 #include "Features/History/HistoryContent.h"
 #include "Features/Support/ScreenRulesSupport.h"
 #include "Support/LocaleScope.h"

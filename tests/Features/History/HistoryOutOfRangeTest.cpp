@@ -1,7 +1,7 @@
 #include "Features/History/HistoryView.h"
 
 #include "Data/HistoryRepository.h"
-#include "Features/Dashboard/PowerChart.h"
+#include "Features/Common/PowerChart.h"
 #include "Features/History/HistoryCharts.h"
 #include "Features/History/HistoryText.h"
 #include "Features/Support/HostileStoreScreen.h"

@@ -1,4 +1,4 @@
-#include "Features/Dashboard/PowerChartSeries.h"
+#include "Features/Common/PowerChartSeries.h"
 
 #include "Domain/Services/StatisticsCalculator.h"
 

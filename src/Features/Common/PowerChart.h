@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Dashboard/PowerChartSeries.h"
+#include "Features/Common/PowerChartSeries.h"
 
 #include <QtCharts/QChartView>
 

@@ -1,4 +1,4 @@
-#include "Features/Dashboard/DeviceGrid.h"
+#include "Features/Common/DeviceGrid.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>

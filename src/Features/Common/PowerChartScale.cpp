@@ -1,4 +1,4 @@
-#include "Features/Dashboard/PowerChartScale.h"
+#include "Features/Common/PowerChartScale.h"
 
 #include "Domain/Models/NumberText.h"
 #include "Domain/Models/Plausible.h"

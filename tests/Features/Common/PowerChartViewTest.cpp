@@ -1,4 +1,4 @@
-#include "Features/Dashboard/PowerChart.h"
+#include "Features/Common/PowerChart.h"
 
 #include "Features/Support/ScreenRulesSupport.h"
 

@@ -1,12 +1,12 @@
-#include "Features/Dashboard/PowerChart.h"
+#include "Features/Common/PowerChart.h"
 
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Domain/Models/Clock.h"
 #include "Features/Common/ChartScale.h"
 #include "Features/Common/ChartStyle.h"
+#include "Features/Common/PowerChartScale.h"
 #include "Features/Common/TimeMarks.h"
-#include "Features/Dashboard/PowerChartScale.h"
 
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
@@ -135,7 +135,7 @@ void PowerChartView::buildChart()
 
     const bool area = PowerChart::showsArea(m_lines);
     for (const PowerChartSeries& line : m_lines) {
-        const QColor color = OC::Palette::series.at(line.colorIndex % OC::Palette::series.size()).color();
+        const QColor color = OC::Palette::seriesColor(std::size_t(line.colorIndex)).color();
         QAreaSeries* fill = nullptr;
         if (area && !line.points.isEmpty()) {
             fill = new QAreaSeries(lineOf(line, chart), nullptr);
@@ -149,12 +149,7 @@ void PowerChartView::buildChart()
             fill->attachAxis(yAxis);
         }
         QLineSeries* series = lineOf(line, chart);
-        QPen pen(color);
-        pen.setWidthF(2);
-        series->setPen(pen);
-        chart->addSeries(series);
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
+        ChartStyle::addLine(*chart, series, color, xAxis, yAxis);
         m_series.append(series);
         m_areas.append(fill);
     }
@@ -170,7 +165,5 @@ void PowerChartView::buildChart()
         if (marker->series()->type() == QAbstractSeries::SeriesTypeArea)
             marker->setVisible(false);
 
-    QChart* previous = this->chart();
-    setChart(chart);
-    delete previous;
+    ChartStyle::show(*this, chart);
 }

@@ -1,5 +1,5 @@
-#include "Features/Dashboard/PowerChartScale.h"
-#include "Features/Dashboard/PowerChartSeries.h"
+#include "Features/Common/PowerChartScale.h"
+#include "Features/Common/PowerChartSeries.h"
 
 #include "Features/Support/ScreenRulesSupport.h"
 
