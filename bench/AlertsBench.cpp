@@ -134,7 +134,8 @@ public:
     bool showsEmptyLog() const
     {
         const auto* log = m_root->findChild<QWidget*>(QStringLiteral("alertLogContent"));
-        return showsAllRead() && log && log->findChild<QWidget*>(QStringLiteral("EmptyStateView"));
+        const auto* empty = log ? log->findChild<QWidget*>(QStringLiteral("EmptyStateView")) : nullptr;
+        return showsAllRead() && empty && !empty->isHidden();
     }
 
     // Clicks `button` and runs the event loop until `shown` holds, then lays

@@ -21,3 +21,15 @@ SaveResult saveChanges(StoreContext& context)
         return {reason};
     }
 }
+
+SaveResult changeAndSave(StoreContext& context, const std::function<void()>& change)
+{
+    try {
+        change();
+    } catch (const std::exception& error) {
+        const QString reason = describeFailure(error);
+        Log::persistence().error(u"Error al guardar: %{public}s", {reason});
+        return {reason};
+    }
+    return saveChanges(context);
+}

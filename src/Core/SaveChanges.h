@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class StoreContext;
@@ -21,3 +22,8 @@ struct SaveResult {
 // pending; every save, of the monitoring core and of the screens' commands,
 // goes through here.
 SaveResult saveChanges(StoreContext& context);
+
+// Makes `change` in the context, then saves. A change the store refuses
+// (it throws) is logged and reported like a failed save; what it did before
+// failing stays pending.
+SaveResult changeAndSave(StoreContext& context, const std::function<void()>& change);

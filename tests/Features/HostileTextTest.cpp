@@ -7,8 +7,9 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/About/AboutView.h"
-#include "Features/Alerts/AlertRow.h"
+#include "Features/Alerts/AlertLogModel.h"
 #include "Features/Chargers/GenericChargerEditor.h"
+#include "Features/Common/AlertRow.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DevicesView.h"
 #include "Features/History/HistoryView.h"
@@ -32,6 +33,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -435,11 +437,16 @@ protected:
 
     void checkAlerts(const RootView& root)
     {
-        const auto rows = root.screen()->findChildren<AlertRow*>();
-        ASSERT_EQ(rows.size(), 1);
+        auto* list = root.screen()->findChild<QListView*>(QStringLiteral("alertRows"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1);
         const QString message = name + QStringLiteral(" ha completado la carga.");
-        EXPECT_EQ(rows.first()->message(), inSentence(name) + QStringLiteral(" ha completado la carga."));
-        EXPECT_TRUE(accessibleName(rows.first()).contains(message));
+        EXPECT_EQ(list->model()->index(0, 0).data(AlertLogModel::MessageRole).toString(),
+                  inSentence(name) + QStringLiteral(" ha completado la carga."));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_EQ(accessible->childCount(), 1);
+        EXPECT_TRUE(accessible->child(0)->text(QAccessible::Name).contains(message));
     }
 
     void checkSidebarCard(const RootView& root)

@@ -16,8 +16,14 @@ SectionTitle::SectionTitle(const QString& title, const std::optional<QString>& d
     row->addWidget(titleLabel, 0, Qt::AlignBaseline);
     row->addStretch(1);
     if (detail) {
-        auto* detailLabel = new TextLabel(*detail, OC::Font::caption, OC::Palette::textSecondary);
-        detailLabel->setObjectName(QStringLiteral("detail"));
-        row->addWidget(detailLabel, 0, Qt::AlignBaseline);
+        m_detail = new TextLabel(*detail, OC::Font::caption, OC::Palette::textSecondary);
+        m_detail->setObjectName(QStringLiteral("detail"));
+        row->addWidget(m_detail, 0, Qt::AlignBaseline);
     }
+}
+
+void SectionTitle::setDetail(const QString& detail)
+{
+    if (m_detail)
+        m_detail->setText(detail);
 }

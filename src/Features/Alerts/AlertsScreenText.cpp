@@ -73,25 +73,4 @@ std::optional<Threshold> threshold(AlertKind kind)
 
 QString eventCount(qsizetype count) { return QString::number(count) + QStringLiteral(" eventos"); }
 
-QString permissionText(NotificationAuthorization status)
-{
-    switch (status) {
-    case NotificationAuthorization::notDetermined: return QStringLiteral("Sin solicitar");
-    case NotificationAuthorization::denied: return QStringLiteral("Denegadas en Ajustes del Sistema");
-    case NotificationAuthorization::authorized:
-    case NotificationAuthorization::provisional:
-    case NotificationAuthorization::ephemeral: return QStringLiteral("Permitidas");
-    }
-    return QStringLiteral("Desconocido");
-}
-
-std::optional<QString> permissionAction(NotificationAuthorization status)
-{
-    switch (status) {
-    case NotificationAuthorization::notDetermined: return QStringLiteral("Solicitar permiso");
-    case NotificationAuthorization::denied: return QStringLiteral("Abrir Ajustes del Sistema");
-    default: return std::nullopt;
-    }
-}
-
 }  // namespace AlertsScreenText

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Domain/Models/AlertKind.h"
-#include "Platform/NotificationAuthorization.h"
 
 #include <QString>
 
@@ -41,9 +40,5 @@ QString eventCount(qsizetype count);
 
 // The newest events the log shows; the count and "mark all" cover every one.
 inline constexpr qsizetype shownEvents = 200;
-
-// The permission line after "Permiso: ", and the button it offers, if any.
-QString permissionText(NotificationAuthorization status);
-std::optional<QString> permissionAction(NotificationAuthorization status);
 
 }  // namespace AlertsScreenText

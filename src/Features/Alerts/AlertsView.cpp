@@ -1,8 +1,8 @@
 #include "Features/Alerts/AlertsView.h"
 
+#include "Core/AlertLogCommands.h"
 #include "Core/AppSettings.h"
 #include "Data/AlertEventRecord.h"
-#include "Data/StoreError.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/Divider.h"
@@ -15,10 +15,13 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/Components/ToggleSwitch.h"
 #include "DesignSystem/OC.h"
-#include "Features/Alerts/AlertPresentation.h"
-#include "Features/Alerts/AlertRow.h"
+#include "Features/Alerts/AlertLogDelegate.h"
+#include "Features/Alerts/AlertLogModel.h"
+#include "Features/Alerts/AlertLogView.h"
 #include "Features/Alerts/AlertsScreenText.h"
 #include "Features/Alerts/ThresholdStepper.h"
+#include "Features/Common/AlertPresentation.h"
+#include "Features/Common/PermissionText.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Shell/ViewEnvironment.h"
 #include "Infrastructure/System/NotificationService.h"
@@ -84,17 +87,17 @@ AlertsView::AlertsView(ViewEnvironment& env, QWidget* parent) : QWidget(parent),
     scroll->addContent(new PageHeader(
         QStringLiteral("Alertas"), QStringLiteral("Notificaciones configurables basadas solo en datos disponibles")));
     scroll->addContent(rulesCard());
-    m_log = new QWidget;
-    m_log->setObjectName(QStringLiteral("alertLog"));
-    m_logLayout = column(m_log, 24);
-    scroll->addContent(m_log);
+    auto* log = new QWidget;
+    log->setObjectName(QStringLiteral("alertLog"));
+    column(log, 24)->addWidget(logSection());
+    scroll->addContent(log);
 
     // A long log is never read whole: the rows shown are fetched, the rest counted.
     m_events = new LiveQuery<AlertEventRecord>(env.mainContext(), {{}, true, AlertsScreenText::shownEvents}, this);
     m_unread = new LiveQuery<AlertEventRecord>(env.mainContext(), {AlertEventPredicate::unread(), false, {}}, this);
-    connect(m_events, &LiveQuerySignals::resultsChanged, this, &AlertsView::scheduleLogRebuild);
-    connect(m_unread, &LiveQuerySignals::resultsChanged, this, &AlertsView::scheduleLogRebuild);
-    rebuildLog();
+    connect(m_events, &LiveQuerySignals::resultsChanged, this, &AlertsView::scheduleLogRefresh);
+    connect(m_unread, &LiveQuerySignals::resultsChanged, this, &AlertsView::scheduleLogRefresh);
+    refreshLog();
 }
 
 AlertsView::~AlertsView() = default;
@@ -231,33 +234,16 @@ void AlertsView::refreshPermission()
     if (!m_permission)
         return;
     const NotificationAuthorization status = m_env.notifications().authorization();
-    m_permission->setText(QStringLiteral("Permiso: ") + AlertsScreenText::permissionText(status));
-    const auto action = AlertsScreenText::permissionAction(status);
+    m_permission->setText(QStringLiteral("Permiso: ") + PermissionText::status(status));
+    const auto action = PermissionText::action(status);
     m_permissionButton->setVisible(action.has_value());
     m_permissionButton->setText(action.value_or(QString()));
     m_permissionButton->setAccessibleName(action.value_or(QString()));
 }
 
-void AlertsView::scheduleLogRebuild()
+QWidget* AlertsView::logSection()
 {
-    // Several changes in one pass of the event loop make one rebuild, and
-    // never inside the clicked row's own signal.
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuildLog();
-    });
-}
-
-void AlertsView::rebuildLog()
-{
-    const auto events = m_events->results();
-    const qsizetype eventCount = m_events->count();
-    const bool anyUnread = m_unread->count() > 0;
-
-    auto* content = new QWidget(m_log);
+    auto* content = new QWidget;
     content->setObjectName(QStringLiteral("alertLogContent"));
     auto* layout = column(content, 24);
 
@@ -266,66 +252,83 @@ void AlertsView::rebuildLog()
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(8);
-    auto* title = new SectionTitle(QStringLiteral("Registro de alertas"), AlertsScreenText::eventCount(eventCount),
-                                   header);
-    title->setObjectName(QStringLiteral("alertLogTitle"));
-    headerLayout->addWidget(title, 1, Qt::AlignVCenter);
-    auto* markAll = button(QStringLiteral("Marcar todas como leídas"), QStringLiteral("markAllReadButton"), header);
-    markAll->setEnabled(anyUnread);
-    connect(markAll, &QPushButton::clicked, this, &AlertsView::markAllRead);
-    headerLayout->addWidget(markAll, 0, Qt::AlignVCenter);
-    auto* clear = button(QStringLiteral("Vaciar"), QStringLiteral("clearLogButton"), header);
-    ButtonStyle::apply(*clear, ButtonRole::destructive);
-    clear->setEnabled(eventCount > 0);
-    connect(clear, &QPushButton::clicked, this, &AlertsView::confirmClear);
-    headerLayout->addWidget(clear, 0, Qt::AlignVCenter);
+    m_logTitle = new SectionTitle(QStringLiteral("Registro de alertas"), AlertsScreenText::eventCount(0), header);
+    m_logTitle->setObjectName(QStringLiteral("alertLogTitle"));
+    headerLayout->addWidget(m_logTitle, 1, Qt::AlignVCenter);
+    m_markAll = button(QStringLiteral("Marcar todas como leídas"), QStringLiteral("markAllReadButton"), header);
+    connect(m_markAll, &QPushButton::clicked, this, &AlertsView::markAllRead);
+    headerLayout->addWidget(m_markAll, 0, Qt::AlignVCenter);
+    m_clear = button(QStringLiteral("Vaciar"), QStringLiteral("clearLogButton"), header);
+    ButtonStyle::apply(*m_clear, ButtonRole::destructive);
+    connect(m_clear, &QPushButton::clicked, this, &AlertsView::confirmClear);
+    headerLayout->addWidget(m_clear, 0, Qt::AlignVCenter);
     layout->addWidget(header);
+
+    // Why the last change to the log could not be saved, under its buttons.
+    m_logError = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, content);
+    m_logError->setObjectName(QStringLiteral("alertLogError"));
+    m_logError->setWordWrap(true);
+    m_logError->hide();
+    layout->addWidget(m_logError);
 
     auto* card = new Card(16, content);
     card->setObjectName(QStringLiteral("alertLogCard"));
-    if (events.isEmpty()) {
-        card->addContent(new EmptyStateView(QStringLiteral("bell.slash"), QStringLiteral("Sin alertas"),
-                                            QStringLiteral("Aquí aparecerán los eventos detectados.")));
-    } else {
-        auto* rows = new QWidget(card);
-        rows->setObjectName(QStringLiteral("alertRows"));
-        auto* rowLayout = column(rows, 12);
-        const qsizetype shown = std::min(events.size(), AlertsScreenText::shownEvents);
-        for (qsizetype i = 0; i < shown; ++i) {
-            const auto& event = events[i];
-            auto* row = new AlertRow(*event, rows);
-            connect(row, &AlertRow::clicked, this, [this, event] { markRead(event); });
-            rowLayout->addWidget(row);
-            rowLayout->addWidget(new Divider(rows));
-        }
-        card->addContent(rows);
-    }
+    m_emptyLog = new EmptyStateView(QStringLiteral("bell.slash"), QStringLiteral("Sin alertas"),
+                                    QStringLiteral("Aquí aparecerán los eventos detectados."), card);
+    card->addContent(m_emptyLog);
+    m_logModel = new AlertLogModel(this);
+    m_logList = new AlertLogView(card);
+    m_logList->setObjectName(QStringLiteral("alertRows"));
+    m_logList->setAccessibleName(QStringLiteral("Registro de alertas"));
+    m_logList->setItemDelegate(new AlertLogDelegate(m_logList));
+    m_logList->setModel(m_logModel);
+    // A click, or Return or Space on the current row, marks that event read.
+    connect(m_logList, &QAbstractItemView::clicked, this, &AlertsView::markRead);
+    connect(m_logList, &QAbstractItemView::activated, this, &AlertsView::markRead);
+    card->addContent(m_logList);
     layout->addWidget(card);
-
-    // Swapped whole, so the page never shows half a log.
-    while (QLayoutItem* item = m_logLayout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            // Nameless from now on: only the new log answers to its name.
-            old->setObjectName(QString());
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    m_logLayout->addWidget(content);
+    return content;
 }
 
-void AlertsView::markRead(const std::shared_ptr<AlertEventRecord>& event)
+void AlertsView::scheduleLogRefresh()
 {
-    event->setIsRead(true);
-    save();
+    // Several changes in one pass of the event loop make one refresh, and
+    // never inside the clicked row's own signal.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refreshLog();
+    });
 }
 
-void AlertsView::markAllRead()
+void AlertsView::refreshLog()
 {
-    m_env.mainContext().markAllAlertEventsRead();
-    save();
+    const auto events = m_events->results();
+    const qsizetype eventCount = m_events->count();
+    m_logTitle->setDetail(AlertsScreenText::eventCount(eventCount));
+    m_markAll->setEnabled(m_unread->count() > 0);
+    m_clear->setEnabled(eventCount > 0);
+    m_logModel->setEvents(events.mid(0, AlertsScreenText::shownEvents));
+    m_emptyLog->setVisible(events.isEmpty());
+    m_logList->setVisible(!events.isEmpty());
 }
+
+void AlertsView::showSaveResult(const SaveResult& result)
+{
+    m_logError->setText(result.message());
+    m_logError->setVisible(!result.succeeded());
+}
+
+void AlertsView::markRead(const QModelIndex& index)
+{
+    const auto event = m_logModel->event(index);
+    if (event && !event->isRead())
+        showSaveResult(AlertLogCommands::markRead(m_env.mainContext(), *event));
+}
+
+void AlertsView::markAllRead() { showSaveResult(AlertLogCommands::markAllRead(m_env.mainContext())); }
 
 void AlertsView::confirmClear()
 {
@@ -355,25 +358,7 @@ void AlertsView::confirmClear()
     dialog->open();
 }
 
-void AlertsView::clearLog()
-{
-    try {
-        m_env.mainContext().deleteAll<AlertEventRecord>();
-    } catch (const StoreError&) {
-        // Left as it is; the log still shows what the store holds.
-        return;
-    }
-    save();
-}
-
-void AlertsView::save()
-{
-    try {
-        m_env.mainContext().save();
-    } catch (const StoreError&) {
-        // Kept in the context: the next save writes it.
-    }
-}
+void AlertsView::clearLog() { showSaveResult(AlertLogCommands::clear(m_env.mainContext())); }
 
 void AlertsView::openDesktopNotificationSettings()
 {

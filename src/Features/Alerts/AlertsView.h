@@ -9,10 +9,13 @@
 #include <functional>
 
 class AlertEventRecord;
-
+class AlertLogModel;
+class AlertLogView;
+class QModelIndex;
 class QPushButton;
-class QVBoxLayout;
+class SectionTitle;
 class TextLabel;
+struct SaveResult;
 class ThresholdStepper;
 class ToggleSwitch;
 class ViewEnvironment;
@@ -45,13 +48,14 @@ private:
     QWidget* ruleRow(int index);
     void refreshPermission();
     void refreshRules();
-    void scheduleLogRebuild();
-    void rebuildLog();
-    void markRead(const std::shared_ptr<AlertEventRecord>& event);
+    QWidget* logSection();
+    void scheduleLogRefresh();
+    void refreshLog();
+    void showSaveResult(const SaveResult& result);
+    void markRead(const QModelIndex& index);
     void markAllRead();
     void confirmClear();
     void clearLog();
-    void save();
 
     ViewEnvironment& m_env;
     LiveQuery<AlertEventRecord>* m_events = nullptr;  // the newest shown, and the count of all
@@ -62,8 +66,13 @@ private:
     QPushButton* m_permissionButton = nullptr;
     QList<ToggleSwitch*> m_ruleSwitches;
     QList<ThresholdStepper*> m_steppers;
-    QVBoxLayout* m_logLayout = nullptr;
-    QWidget* m_log = nullptr;
+    SectionTitle* m_logTitle = nullptr;
+    QPushButton* m_markAll = nullptr;
+    QPushButton* m_clear = nullptr;
+    TextLabel* m_logError = nullptr;
+    QWidget* m_emptyLog = nullptr;
+    AlertLogModel* m_logModel = nullptr;
+    AlertLogView* m_logList = nullptr;
     QPointer<QMessageBox> m_confirmation;
-    bool m_rebuildPending = false;
+    bool m_refreshPending = false;
 };

@@ -19,7 +19,7 @@
 #include "DesignSystem/OC.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
-#include "Features/Alerts/AlertRow.h"
+#include "Features/Common/AlertRow.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Common/OverviewQueries.h"

@@ -1,9 +1,9 @@
 #include "Features/Devices/DeviceEditorView.h"
 
+#include "Core/DeviceCommands.h"
 #include "Core/MonitoringService.h"
 #include "Data/DeviceRecord.h"
 #include "Data/StoreContext.h"
-#include "Data/StoreError.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/GrowingTextEdit.h"
 #include "DesignSystem/Components/NumberText.h"
@@ -13,7 +13,6 @@
 #include "DesignSystem/Symbols.h"
 #include "Features/Devices/DeviceDetailText.h"
 #include "Features/Shell/ViewEnvironment.h"
-#include "Platform/Log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,23 +259,29 @@ void DeviceEditorView::save()
     if (current.validationError())
         return;
     StoreContext& context = m_env.mainContext();
-    std::shared_ptr<DeviceRecord> target = m_device;
-    if (!target) {
-        target = std::make_shared<DeviceRecord>(current.name, QString(), QString(), current.category,
-                                                m_detection ? std::optional<QString>(m_detection->deviceKey)
-                                                            : std::nullopt);
-        context.insert(target);
-        target->setSymbolName(m_detection ? m_detection->symbolName : std::nullopt);
+    MonitoringService& monitor = m_env.monitor();
+    const DeviceCommands::Fill fill = [&current, &monitor](DeviceRecord& target) {
+        current.apply(target);
+        if (const auto change = current.levelChange(target))
+            monitor.recordManualLevel(target, *change);
+    };
+    SaveResult result;
+    if (m_device) {
+        result = DeviceCommands::edit(context, *m_device, fill);
+    } else {
+        const auto added = m_detection ? DeviceCommands::registerDetection(context, *m_detection, current.name,
+                                                                           current.category, fill)
+                                       : DeviceCommands::add(context, current.name, current.category, fill);
+        // A second try edits the record the first one made, rather than adding another.
+        m_device = added.device;
+        result = added.saved;
     }
-    current.apply(*target);
-    if (const auto change = current.levelChange(*target))
-        m_env.monitor().recordManualLevel(*target, *change);
-    try {
-        context.save();
-    } catch (const StoreError& error) {
-        Log::persistence().error(u"Guardar dispositivo: %{public}s", {error.text()});
+    if (!result.succeeded()) {
+        // The sheet stays open with the reason beside its buttons.
+        m_error->setText(result.message());
+        m_error->setVisible(true);
+        return;
     }
-    const QUuid id = target->id();
-    emit saved(id);
+    emit saved(m_device->id());
     accept();
 }

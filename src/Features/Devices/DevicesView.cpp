@@ -1,11 +1,10 @@
 #include "Features/Devices/DevicesView.h"
 
+#include "Core/DeviceCommands.h"
 #include "Core/MonitoringService.h"
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
-#include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
-#include "Data/StoreError.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/ButtonStyle.h"
@@ -108,6 +107,12 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_search->setAccessibleName(QStringLiteral("Buscar"));
     connect(m_search, &QLineEdit::textChanged, this, &DevicesView::applySearch);
     column->addWidget(m_search);
+    // Why the last change from this list could not be saved.
+    m_saveError = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, listColumn);
+    m_saveError->setObjectName(QStringLiteral("deviceSaveError"));
+    m_saveError->setWordWrap(true);
+    m_saveError->hide();
+    column->addWidget(m_saveError);
 
     auto* listHolder = new QWidget(listColumn);
     auto* stack = new QStackedLayout(listHolder);
@@ -426,26 +431,18 @@ void DevicesView::select(std::optional<QUuid> id)
 
 void DevicesView::deleteDevice(const std::shared_ptr<DeviceRecord>& device)
 {
-    StoreContext& context = m_env.mainContext();
-    try {
-        for (const auto& assignment : context.fetch<PortAssignmentRecord>()) {
-            if (RecordID::same(assignment->deviceID(), device->id()))
-                assignment->setDeviceID(std::nullopt);
-        }
-    } catch (const StoreError&) {
-        // The ports keep pointing at the gone device; the delete goes on.
-    }
     if (RecordID::same(m_selectedID, device->id()))
         m_selectedID.reset();
-    context.deleteRecord(device);
-    try {
-        context.save();
-    } catch (const StoreError&) {
-        // The deletion stays pending in the context.
-    }
+    showSaveResult(DeviceCommands::remove(m_env.mainContext(), device));
     // The list and the pane follow through the live query: the row or pane
     // that asked may still be on the call stack.
     scheduleRefresh();
+}
+
+void DevicesView::showSaveResult(const SaveResult& result)
+{
+    m_saveError->setText(result.message());
+    m_saveError->setVisible(!result.succeeded());
 }
 
 void DevicesView::openEditor(std::shared_ptr<DeviceRecord> device, std::optional<DeviceReading> detection)

@@ -18,7 +18,9 @@ class DeviceRecord;
 class QLineEdit;
 class QListWidgetItem;
 class QVBoxLayout;
+class TextLabel;
 class ViewEnvironment;
+struct SaveResult;
 
 // The devices section's screen, created anew each time the section is chosen:
 // the registered devices by category, a search over them, the detected
@@ -67,6 +69,7 @@ private:
     void syncListSelection();
     void fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void select(std::optional<QUuid> id);
+    void showSaveResult(const SaveResult& result);
 
     ViewEnvironment& m_env;
     LiveQuery<DeviceRecord>* m_devices = nullptr;
@@ -77,6 +80,7 @@ private:
     bool m_filling = false;
 
     QLineEdit* m_search = nullptr;
+    TextLabel* m_saveError = nullptr;
     DeviceListView* m_list = nullptr;
     QWidget* m_emptyList = nullptr;
     QList<std::pair<QUuid, DeviceCategory>> m_rowLayout;

@@ -1,6 +1,6 @@
 #include "Features/MenuBar/MenuBarView.h"
 
-#include "Features/Alerts/AlertPresentation.h"
+#include "Features/Common/AlertPresentation.h"
 #include "Features/Common/ToneColor.h"
 
 #include "Core/AppSettings.h"

@@ -2,11 +2,10 @@
 
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
+#include "Core/HistoryCommands.h"
 #include "Core/MonitoringService.h"
-#include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
-#include "Data/HistoryRepository.h"
 #include "Data/LiveQuery.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContext.h"
@@ -21,7 +20,7 @@
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
-#include "Features/Alerts/AlertsScreenText.h"
+#include "Features/Common/PermissionText.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Settings/SettingsText.h"
 #include "Features/Shell/ViewEnvironment.h"
@@ -350,6 +349,12 @@ void SettingsView::buildPrivacy(QVBoxLayout* form)
     auto* wipeLayout = new QHBoxLayout(wipeRow);
     wipeLayout->setContentsMargins(0, 0, 0, 0);
     wipeLayout->addWidget(wipeButton);
+    // Why the last wipe could not be saved, beside its button.
+    m_wipeError = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, wipeRow);
+    m_wipeError->setObjectName(QStringLiteral("wipeError"));
+    m_wipeError->setWordWrap(true);
+    m_wipeError->hide();
+    wipeLayout->addWidget(m_wipeError, 1);
     wipeLayout->addStretch(1);
     addRow(card, wipeRow);
 }
@@ -432,7 +437,7 @@ void SettingsView::refreshPickers()
 
 void SettingsView::refreshPermission()
 {
-    m_permission->setText(AlertsScreenText::permissionText(m_env.notifications().authorization()));
+    m_permission->setText(PermissionText::status(m_env.notifications().authorization()));
 }
 
 void SettingsView::refreshRecordCounts()
@@ -575,19 +580,8 @@ void SettingsView::confirmWipe()
 
 void SettingsView::wipe()
 {
-    StoreContext& context = m_env.mainContext();
-    bool samplesDeleted = false;
-    try {
-        context.deleteAll<SampleRecord>();
-        samplesDeleted = true;
-        // The alert log goes only along with the samples.
-        context.deleteAll<AlertEventRecord>();
-    } catch (const StoreError&) {
-        // Dropped: the recount shows what remains.
-    }
-    HistoryRepository(context).save();
-    // The monitor's last hour would otherwise keep charting the wiped samples.
-    if (samplesDeleted)
-        m_env.monitor().clearRecentSamples();
+    const SaveResult result = HistoryCommands::wipe(m_env.mainContext(), m_env.monitor());
+    m_wipeError->setText(result.message());
+    m_wipeError->setVisible(!result.succeeded());
     countSamples();
 }

@@ -87,6 +87,7 @@ private:
     TextLabel* m_permission = nullptr;
     PillPicker* m_retentionDays = nullptr;
     TextLabel* m_sampleCountValue = nullptr;
+    TextLabel* m_wipeError = nullptr;
     TextLabel* m_deviceCount = nullptr;
     TextLabel* m_chargerCount = nullptr;
     QVBoxLayout* m_providerLayout = nullptr;

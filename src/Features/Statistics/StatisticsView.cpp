@@ -101,11 +101,10 @@ StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent) : QWidget(
         if (const auto* figures = std::any_cast<StatisticsFigures>(&result))
             apply(*figures);
     });
-    // A failed read shows as a window without samples.
-    connect(m_loader, &BackgroundSampleLoader::failed, this, [this](quint64, const QString&) {
-        if (m_window)
-            apply(StatisticsLoad::compute({}, *m_window, 120, QTimeZone::utc()));
-    });
+    // A failed read is told as such: an empty period would claim there was
+    // nothing to count.
+    connect(m_loader, &BackgroundSampleLoader::failed, this,
+            [this](quint64, const QString& reason) { applyFailure(reason); });
 
     connect(&env.settings(), &AppSettings::energyUnitChanged, this, &StatisticsView::render);
     // The charts take their colours when they are built.
@@ -156,6 +155,15 @@ void StatisticsView::apply(StatisticsFigures figures)
     // Only the newest request is answered, and it is of the chosen period.
     m_figuresPeriod = m_period;
     m_figures = std::move(figures);
+    m_failure.reset();
+    render();
+}
+
+void StatisticsView::applyFailure(const QString& reason)
+{
+    m_loading = false;
+    m_busy->hide();
+    m_failure = StatisticsText::readFailure(reason);
     render();
 }
 
@@ -164,6 +172,14 @@ void StatisticsView::render()
     while (QLayoutItem* item = m_bodyLayout->takeAt(0)) {
         delete item->widget();
         delete item;
+    }
+    if (m_failure) {
+        auto* failure = new InfoNote(*m_failure, QStringLiteral("exclamationmark.triangle.fill"), OC::Palette::red,
+                                     m_body);
+        failure->setObjectName(QStringLiteral("errorNote"));
+        failure->setAccessibleName(*m_failure);
+        m_bodyLayout->addWidget(failure);
+        return;
     }
     if (!m_figures || !m_figures->hasData) {
         auto* card = new Card(16, m_body);

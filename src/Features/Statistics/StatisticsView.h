@@ -38,6 +38,7 @@ protected:
 private:
     void load();
     void apply(StatisticsFigures figures);
+    void applyFailure(const QString& reason);
     void render();
     QWidget* figuresPage(const StatisticsFigures& figures);
     QWidget* dailyCard(const StatisticsFigures& figures, QWidget* parent);
@@ -48,6 +49,7 @@ private:
     std::optional<StatisticsFigures> m_figures;
     Period m_figuresPeriod = Period::week;     // the period the figures on screen are of
     std::optional<StatisticsWindow> m_window;  // of the newest request
+    std::optional<QString> m_failure;          // why the newest read failed
     bool m_loading = false;
     BackgroundSampleLoader* m_loader = nullptr;
 

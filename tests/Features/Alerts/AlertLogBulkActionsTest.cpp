@@ -1,5 +1,5 @@
 #include "DesignSystem/OC.h"
-#include "Features/Alerts/AlertRow.h"
+#include "Features/Alerts/AlertLogModel.h"
 #include "Features/Alerts/AlertsView.h"
 #include "Features/MenuBar/MenuBarView.h"
 #include "Features/Shell/RootView.h"
@@ -8,6 +8,7 @@
 #include "Features/ViewTestSupport.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,7 +20,7 @@ using namespace ViewTest;
 
 namespace {
 
-// Counts the widgets added to one parent: the alert log adds one per rebuild.
+// Counts the widgets added to one parent: a log that rebuilt itself would add some.
 class ChildCounter final : public QObject {
 public:
     explicit ChildCounter(QObject* watched) : QObject(watched) { watched->installEventFilter(this); }
@@ -80,7 +81,16 @@ protected:
         const auto* detail = title ? title->findChild<QLabel*>(QStringLiteral("detail")) : nullptr;
         return detail ? detail->text() : QStringLiteral("<no count>");
     }
-    QList<AlertRow*> rows() const { return log() ? log()->findChildren<AlertRow*>() : QList<AlertRow*>{}; }
+    QList<AlertRowContent> rows() const
+    {
+        QList<AlertRowContent> result;
+        const auto* list = log() ? log()->findChild<QListView*>(QStringLiteral("alertRows")) : nullptr;
+        if (!list || list->isHidden())
+            return result;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            result.append(AlertLogModel::contentOf(list->model()->index(row, 0)));
+        return result;
+    }
     std::optional<QString> panelLine() const
     {
         const auto& line = panel->content().unread;
@@ -100,7 +110,7 @@ TEST_F(AlertLogBulkActionsTest, MarkingAllReadUpdatesEveryScreenFromOneChange)
     ASSERT_EQ(badge()->text(), QStringLiteral("1000"));
     ASSERT_EQ(panelLine(), QStringLiteral("1000 alerta(s) sin leer · ") + title(AlertKind::lowBattery));
     ASSERT_EQ(rows().size(), 200);
-    EXPECT_EQ(rows().first()->kind(), AlertKind::lowBattery);
+    EXPECT_EQ(rows().first().kind, AlertKind::lowBattery);
     EXPECT_EQ(countText(), QStringLiteral("2000 eventos"));
     QSignalSpy changes(&env.mainContext(), &StoreContext::changed);
     ChildCounter rebuilds(root->findChild<QWidget*>(QStringLiteral("alertLog")));
@@ -108,12 +118,12 @@ TEST_F(AlertLogBulkActionsTest, MarkingAllReadUpdatesEveryScreenFromOneChange)
     logButton("markAllReadButton")->click();
     settle();
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(rebuilds.added, 1);
+    EXPECT_EQ(rebuilds.added, 0);  // the rows change in place
     EXPECT_TRUE(badge()->isHidden());
     EXPECT_EQ(panelLine(), std::nullopt);
     const auto shown = rows();
     ASSERT_EQ(shown.size(), 200);
-    EXPECT_TRUE(std::none_of(shown.cbegin(), shown.cend(), [](AlertRow* row) { return row->isUnread(); }));
+    EXPECT_TRUE(std::none_of(shown.cbegin(), shown.cend(), [](const AlertRowContent& row) { return row.unread; }));
     EXPECT_EQ(countText(), QStringLiteral("2000 eventos"));
     EXPECT_FALSE(logButton("markAllReadButton")->isEnabled());
     EXPECT_TRUE(logButton("clearLogButton")->isEnabled());
@@ -136,11 +146,12 @@ TEST_F(AlertLogBulkActionsTest, EmptyingTheLogUpdatesEveryScreenFromOneChange)
     dialog->findChild<QPushButton*>(QStringLiteral("confirmClearButton"))->click();
     settle();
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(rebuilds.added, 1);
+    EXPECT_EQ(rebuilds.added, 0);  // the rows change in place
     EXPECT_TRUE(badge()->isHidden());
     EXPECT_EQ(panelLine(), std::nullopt);
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_NE(log()->findChild<QWidget*>(QStringLiteral("EmptyStateView")), nullptr);
+    ASSERT_NE(log()->findChild<QWidget*>(QStringLiteral("EmptyStateView")), nullptr);
+    EXPECT_FALSE(log()->findChild<QWidget*>(QStringLiteral("EmptyStateView"))->isHidden());
     EXPECT_EQ(countText(), QStringLiteral("0 eventos"));
     EXPECT_FALSE(logButton("clearLogButton")->isEnabled());
     EXPECT_FALSE(env.mainContext().hasChanges());

@@ -1,5 +1,5 @@
 #include "Features/Alerts/AlertsScreenText.h"
-#include "Features/Alerts/AlertPresentation.h"
+#include "Features/Common/AlertPresentation.h"
 
 #include <gtest/gtest.h>
 
@@ -134,21 +134,6 @@ TEST(AlertLogTextTest, CountIsNeverSingular)
     EXPECT_EQ(eventCount(0), QStringLiteral("0 eventos"));
     EXPECT_EQ(eventCount(1), QStringLiteral("1 eventos"));
     EXPECT_EQ(eventCount(1250), QStringLiteral("1250 eventos"));
-}
-
-TEST(PermissionTextTest, EveryStatus)
-{
-    using A = NotificationAuthorization;
-    EXPECT_EQ(permissionText(A::notDetermined), QStringLiteral("Sin solicitar"));
-    EXPECT_EQ(permissionAction(A::notDetermined), QStringLiteral("Solicitar permiso"));
-    EXPECT_EQ(permissionText(A::denied), QStringLiteral("Denegadas en Ajustes del Sistema"));
-    EXPECT_EQ(permissionAction(A::denied), QStringLiteral("Abrir Ajustes del Sistema"));
-    for (A granted : {A::authorized, A::provisional, A::ephemeral}) {
-        EXPECT_EQ(permissionText(granted), QStringLiteral("Permitidas"));
-        EXPECT_EQ(permissionAction(granted), std::nullopt);
-    }
-    EXPECT_EQ(permissionText(static_cast<A>(42)), QStringLiteral("Desconocido"));
-    EXPECT_EQ(permissionAction(static_cast<A>(42)), std::nullopt);
 }
 
 struct TimeCase {

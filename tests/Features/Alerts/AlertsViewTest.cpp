@@ -2,17 +2,23 @@
 #include "Core/AppSettings.h"
 #include "DesignSystem/Components/ToggleSwitch.h"
 #include "DesignSystem/OC.h"
-#include "Features/Alerts/AlertRow.h"
+#include "Features/Alerts/AlertLogModel.h"
 #include "Features/Alerts/ThresholdStepper.h"
 #include "Features/ViewTestSupport.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/XdgAutostartEntry.h"
+#include "Support/RefusedWrites.h"
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,11 +38,24 @@ protected:
         return parent.findChild<W*>(name);
     }
 
-    // The log's rows as they stand now (a rebuild replaces them).
-    static QList<AlertRow*> rows(const QWidget& view)
+    static QListView* list(const QWidget& view) { return view.findChild<QListView*>(QStringLiteral("alertRows")); }
+
+    // The log's rows as the list shows them now.
+    static QList<AlertRowContent> rows(const QWidget& view)
     {
-        const auto* log = view.findChild<QWidget*>(QStringLiteral("alertLogContent"));
-        return log ? log->findChildren<AlertRow*>() : QList<AlertRow*>{};
+        QList<AlertRowContent> result;
+        const QListView* shown = list(view);
+        if (!shown || shown->isHidden())
+            return result;
+        for (int row = 0; row < shown->model()->rowCount(); ++row)
+            result.append(AlertLogModel::contentOf(shown->model()->index(row, 0)));
+        return result;
+    }
+
+    static bool showsEmptyState(const QWidget& view)
+    {
+        const QWidget* empty = child(view, QStringLiteral("EmptyStateView"));
+        return empty && !empty->isHidden();
     }
 
     static QString countText(const QWidget& view)
@@ -78,7 +97,7 @@ TEST_F(AlertsViewTest, EmptyLogDisablesBothButtons)
 {
     AlertsView view(env);
     EXPECT_EQ(countText(view), QStringLiteral("0 eventos"));
-    ASSERT_NE(child(view, QStringLiteral("EmptyStateView")), nullptr);
+    EXPECT_TRUE(showsEmptyState(view));
     EXPECT_TRUE(rows(view).isEmpty());
     EXPECT_FALSE(logButton(view, "markAllReadButton")->isEnabled());
     EXPECT_FALSE(logButton(view, "clearLogButton")->isEnabled());
@@ -91,9 +110,9 @@ TEST_F(AlertsViewTest, OneEventKeepsThePluralAndShowsItsRow)
     EXPECT_EQ(countText(view), QStringLiteral("1 eventos"));
     const auto shown = rows(view);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.first()->title(), QStringLiteral("Consumo elevado"));
-    EXPECT_TRUE(shown.first()->isUnread());
-    EXPECT_EQ(child(view, QStringLiteral("EmptyStateView")), nullptr);
+    EXPECT_EQ(title(shown.first().kind), QStringLiteral("Consumo elevado"));
+    EXPECT_TRUE(shown.first().unread);
+    EXPECT_FALSE(showsEmptyState(view));
 }
 
 TEST_F(AlertsViewTest, ShowsTheNewest200AndMarksAll250Read)
@@ -104,7 +123,7 @@ TEST_F(AlertsViewTest, ShowsTheNewest200AndMarksAll250Read)
     EXPECT_EQ(countText(view), QStringLiteral("250 eventos"));
     auto shown = rows(view);
     ASSERT_EQ(shown.size(), 200);
-    EXPECT_EQ(shown.first()->kind(), AlertKind::lowBattery);  // the newest on top
+    EXPECT_EQ(shown.first().kind, AlertKind::lowBattery);  // the newest on top
 
     auto* markAll = logButton(view, "markAllReadButton");
     ASSERT_TRUE(markAll->isEnabled());
@@ -114,7 +133,7 @@ TEST_F(AlertsViewTest, ShowsTheNewest200AndMarksAll250Read)
     settle();
     shown = rows(view);
     ASSERT_EQ(shown.size(), 200);
-    EXPECT_TRUE(std::none_of(shown.cbegin(), shown.cend(), [](AlertRow* row) { return row->isUnread(); }));
+    EXPECT_TRUE(std::none_of(shown.cbegin(), shown.cend(), [](const AlertRowContent& row) { return row.unread; }));
     EXPECT_FALSE(logButton(view, "markAllReadButton")->isEnabled());
     EXPECT_TRUE(logButton(view, "clearLogButton")->isEnabled());
 }
@@ -125,18 +144,92 @@ TEST_F(AlertsViewTest, ClickingARowMarksOnlyThatEventRead)
     const auto newer = env.addAlert(AlertKind::fullyCharged);
     AlertsView view(env);
     view.resize(900, 700);
+    view.show();
     const auto shown = rows(view);
     ASSERT_EQ(shown.size(), 2);
-    ASSERT_EQ(shown[1]->kind(), AlertKind::disconnected);
-    QTest::mouseClick(shown[1], Qt::LeftButton);
+    ASSERT_EQ(shown[1].kind, AlertKind::disconnected);
+    QListView* rowsList = list(view);
+    QAbstractItemModelTester tester(rowsList->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(rowsList->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(rowsList->model(), &QAbstractItemModel::modelReset);
+    const QModelIndex second = rowsList->model()->index(1, 0);
+    QTest::mouseClick(rowsList->viewport(), Qt::LeftButton, {}, rowsList->visualRect(second).center());
     EXPECT_TRUE(older->isRead());
     EXPECT_FALSE(newer->isRead());
     EXPECT_FALSE(env.mainContext().hasChanges());
     settle();
     const auto after = rows(view);
     ASSERT_EQ(after.size(), 2);
-    EXPECT_TRUE(after[0]->isUnread());
-    EXPECT_FALSE(after[1]->isUnread());
+    EXPECT_TRUE(after[0].unread);
+    EXPECT_FALSE(after[1].unread);
+    // That one row changes in place; the list is not made again.
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), second);
+    EXPECT_EQ(changed.first().at(1).toModelIndex(), second);
+}
+
+TEST_F(AlertsViewTest, ReturnOrSpaceOnTheCurrentRowMarksItRead)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(int(key));
+        const auto event = env.addAlert(AlertKind::highPower);
+        AlertsView view(env);
+        view.show();
+        QListView* rowsList = list(view);
+        rowsList->setFocus();
+        rowsList->setCurrentIndex(rowsList->model()->index(0, 0));
+        QTest::keyClick(rowsList, key);
+        EXPECT_TRUE(event->isRead());
+    }
+}
+
+TEST_F(AlertsViewTest, AChangeToTheLogThatCannotBeSavedSaysWhyUnderItsButtons)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Ohmcrest.store"));
+    TestEnvironment fileEnv(StoreContainer::open(path));
+    fileEnv.addAlert(AlertKind::highPower);
+    refuseWrites(path, "AlertEventRecord", "UPDATE");
+    AlertsView view(fileEnv);
+    view.show();
+    const QWidget* error = child(view, QStringLiteral("alertLogError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isHidden());
+
+    logButton(view, "markAllReadButton")->click();
+
+    EXPECT_FALSE(error->isHidden());
+    const QString text = qobject_cast<const QLabel*>(error)->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No se pudo guardar: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("disco averiado"))) << text.toStdString();
+}
+
+TEST_F(AlertsViewTest, EveryRowIsAListItemReadByItsTitleMessageAndTime)
+{
+    env.addAlert(AlertKind::disconnected, true);
+    env.addAlert(AlertKind::highPower);
+    AlertsView view(env);
+    view.resize(900, 700);
+    view.show();
+    const auto shown = rows(view);
+    ASSERT_EQ(shown.size(), 2);
+
+    QAccessibleInterface* log = QAccessible::queryAccessibleInterface(list(view));
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->role(), QAccessible::List);
+    ASSERT_EQ(log->childCount(), 2);
+    const QStringList expected{
+        QStringLiteral("Consumo elevado. Mensaje. ") + shown[0].time,
+        QStringLiteral("Desconexión. Mensaje. ") + shown[1].time,
+    };
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* row = log->child(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name), expected[i]);
+        EXPECT_FALSE(row->rect().isEmpty());
+    }
 }
 
 TEST_F(AlertsViewTest, EventsStoredWhileShownAppearOnTop)
@@ -145,7 +238,7 @@ TEST_F(AlertsViewTest, EventsStoredWhileShownAppearOnTop)
     AlertsView view(env);
     env.addAlert(AlertKind::highTemperature);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(view).size() == 2; }, 2000));
-    EXPECT_EQ(rows(view).first()->kind(), AlertKind::highTemperature);
+    EXPECT_EQ(rows(view).first().kind, AlertKind::highTemperature);
     EXPECT_EQ(countText(view), QStringLiteral("2 eventos"));
 }
 
@@ -170,7 +263,7 @@ TEST_F(AlertsViewTest, EmptyingTheLogAsksFirst)
     settle();
     EXPECT_TRUE(rows(view).isEmpty());
     EXPECT_EQ(countText(view), QStringLiteral("0 eventos"));
-    EXPECT_NE(child(view, QStringLiteral("EmptyStateView")), nullptr);
+    EXPECT_TRUE(showsEmptyState(view));
 }
 
 TEST_F(AlertsViewTest, CancellingTheConfirmationKeepsTheLog)

@@ -7,6 +7,7 @@
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceRowDelegate.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/RefusedWrites.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,59 @@ TEST_F(DevicesViewTest, DeletingFromTheRowMenuFreesPortsKeepsEstimatesAndClearsT
     EXPECT_EQ(charger->ports()[0]->estimatedWatts(), 12.5);
     EXPECT_EQ(charger->ports()[1]->deviceID(), std::nullopt);
     EXPECT_EQ(charger->ports()[2]->deviceID(), other->id());
+}
+
+// The screen over a store file, so that its writes can be refused.
+class DevicesViewStoreFileTest : public DevicesViewTest {
+protected:
+    QString path() const { return folder.filePath(QStringLiteral("Ohmcrest.store")); }
+    void allow(const std::string& write) const
+    {
+        SQLite::Database(path().toStdString(), SQLite::OPEN_READWRITE)
+            .exec("DROP TRIGGER refuse_" + write + "_DeviceRecord");
+    }
+
+    QTemporaryDir folder;
+    TestEnvironment fileEnv{StoreContainer::open(path())};
+};
+
+TEST_F(DevicesViewStoreFileTest, ADeleteThatCannotBeSavedSaysWhyOverTheList)
+{
+    fileEnv.addDevice(QStringLiteral("Alfa"), std::nullopt);
+    refuseWrites(path(), "DeviceRecord", "DELETE");
+    DevicesView view(fileEnv);
+    view.show();
+    ASSERT_TRUE(child(view, "deviceSaveError")->isHidden());
+    ASSERT_TRUE(triggerRowAction(view, QStringLiteral("Alfa"), "deviceRowDelete"));
+
+    auto* error = child<QLabel>(view, "deviceSaveError");
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("No se pudo guardar: ")));
+    EXPECT_TRUE(error->text().contains(QStringLiteral("disco averiado"))) << error->text().toStdString();
+}
+
+TEST_F(DevicesViewStoreFileTest, AnAddThatCannotBeSavedKeepsTheSheetOpenWithWhyAndATryAgainAddsOneDevice)
+{
+    refuseWrites(path(), "DeviceRecord", "INSERT");
+    DevicesView view(fileEnv);
+    view.show();
+    child<QPushButton>(view, "addDeviceButton")->click();
+    DeviceEditorView* sheet = editor(view);
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(child<QLineEdit>(*sheet, "deviceEditorName"), QStringLiteral("Kindle"));
+    child<QPushButton>(*sheet, "deviceEditorSave")->click();
+
+    EXPECT_EQ(editor(view), sheet);
+    auto* error = child<QLabel>(*sheet, "deviceEditorError");
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("No se pudo guardar: ")));
+    EXPECT_TRUE(error->text().contains(QStringLiteral("disco averiado"))) << error->text().toStdString();
+
+    allow("INSERT");
+    child<QPushButton>(*sheet, "deviceEditorSave")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor(view) == nullptr; }, 2000));
+    SQLite::Database db(path().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM DeviceRecord WHERE name = 'Kindle'").getInt(), 1);
 }
 
 TEST_F(DevicesViewTest, DeletingAnotherDeviceKeepsTheSelection)

@@ -1,5 +1,5 @@
 #include "Features/MenuBar/MenuBarContent.h"
-#include "Features/Alerts/AlertPresentation.h"
+#include "Features/Common/AlertPresentation.h"
 #include "Features/ViewTestSupport.h"
 
 #include <gtest/gtest.h>

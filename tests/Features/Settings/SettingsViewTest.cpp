@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/RefusedWrites.h"
 
 #include "DesignSystem/Components/ToggleSwitch.h"
 #include <QAbstractButton>
@@ -300,6 +301,35 @@ TEST_F(SettingsViewTest, ConfirmedWipeEmptiesHistoryAlertsAndTheLiveHourButKeeps
     EXPECT_EQ(text(view, "sampleCountValue"), QStringLiteral("0"));
     EXPECT_EQ(text(view, "deviceCountValue"), QStringLiteral("1"));
     EXPECT_EQ(text(view, "chargerCountValue"), QStringLiteral("1"));
+}
+
+TEST_F(SettingsViewTest, AWipeThatCannotBeSavedSaysWhyBesideItsButton)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Ohmcrest.store"));
+    TestEnvironment fileEnv(StoreContainer::open(path));
+    PowerSample sample;
+    sample.timestamp = fileEnv.clock.now();
+    sample.deviceKey = QStringLiteral("usb.1");
+    sample.deviceName = QStringLiteral("iPhone");
+    HistoryRepository history(fileEnv.mainContext());
+    history.insert({sample});
+    history.save();
+    refuseWrites(path, "SampleRecord", "DELETE");
+
+    SettingsView view(fileEnv);
+    view.show();
+    ASSERT_TRUE(child(view, "wipeError")->isHidden());
+    child<QPushButton>(view, "wipeHistoryButton")->click();
+    QMessageBox* box = confirmation(view);
+    ASSERT_NE(box, nullptr);
+    child<QPushButton>(*box, "wipeConfirmButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmation(view) == nullptr; }, 2000));
+
+    EXPECT_FALSE(child(view, "wipeError")->isHidden());
+    EXPECT_TRUE(text(view, "wipeError").startsWith(QStringLiteral("No se pudo guardar: ")));
+    EXPECT_TRUE(text(view, "wipeError").contains(QStringLiteral("disco averiado")))
+        << text(view, "wipeError").toStdString();
 }
 
 TEST_F(SettingsViewTest, CancelledWipeChangesNothing)

@@ -8,6 +8,8 @@
 #include "Features/Common/ChartLegend.h"
 #include "Features/ViewTestSupport.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
@@ -330,6 +332,40 @@ TEST_F(StatisticsViewTest, ReadsTheSavedHistoryOfAStoreFile)
     ASSERT_TRUE(loaded(view));
     EXPECT_EQ(tileValue(view, "averagePowerTile"), QStringLiteral("12 W"));
     EXPECT_EQ(tileValue(view, "energyTile"), QStringLiteral("1,73 kWh"));
+}
+
+TEST_F(StatisticsViewTest, AFailedReadIsShownAsAFailureWithItsReasonNotAsAnEmptyPeriod)
+{
+    StoreFileEnvironment fileEnv(env);
+    HistoryRepository repository(fileEnv.mainContext());
+    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
+    repository.save();
+    const auto renameSamples = [&](const char* from, const char* to) {
+        SQLite::Database db(env.dir.filePath(QStringLiteral("Ohmcrest.store")).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(std::string("ALTER TABLE ") + from + " RENAME TO " + to);
+    };
+    const auto failure = [](const QWidget& view) {
+        const QWidget* note = child(view, "errorNote");
+        return note ? note->accessibleName() : QString();
+    };
+    StatisticsView view(fileEnv);
+    ASSERT_TRUE(loaded(view));
+    ASSERT_EQ(tileValue(view, "averagePowerTile"), QStringLiteral("12 W"));
+
+    renameSamples("SampleRecord", "SampleRecordAside");
+    choose(view, 1);
+    ASSERT_TRUE(loaded(view));
+    EXPECT_TRUE(failure(view).startsWith(QStringLiteral("No se pudo leer el historial: ")))
+        << failure(view).toStdString();
+    EXPECT_GT(failure(view).size(), QStringLiteral("No se pudo leer el historial: ").size());
+    EXPECT_EQ(child(view, "statisticsEmptyCard"), nullptr);
+    EXPECT_EQ(child(view, "statisticsTiles"), nullptr);
+
+    renameSamples("SampleRecordAside", "SampleRecord");
+    choose(view, 0);
+    ASSERT_TRUE(loaded(view));
+    EXPECT_EQ(failure(view), QString());
+    EXPECT_EQ(tileValue(view, "averagePowerTile"), QStringLiteral("12 W"));
 }
 
 TEST_F(StatisticsViewTest, LeavingDuringARead)

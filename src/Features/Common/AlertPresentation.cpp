@@ -1,4 +1,4 @@
-#include "Features/Alerts/AlertPresentation.h"
+#include "Features/Common/AlertPresentation.h"
 
 #include <QHash>
 #include <QRegularExpression>

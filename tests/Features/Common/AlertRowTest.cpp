@@ -1,4 +1,4 @@
-#include "Features/Alerts/AlertRow.h"
+#include "Features/Common/AlertRow.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/StoreContainer.h"
 #include "Features/ViewTestSupport.h"

@@ -1,0 +1,60 @@
+#include "Core/DeviceCommands.h"
+
+#include "Data/DeviceRecord.h"
+#include "Data/PortAssignmentRecord.h"
+#include "Data/StoreContext.h"
+#include "Domain/Models/DeviceReading.h"
+#include "Domain/Models/RecordID.h"
+
+namespace DeviceCommands {
+
+namespace {
+
+Added insertAndSave(StoreContext& context, std::shared_ptr<DeviceRecord> device,
+                    const std::optional<QString>& symbolName, const Fill& fill)
+{
+    const SaveResult saved = changeAndSave(context, [&] {
+        context.insert(device);
+        device->setSymbolName(symbolName);
+        if (fill)
+            fill(*device);
+    });
+    return {std::move(device), saved};
+}
+
+}  // namespace
+
+Added add(StoreContext& context, const QString& name, DeviceCategory category, const Fill& fill)
+{
+    return insertAndSave(context, std::make_shared<DeviceRecord>(name, QString(), QString(), category, std::nullopt),
+                         std::nullopt, fill);
+}
+
+Added registerDetection(StoreContext& context, const DeviceReading& detection, const QString& name,
+                        DeviceCategory category, const Fill& fill)
+{
+    return insertAndSave(context,
+                         std::make_shared<DeviceRecord>(name, QString(), QString(), category, detection.deviceKey),
+                         detection.symbolName, fill);
+}
+
+SaveResult edit(StoreContext& context, DeviceRecord& device, const Fill& fill)
+{
+    return changeAndSave(context, [&] {
+        if (fill)
+            fill(device);
+    });
+}
+
+SaveResult remove(StoreContext& context, const std::shared_ptr<DeviceRecord>& device)
+{
+    return changeAndSave(context, [&] {
+        for (const auto& assignment : context.fetch<PortAssignmentRecord>()) {
+            if (RecordID::same(assignment->deviceID(), device->id()))
+                assignment->setDeviceID(std::nullopt);
+        }
+        context.deleteRecord(device);
+    });
+}
+
+}  // namespace DeviceCommands

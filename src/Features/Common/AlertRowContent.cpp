@@ -1,0 +1,19 @@
+#include "Features/Common/AlertRowContent.h"
+
+#include "Data/AlertEventRecord.h"
+#include "DesignSystem/PlainText.h"
+#include "Features/Common/AlertPresentation.h"
+
+AlertRowContent AlertRowContent::of(const AlertEventRecord& event)
+{
+    AlertRowContent content;
+    content.kind = event.kind();
+    // The stored message begins with the device's name; isolated, an
+    // override in the name cannot reorder the rest of the sentence.
+    content.message = PlainText::isolatingFirst(event.message(), event.deviceName());
+    content.time = AlertPresentation::timeText(event.timestamp());
+    content.unread = !event.isRead();
+    content.accessibleText = title(content.kind) + QStringLiteral(". ") + event.message() + QStringLiteral(". ")
+                             + content.time;
+    return content;
+}
