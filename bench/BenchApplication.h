@@ -2,18 +2,13 @@
 
 #include <QApplication>
 
-// One application object for the whole benchmark run. A widget application,
-// so the shell's windows can be built too; offscreen unless the caller
-// chose a platform.
+// The application object of the benchmark run, made by the benchmarks' main()
+// and gone when main() returns, before the exit handlers run: a Qt
+// application destroyed by them outlives the parts of Qt its destructor uses.
+// A widget application, so the shell's windows can be built too; offscreen
+// unless the caller chose a platform.
 inline QCoreApplication& benchApplication()
 {
-    if (QCoreApplication* existing = QCoreApplication::instance())
-        return *existing;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ohmcrest_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    Q_ASSERT(QCoreApplication::instance());
+    return *QCoreApplication::instance();
 }

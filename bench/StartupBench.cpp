@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 // Start-up on a full history: the time from creating the application
 // environment to the end of the first monitoring tick, with a store of
 // 10 devices × 90 days at one sample per 30 s (2,592,000 samples). The store
@@ -120,13 +121,7 @@ private:
 
 void BM_StartupToFirstTick(benchmark::State& state)
 {
-    // Both live for this run only: a Qt application must not outlast main().
-    int argc = 1;
-    char name[] = "ohmcrest_bench";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> ownApp;
-    if (!QCoreApplication::instance())
-        ownApp = std::make_unique<QCoreApplication>(argc, argv);
+    benchApplication();
     FullHistory history;
     state.counters["store_build_s"] = history.buildSeconds;
     const QString sysfs = QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-charge");

@@ -55,6 +55,12 @@ public:
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
+    void setProbe(ProgressProbe probe)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_probe = std::move(probe);
+    }
+
     void submit(Job job)
     {
         {
@@ -71,6 +77,8 @@ private:
     static int progress(void* self)
     {
         const auto* worker = static_cast<const Worker*>(self);
+        if (worker->m_runningProbe)
+            worker->m_runningProbe(worker->m_running);
         return worker->abandoned(worker->m_running) ? 1 : 0;
     }
 
@@ -85,6 +93,7 @@ private:
                     break;
                 job = std::move(*m_next);
                 m_next.reset();
+                m_runningProbe = m_probe;
             }
             work(job);
         }
@@ -162,6 +171,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Job> m_next;             // guarded by m_mutex
+    ProgressProbe m_probe;                 // guarded by m_mutex
+    ProgressProbe m_runningProbe;          // worker thread only
     std::atomic<bool> m_stopping = false;  // written under m_mutex
     std::atomic<quint64> m_newest = 0;
     std::atomic<quint64> m_running = 0;
@@ -201,6 +212,8 @@ quint64 BackgroundSampleLoader::load(const Request& request, Compute compute)
     setLoading(true);
     return m_latest;
 }
+
+void BackgroundSampleLoader::setProgressProbe(ProgressProbe probe) { m_worker->setProbe(std::move(probe)); }
 
 void BackgroundSampleLoader::answer(quint64 request, std::any result, std::optional<QString> error)
 {

@@ -57,6 +57,10 @@ public:
         std::optional<QString> deviceKey;  // none: every device
     };
     using Compute = std::function<std::any(QList<PowerSample>&&)>;
+    // Called on the worker thread each time a running read looks whether its
+    // load is still wanted, with the load's number, before it looks. Lets a
+    // test see that an abandoned read stopped early rather than ran on.
+    using ProgressProbe = std::function<void(quint64 request)>;
 
     // Reads the file behind `context`, or through `context` itself when the
     // store lives in memory.
@@ -67,6 +71,8 @@ public:
     ~BackgroundSampleLoader() override;
 
     quint64 load(const Request& request, Compute compute);
+    // Takes effect from the next load on.
+    void setProgressProbe(ProgressProbe probe);
 
     // From load() until the newest request is answered.
     bool isLoading() const { return m_loading; }

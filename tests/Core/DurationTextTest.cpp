@@ -1,4 +1,5 @@
 #include "Core/DurationText.h"
+#include "Support/CaseName.h"
 
 #include "Support/LocaleScope.h"
 
@@ -23,24 +24,30 @@ TEST_P(DurationTextTable, ShowsTheUnitsThatFitTheLength)
     EXPECT_EQ(durationText(GetParam().seconds), QString::fromUtf8(GetParam().text)) << GetParam().seconds;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, DurationTextTable,
-                         ::testing::Values(
-                             // Never less than one minute.
-                             DurationCase{0, "1 min"}, DurationCase{59, "1 min"}, DurationCase{60, "1 min"},
-                             // Minutes only below one hour, the seconds rounded.
-                             DurationCase{89, "1 min"}, DurationCase{90, "2 min"}, DurationCase{2700, "45 min"},
-                             DurationCase{3599, "60 min"},
-                             // Hours and minutes below one day, zero units left out.
-                             DurationCase{3600, "1 h"}, DurationCase{3900, "1 h 5 min"},
-                             DurationCase{5400, "1 h 30 min"}, DurationCase{7199, "2 h"}, DurationCase{86399, "24 h"},
-                             // Days and hours from one day on, without minutes.
-                             DurationCase{86400, "1 d"}, DurationCase{90000, "1 d 1 h"},
-                             DurationCase{1500 * 60, "1 d 1 h"}, DurationCase{3 * 86400 + 1799, "3 d"},
-                             DurationCase{3 * 86400 + 1800, "3 d 1 h"}, DurationCase{400 * 86400.0, "400 d"},
-                             // Nothing to show.
-                             DurationCase{-1, "No disponible"}, DurationCase{-60, "No disponible"},
-                             DurationCase{std::numeric_limits<double>::quiet_NaN(), "No disponible"},
-                             DurationCase{std::numeric_limits<double>::infinity(), "No disponible"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, DurationTextTable,
+    ::testing::Values(
+        // Never less than one minute.
+        DurationCase{0, "1 min"}, DurationCase{59, "1 min"}, DurationCase{60, "1 min"},
+        // Minutes only below one hour, the seconds rounded.
+        DurationCase{89, "1 min"}, DurationCase{90, "2 min"}, DurationCase{2700, "45 min"},
+        DurationCase{3599, "60 min"},
+        // Hours and minutes below one day, zero units left out.
+        DurationCase{3600, "1 h"}, DurationCase{3900, "1 h 5 min"}, DurationCase{5400, "1 h 30 min"},
+        DurationCase{7199, "2 h"}, DurationCase{86399, "24 h"},
+        // Days and hours from one day on, without minutes.
+        DurationCase{86400, "1 d"}, DurationCase{90000, "1 d 1 h"}, DurationCase{1500 * 60, "1 d 1 h"},
+        DurationCase{3 * 86400 + 1799, "3 d"}, DurationCase{3 * 86400 + 1800, "3 d 1 h"},
+        DurationCase{400 * 86400.0, "400 d"},
+        // Nothing to show.
+        DurationCase{-1, "No disponible"}, DurationCase{-60, "No disponible"},
+        DurationCase{std::numeric_limits<double>::quiet_NaN(), "No disponible"},
+        DurationCase{std::numeric_limits<double>::infinity(), "No disponible"}),
+    [](const auto& info) {
+        return numberedCase(
+            info,
+            QStringLiteral("%1 s %2").arg(info.param.seconds).arg(QString::fromUtf8(info.param.text)).toStdString());
+    });
 
 TEST(DurationText, MinutesAreTakenAsSixtySecondsEach)
 {

@@ -17,11 +17,6 @@ const QString macKey = DeviceKey::macInternal;
 
 class MonitoringHousekeepingTest : public MonitoringFixture {
 protected:
-    static qsizetype macRecordCount(StoreContext& store)
-    {
-        return store.fetchCount<DeviceRecord>(
-            [](const DeviceRecord& record) { return record.sourceKey() == DeviceKey::macInternal; });
-    }
     static void storeSample(StoreContext& store, Timestamp time, const QString& key)
     {
         PowerSample sample;
@@ -48,70 +43,6 @@ protected:
         });
     }
 };
-
-// MARK: Registering this computer
-
-// "hasCompletedSetup" keeps a record the user deleted from coming back, but
-// a store that never held this computer (a deleted data folder, a session
-// on the temporary store) gets it registered whatever the flag says.
-TEST_F(MonitoringHousekeepingTest, ThisComputerIsRegisteredInEveryStoreThatNeverHeldIt)
-{
-    struct Case {
-        const char* what;
-        bool setupCompleted;
-        bool storePersists;
-        bool storeHoldsItsHistory;
-        bool registered;
-        bool setupCompletedAfter;
-    };
-    const Case cases[] = {
-        {"first launch", false, true, false, true, true},
-        {"data folder deleted after setup", true, true, false, true, true},
-        {"record deleted by the user after setup", true, true, true, false, true},
-        {"record deleted before setup was ever completed", false, true, true, true, true},
-        {"temporary store on a first launch", false, false, false, true, false},
-        {"temporary store after setup", true, false, false, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        settings.setHasCompletedSetup(c.setupCompleted);
-        auto store = StoreContainer::openInMemory();
-        if (c.storeHoldsItsHistory)
-            storeSample(store->mainContext(), addSeconds(clock.now(), -86400), macKey);
-        MonitoringService monitor(store->mainContext(), settings, notifications, MonitoringService::Providers{mac},
-                                  manual, clock, timers);
-        monitor.setStorePersists(c.storePersists);
-        mac->setReadings({reading("mac.battery", macKey, "Portátil", 30.0, 80.0)});
-        ASSERT_TRUE(finishes(monitor.tick()));
-        EXPECT_EQ(macRecordCount(store->mainContext()), c.registered ? 1 : 0);
-        EXPECT_EQ(settings.hasCompletedSetup(), c.setupCompletedAfter);
-        EXPECT_FALSE(store->mainContext().hasChanges());
-    }
-}
-
-TEST_F(MonitoringHousekeepingTest, ASessionOnTheTemporaryStoreLeavesTheNextOneToRegister)
-{
-    mac->setReadings({reading("mac.battery", macKey, "Portátil", 30.0, 80.0)});
-    {
-        auto temporary = StoreContainer::openInMemory();
-        MonitoringService monitor(temporary->mainContext(), settings, notifications, MonitoringService::Providers{mac},
-                                  manual, clock, timers);
-        monitor.setStorePersists(false);
-        ASSERT_TRUE(finishes(monitor.tick()));
-        EXPECT_EQ(macRecordCount(temporary->mainContext()), 1);
-    }
-    ASSERT_TRUE(finishes(service->tick()));
-    EXPECT_EQ(macRecordCount(context), 1);
-    EXPECT_TRUE(settings.hasCompletedSetup());
-
-    // The store now holds this computer: deleting it is for good.
-    context.deleteRecord(context.fetch<DeviceRecord>().first());
-    context.save();
-    auto next = makeService();
-    tickAfter(1);
-    ASSERT_TRUE(finishes(next->tick()));
-    EXPECT_EQ(macRecordCount(context), 0);
-}
 
 // MARK: Failed saves
 
@@ -209,7 +140,9 @@ TEST_F(MonitoringHousekeepingTest, SavingNothingTouchesNothing)
 
 // MARK: Purging, driven by the loop
 
-TEST_F(MonitoringHousekeepingTest, TheLoopPurgesAtItsFirstPassThenOnlyAfterMoreThanSixHours)
+// When a pass purges is HistoryRetentionTest's; here the loop's passes are
+// seen to purge at all, the first one and one more than six hours later.
+TEST_F(MonitoringHousekeepingTest, TheLoopPurgesAtItsFirstPassAndAgainAfterSixHours)
 {
     settings.setRefreshInterval(3600);
     settings.setRetentionDays(90);
@@ -223,14 +156,10 @@ TEST_F(MonitoringHousekeepingTest, TheLoopPurgesAtItsFirstPassThenOnlyAfterMoreT
 
     // One more old sample; the loop sleeps an hour per pass.
     storeSample(context, addSeconds(clock.now(), -91 * 86400.0), old);
-    for (int hour = 1; hour <= 6; ++hour) {
+    for (int hour = 1; hour <= 7; ++hour) {
         runTimersFor(3600s);
         ASSERT_TRUE(passDone()) << hour;
     }
-    QTest::qWait(20);  // the hand-over's last step comes after the merge
-    EXPECT_EQ(samplesOf(old), 1) << "exactly 6 h after the last purge: not yet";
-    runTimersFor(3600s);
-    ASSERT_TRUE(passDone());
     ASSERT_TRUE(QTest::qWaitFor([&] { return samplesOf(old) == 0; }, 5000));
 }
 

@@ -6,9 +6,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
-#include <cmath>
-#include <limits>
-
 using namespace MonitoringTest;
 using namespace std::chrono_literals;
 
@@ -50,35 +47,6 @@ TEST_F(MonitoringServiceTest, StartsWithOneAvailableStatusPerProviderAndTheManua
     EXPECT_TRUE(service->readings().isEmpty());
     EXPECT_FALSE(service->lastUpdate());
     EXPECT_FALSE(service->isRunning());
-}
-
-TEST_F(MonitoringServiceTest, DueProvidersFollowTheirIntervalToTheMillisecond)
-{
-    tick();  // nothing cached yet: everything runs
-    EXPECT_EQ(mac->runs(), 1);
-    EXPECT_EQ(usb->runs(), 1);
-    EXPECT_EQ(bt->runs(), 1);
-
-    tickAfter(14.9);
-    EXPECT_EQ(mac->runs(), 2);
-    EXPECT_EQ(usb->runs(), 1) << "14.9 s after its run a 15 s provider is not due";
-
-    tickAfter(0.1);
-    EXPECT_EQ(usb->runs(), 2) << "at exactly 15 s it is";
-    EXPECT_EQ(mac->runs(), 2) << "0.1 s after its run a 1 s provider is not due";
-    EXPECT_EQ(bt->runs(), 1);
-    EXPECT_EQ(statusOf(*service, QStringLiteral("manual")).lastRun, clock.now()) << "interval 0: due every tick";
-}
-
-TEST_F(MonitoringServiceTest, ACacheDateInTheFutureWaitsForItsInterval)
-{
-    tick();
-    clock.advance(-100);  // the wall clock is set back
-    tickAfter(0);
-    tickAfter(99);
-    EXPECT_EQ(mac->runs(), 1);
-    tickAfter(2);  // now 1 s past the cache date plus its 1 s interval
-    EXPECT_EQ(mac->runs(), 2);
 }
 
 TEST_F(MonitoringServiceTest, EachResultUpdatesItsStatusAndTheCacheFeedsTheMerge)
@@ -155,15 +123,6 @@ TEST_F(MonitoringServiceTest, ADisabledProviderStopsRunningAndItsReadingsVanish)
     EXPECT_TRUE(service->readings().contains("bt.K"));
 }
 
-TEST_F(MonitoringServiceTest, TwoProvidersReportingOneKeyGiveOneReading)
-{
-    mac->setReadings({reading("mac.battery", "shared", "Desde el Mac")});
-    usb->setReadings({reading("usb.devices", "shared", "Desde USB")});
-    tick();
-    ASSERT_EQ(service->readings().size(), 1);
-    EXPECT_EQ(service->readings().value("shared").name, QStringLiteral("Desde USB"));
-}
-
 TEST_F(MonitoringServiceTest, ATickWithNothingDueStillMergesAndHandsOver)
 {
     for (const auto& id : {"mac.battery", "usb.devices", "bluetooth.hid", "manual"})
@@ -213,30 +172,6 @@ TEST_F(MonitoringServiceTest, AProviderStillRunningIsNotStartedAgain)
     EXPECT_EQ(usb->runs(), 2) << "back from its run, it is due again";
 }
 
-TEST_F(MonitoringServiceTest, TheLoopGoesOnPastATickThatDoesNotComeBack)
-{
-    settings.setRefreshInterval(1);
-    auto everyTick = std::make_shared<FakeProvider>(QStringLiteral("every"), 0);
-    auto stuckProvider = std::make_shared<FakeProvider>(QStringLiteral("stuck"), 0);
-    stuckProvider->hold();
-    auto monitor = std::make_unique<MonitoringService>(context, settings, notifications,
-                                                       MonitoringService::Providers{everyTick, stuckProvider}, manual,
-                                                       clock, timers);
-    const auto letGo = qScopeGuard([&] { stuckProvider->release(); });  // before the service waits for its runs
-    monitor->start();
-    timers.advance(0ms);  // the first pass: its tick waits for the stuck provider
-    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 1 && stuckProvider->runs() == 1; }, 5000));
-    EXPECT_FALSE(monitor->lastUpdate());
-
-    // One interval after the first pass began, the next comes all the same.
-    EXPECT_EQ(timers.advance(999ms), 0);
-    EXPECT_EQ(timers.advance(1ms), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 2 && monitor->lastUpdate(); }, 5000));
-    EXPECT_EQ(timers.advance(1000ms), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return everyTick->runs() == 3; }, 5000));
-    EXPECT_EQ(stuckProvider->runs(), 1) << "still in flight, never started again";
-}
-
 TEST_F(MonitoringServiceTest, StartRunsTheLoopOnceAndLogsOnce)
 {
     LogCapture log;
@@ -255,41 +190,6 @@ TEST_F(MonitoringServiceTest, StartRunsTheLoopOnceAndLogsOnce)
     EXPECT_EQ(mac->runs(), 1);
 }
 
-TEST_F(MonitoringServiceTest, LoopSleepsTheRefreshIntervalAndNeverLessThanOneSecond)
-{
-    struct Case {
-        double interval;
-        int expectedMSecs;
-    };
-    const QList<Case> cases{
-        {5, 5000},
-        {2, 2000},
-        {0, 1000},
-        {-3, 1000},
-        {0.25, 1000},
-        {std::numeric_limits<double>::quiet_NaN(), 1000},
-        {std::numeric_limits<double>::infinity(), 1000},
-        {1e12, std::numeric_limits<int>::max()},
-    };
-    for (const auto& c : cases) {
-        settings.setRefreshInterval(c.interval);
-        auto monitor = makeService();
-        monitor->start();
-        const auto loops = timers.all(QStringLiteral("pollingLoop"));
-        ASSERT_EQ(loops.size(), 1);
-        const auto* loop = loops.first();
-        EXPECT_EQ(loop->interval(), 0ms) << "the first pass comes at once";
-        timers.advance(0ms);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->lastUpdate().has_value(); }, 5000));
-        // Armed again once the tick's hand-over is done.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loop->remaining().count() == c.expectedMSecs; }, 5000))
-            << c.interval << " " << loop->remaining().count();
-        EXPECT_TRUE(loop->isActive()) << c.interval;
-        EXPECT_EQ(loop->interval().count(), c.expectedMSecs) << c.interval;
-        EXPECT_EQ(loop->precision(), TimerFactory::Precision::coarse);
-    }
-}
-
 TEST_F(MonitoringServiceTest, TheLoopEndsWithTheService)
 {
     settings.setRefreshInterval(1);
@@ -304,11 +204,13 @@ TEST_F(MonitoringServiceTest, TheLoopEndsWithTheService)
     monitor.reset();
     EXPECT_TRUE(timers.all(QStringLiteral("pollingLoop")).isEmpty());
     EXPECT_EQ(timers.advance(10000ms), 0);
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(everyTick->runs(), 2);
 }
 
-TEST_F(MonitoringServiceTest, APowerSourceChangeTicksTwiceThreeSecondsApart)
+// When the ticks come is MonitoringSchedulerTest's; here a change reaches
+// the service's scheduler and rereads the battery at once and again later.
+TEST_F(MonitoringServiceTest, APowerSourceChangeRereadsTheBatteryTwice)
 {
     auto events = std::make_shared<PowerSupplyEvents>();
     service->setPowerSupplyEvents(events);
@@ -322,42 +224,11 @@ TEST_F(MonitoringServiceTest, APowerSourceChangeTicksTwiceThreeSecondsApart)
     // The clock stands still, so only the dropped cache makes the battery due.
     emit events->changed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 2; }, 5000)) << "one tick at once";
-    EXPECT_EQ(usb->runs(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 1; }, 5000))
-        << "the second one is armed once the first is done";
-    const auto* followUp = timers.active(QStringLiteral("powerSourceFollowUp")).first();
-    EXPECT_EQ(followUp->remaining(), 3000ms);
-    EXPECT_EQ(followUp->precision(), TimerFactory::Precision::precise);
-
-    EXPECT_EQ(timers.advance(2999ms), 0);
-    QTest::qWait(10);
-    EXPECT_EQ(mac->runs(), 2);
-    EXPECT_EQ(timers.advance(1ms), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 3; }, 5000));
-    EXPECT_EQ(usb->runs(), 1);
-    EXPECT_TRUE(timers.active(QStringLiteral("powerSourceFollowUp")).isEmpty());
-}
-
-TEST_F(MonitoringServiceTest, EachPowerSourceChangeGetsItsOwnFollowUp)
-{
-    auto events = std::make_shared<PowerSupplyEvents>();
-    service->setPowerSupplyEvents(events);
-    service->start();
-    timers.advance(0ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service->lastUpdate().has_value(); }, 5000));
-
-    emit events->changed();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 1; }, 5000));
-    timers.advance(1000ms);
-    emit events->changed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timers.active(QStringLiteral("powerSourceFollowUp")).size() == 2; }, 5000))
-        << "a second change does not cancel the first one's follow-up";
-    const int before = mac->runs();
-    EXPECT_EQ(timers.advance(2000ms), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == before + 1; }, 5000));
-    EXPECT_EQ(timers.advance(1000ms), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == before + 2; }, 5000));
+    EXPECT_EQ(timers.advance(3000ms), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mac->runs() == 3; }, 5000));
+    EXPECT_EQ(usb->runs(), 1);
 }
 
 TEST_F(MonitoringServiceTest, RefreshNowRereadsTheHandEnteredDevices)

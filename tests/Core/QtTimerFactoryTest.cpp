@@ -8,6 +8,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Runs the event loop until a 0 ms timer started now has fired: whatever
+// fell due before it, a run that should not happen included, has had its
+// turn by then. A wait for nothing to happen without a sleep.
+void settle(QtTimerFactory& factory, TimerFactory::Precision precision)
+{
+    bool fired = false;
+    auto sentinel = factory.makeTimer(QStringLiteral("sentinel"), precision, [&] { fired = true; });
+    sentinel->start(0ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+}
+
 TEST(QtTimerFactory, FiresOncePerStartFromTheEventLoop)
 {
     QtTimerFactory factory;
@@ -19,7 +30,7 @@ TEST(QtTimerFactory, FiresOncePerStartFromTheEventLoop)
     EXPECT_EQ(fired, 0) << "never from inside start()";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 2000));
     EXPECT_FALSE(timer->isActive()) << "single shot";
-    QTest::qWait(20);
+    settle(factory, TimerFactory::Precision::precise);
     EXPECT_EQ(fired, 1);
 
     timer->start(5ms);
@@ -37,7 +48,7 @@ TEST(QtTimerFactory, StoppingOrDestroyingCancelsThePendingRun)
     destroyed->start(0ms);
     stopped->stop();
     destroyed.reset();
-    QTest::qWait(30);
+    settle(factory, TimerFactory::Precision::coarse);
     EXPECT_EQ(fired, 0);
 }
 

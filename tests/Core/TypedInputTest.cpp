@@ -1,4 +1,5 @@
 #include "Core/TypedInput.h"
+#include "Support/CaseName.h"
 
 #include "Support/LocaleScope.h"
 
@@ -48,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedNumberTable,
                                            NumberCase{u"1.000,5", std::nullopt}, NumberCase{u"1,000.5", std::nullopt},
                                            NumberCase{u"+-3", std::nullopt}, NumberCase{u"+", std::nullopt},
                                            NumberCase{u"1 2", std::nullopt}, NumberCase{u"\n12", std::nullopt},
-                                           NumberCase{u"١٢", std::nullopt}, NumberCase{u"0x10", std::nullopt}));
+                                           NumberCase{u"١٢", std::nullopt}, NumberCase{u"0x10", std::nullopt}),
+                         [](const auto& info) {
+                             return numberedCase(info, QString::fromUtf16(info.param.text).toStdString());
+                         });
 
 TEST(TypedInput, NotANumberIsReadSoRangeChecksCanRefuseIt)
 {

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -306,51 +305,75 @@ protected:
     std::unique_ptr<StoreContainer> m_container;
 };
 
+// The long read's first look at whether it is still wanted waits until a
+// newer request is in, so it must stop at that very look: a read that ran on
+// would look thousands of times more.
 TEST_F(BackgroundSampleLoaderLargeStoreTest, ALongReadIsAbandonedForANewerRequest)
 {
     BackgroundSampleLoader loader(m_container->mainContext());
     Answers answers(loader);
-    std::promise<void> started;
-    std::promise<void> release;
-    auto released = release.get_future().share();
+    std::promise<void> underWay;
+    std::promise<void> superseded;
+    auto replaced = superseded.get_future().share();
+    std::atomic<int> longReadLooks = 0;
     std::atomic<int> longComputations = 0;
-    // A first, held request keeps the worker busy until the long read is
-    // queued behind it, so that the long read starts at once on release.
-    loader.load({range(0, 1), std::nullopt}, [&started, released](QList<PowerSample>&&) -> std::any {
-        started.set_value();
-        released.wait();
-        return {};
+    loader.setProgressProbe([&, replaced](quint64 request) {
+        if (request != 1)
+            return;
+        if (longReadLooks++ == 0) {
+            underWay.set_value();
+            replaced.wait();
+        }
     });
-    started.get_future().wait();
     loader.load({range(0, std::numeric_limits<qint64>::max()), std::nullopt},
                 [&longComputations](QList<PowerSample>&&) -> std::any {
                     ++longComputations;
                     return {};
                 });
-    release.set_value();
-    // Time for the worker to get into the long read; should it be slower,
-    // the long read is merely replaced before it starts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    underWay.get_future().wait();
     const quint64 newest = loader.load({range(0, 1'000'000 + 30'000), QStringLiteral("meter.1")}, recordTimes());
+    superseded.set_value();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() > 0; }, 30'000));
     EXPECT_EQ(answers.loaded, QList<quint64>{newest});
     EXPECT_TRUE(answers.failed.isEmpty());  // stopping the older read is no failure
     EXPECT_EQ(answers.last.times, (QList<qint64>{1'000'000, 1'030'000}));
     EXPECT_EQ(longComputations, 0);
+    EXPECT_EQ(longReadLooks, 1);
 }
 
-TEST_F(BackgroundSampleLoaderLargeStoreTest, DestroyingItDuringALoadReturns)
+// A read cut short by the loader's end looks far fewer times than the same
+// read left to finish.
+TEST_F(BackgroundSampleLoaderLargeStoreTest, DestroyingItDuringALoadStopsTheReadEarly)
 {
+    const Request everything{range(0, std::numeric_limits<qint64>::max()), std::nullopt};
+    std::atomic<int> fullLooks = 0;
+    {
+        BackgroundSampleLoader loader(m_container->mainContext());
+        Answers answers(loader);
+        loader.setProgressProbe([&](quint64) { ++fullLooks; });
+        loader.load(everything, recordTimes());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 1; }, 60'000));
+        ASSERT_EQ(answers.loaded.size(), 1);
+    }
+
     bool answered = false;
+    std::atomic<int> cutLooks = 0;
+    std::promise<void> underWay;
     {
         BackgroundSampleLoader loader(m_container->mainContext());
         QObject::connect(&loader, &BackgroundSampleLoader::loaded, [&] { answered = true; });
         QObject::connect(&loader, &BackgroundSampleLoader::failed, [&] { answered = true; });
-        loader.load({range(0, std::numeric_limits<qint64>::max()), std::nullopt}, recordTimes());
+        loader.setProgressProbe([&](quint64) {
+            if (cutLooks++ == 0)
+                underWay.set_value();
+        });
+        loader.load(everything, recordTimes());
+        underWay.get_future().wait();
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered);  // nothing is delivered for a loader that is gone
+    EXPECT_LT(cutLooks, fullLooks / 2) << "a full read looks " << fullLooks << " times";
 }
 
 TEST_F(BackgroundSampleLoaderLargeStoreTest, ReadsEveryRowOfALongRange)

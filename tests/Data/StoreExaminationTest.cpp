@@ -59,7 +59,9 @@ TEST_F(StoreExamination, ExaminingAStoreChangesNothing)
 }
 
 // Permissions mean nothing to root, so the open runs in a helper process as
-// an unprivileged user; the files are handed to that user first.
+// an unprivileged user; the files are handed to that user first. The helper
+// runs from a copy beside the store, since that user may not be allowed into
+// the build folder (a build under /root or a private home).
 class UnwritableStore : public StoreExamination {
 protected:
     void SetUp() override
@@ -72,7 +74,11 @@ protected:
         const QString folder = QFileInfo(storePath()).absolutePath();
         hand(folder);
         hand(storePath());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OHM_STORE_WRITER), writerPath()));
+        setMode(writerPath(), 0755);
     }
+
+    QString writerPath() const { return m_dir.filePath(QStringLiteral("ohm_store_writer")); }
 
     void hand(const QString& path) const
     {
@@ -95,7 +101,7 @@ protected:
             if (uid && (::setgid(*uid) != 0 || ::setuid(*uid) != 0))
                 ::_exit(3);
         });
-        helper.start(QStringLiteral(OHM_STORE_WRITER), {QStringLiteral("--open"), storePath()});
+        helper.start(writerPath(), {QStringLiteral("--open"), storePath()});
         if (!helper.waitForFinished(30'000))
             return QStringLiteral("did not finish");
         return QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed()

@@ -1,5 +1,6 @@
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/OC.h"
+#include "Support/SchemeScope.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ bool shows(const QImage& image, const QColor& color)
 
 // A point on the button's face left of its centred text.
 QColor face(const QImage& image) { return image.pixelColor(4, image.height() / 2); }
-
-class SchemeScope {
-public:
-    explicit SchemeScope(ColorScheme scheme) { ActiveScheme::instance().set(scheme); }
-    ~SchemeScope() { ActiveScheme::instance().set(ColorScheme::light); }
-};
 
 struct RoleCase {
     const char* name;

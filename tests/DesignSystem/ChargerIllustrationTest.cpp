@@ -1,5 +1,6 @@
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/OC.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,16 @@ INSTANTIATE_TEST_SUITE_P(Table, IllustrationScale,
                          ::testing::Values(ScaleCase{600, 1, 420.0, 0.7}, ScaleCase{300, 1, 420.0, 1},
                                            ScaleCase{300, 1.15, 380.0, 1.15}, ScaleCase{0, 1.15, 380.0, 1.15},
                                            ScaleCase{-5, 1, 420.0, 1}, ScaleCase{600, 1.15, std::nullopt, 1.15},
-                                           ScaleCase{760, 1.15, 380.0, 0.5}));
+                                           ScaleCase{760, 1.15, 380.0, 0.5}),
+                         [](const auto& info) {
+                             const ScaleCase& c = info.param;
+                             return caseIdentifier(
+                                 QStringLiteral("%1 px at %2 within %3")
+                                     .arg(c.natural)
+                                     .arg(c.scale)
+                                     .arg(c.maxWidth ? QString::number(*c.maxWidth) : QStringLiteral("any width"))
+                                     .toStdString());
+                         });
 
 TEST(ChargerIllustration, PicksTheBodyByStyleAndId)
 {
@@ -85,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                true,
                                "Puerto A1 USB-A, con dispositivo asignado"},
-                      NameCase{{QStringLiteral("C1"), PortType::usbC, 65}, false, false, "Puerto C1 USB-C"}));
+                      NameCase{{QStringLiteral("C1"), PortType::usbC, 65}, false, false, "Puerto C1 USB-C"}),
+    [](const auto& info) { return caseIdentifier(info.param.expected); });
 
 TEST(ChargerIllustration, TotalsAreWholeWatts)
 {

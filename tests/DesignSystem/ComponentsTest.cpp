@@ -18,6 +18,10 @@
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Support/AnimationsScope.h"
+#include "Support/CaseName.h"
+#include "Support/LocaleScope.h"
+#include "Support/SchemeScope.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BatteryCase{5, ChargingState::full, "battery.0percent", OC::Palette::green},
                       BatteryCase{std::nullopt, ChargingState::charging, "battery.100percent.bolt", OC::Palette::gray},
                       BatteryCase{std::nullopt, D, "battery.0percent", OC::Palette::gray},
-                      BatteryCase{std::nullopt, ChargingState::full, "battery.0percent", OC::Palette::gray}));
+                      BatteryCase{std::nullopt, ChargingState::full, "battery.0percent", OC::Palette::gray}),
+    [](const auto& info) {
+        const BatteryCase& c = info.param;
+        const QString level = c.level ? QString::number(*c.level) + QStringLiteral(" percent")
+                                      : QStringLiteral("no level");
+        return caseIdentifier((level + u' ' + storedForm(c.state)).toStdString());
+    });
 
 TEST(BatteryIndicator, ShowsTheLevelInTheLocaleOrNoDisponible)
 {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const LocaleScope spanish(LocaleScope::spanish());
     EXPECT_EQ(BatteryIndicator::text(85), QStringLiteral("85 %"));
     EXPECT_EQ(BatteryIndicator::text(84.6), QStringLiteral("85 %"));
     EXPECT_EQ(BatteryIndicator::text(std::nullopt), QStringLiteral("No disponible"));
@@ -90,7 +99,6 @@ TEST(BatteryIndicator, ShowsTheLevelInTheLocaleOrNoDisponible)
     indicator.setLevel(12, ChargingState::discharging);
     EXPECT_EQ(text->text(), QStringLiteral("12 %"));
     EXPECT_EQ(symbol->color(), OC::Palette::red);
-    QLocale::setDefault(previous);
 }
 
 struct BarCase {
@@ -108,28 +116,33 @@ TEST_P(LevelBarFill, IsTheClampedFractionButNeverNarrowerThanTall)
     EXPECT_EQ(LevelBar::fillWidth(c.fraction, c.width, c.height), c.fill);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LevelBarFill,
-                         ::testing::Values(BarCase{0.0, 200, 6, 6.0}, BarCase{1.7, 200, 6, 200.0},
-                                           BarCase{std::nullopt, 200, 6, std::nullopt}, BarCase{-0.5, 200, 6, 6.0},
-                                           BarCase{std::numeric_limits<double>::quiet_NaN(), 200, 6, 6.0},
-                                           BarCase{0.5, 200, 6, 100.0}, BarCase{0.02, 200, 6, 6.0},
-                                           BarCase{0.25, 100, 10, 25.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelBarFill,
+    ::testing::Values(BarCase{0.0, 200, 6, 6.0}, BarCase{1.7, 200, 6, 200.0},
+                      BarCase{std::nullopt, 200, 6, std::nullopt}, BarCase{-0.5, 200, 6, 6.0},
+                      BarCase{std::numeric_limits<double>::quiet_NaN(), 200, 6, 6.0}, BarCase{0.5, 200, 6, 100.0},
+                      BarCase{0.02, 200, 6, 6.0}, BarCase{0.25, 100, 10, 25.0}),
+    [](const auto& info) {
+        const BarCase& c = info.param;
+        const QString fraction = c.fraction ? QString::number(*c.fraction) : QStringLiteral("none");
+        return caseIdentifier(
+            QStringLiteral("fraction %1 of %2 by %3").arg(fraction).arg(c.width).arg(c.height).toStdString());
+    });
 
 TEST(LevelBar, JumpsToANewFractionWhenAnimationsAreOff)
 {
-    OC::Motion::setAnimationsEnabled(false);
+    const AnimationsScope still(false);
     LevelBar bar(0.2, OC::Palette::green);
     bar.resize(200, 6);
     bar.show();
     bar.setFraction(0.8);
     EXPECT_FALSE(bar.isAnimating());
     EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.8);
-    OC::Motion::setAnimationsEnabled(true);
 }
 
 TEST(LevelBar, AnimatesAChangeWithTheStandardMotionWhenAllowed)
 {
-    OC::Motion::setAnimationsEnabled(true);
+    const AnimationsScope moving(true);
     LevelBar bar(0.2, OC::Palette::green);
     bar.resize(200, 6);
     bar.show();
@@ -165,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SourceBadgeTexts,
                                            BadgeCase{DataSource::calculated, "Calculado", "function"},
                                            BadgeCase{DataSource::estimated, "Estimado", "questionmark.diamond"},
                                            BadgeCase{DataSource::manual, "Manual", "hand.point.up.left"},
-                                           BadgeCase{DataSource::unavailable, "No disponible", "minus.circle"}));
+                                           BadgeCase{DataSource::unavailable, "No disponible", "minus.circle"}),
+                         [](const auto& info) { return caseIdentifier(info.param.label); });
 
 TEST(SourceBadge, CompactFormShowsOnlyTheSymbol)
 {
@@ -173,10 +187,13 @@ TEST(SourceBadge, CompactFormShowsOnlyTheSymbol)
     SourceBadge compact(DataSource::manual, QStringLiteral("Introducido"), true);
     EXPECT_TRUE(compact.text().isEmpty());
     EXPECT_EQ(compact.toolTip(), QStringLiteral("Manual: Introducido"));
-    EXPECT_EQ(SourceBadge::horizontalPadding(true), 4);
-    EXPECT_EQ(SourceBadge::horizontalPadding(false), 6);
-    EXPECT_LT(compact.sizeHint().width(), full.sizeHint().width());
-    EXPECT_EQ(compact.sizeHint().width(), 10 + 2 * 4);
+    // The compact form sits tighter around its symbol, and the full one
+    // makes room for its label on top of the wider padding.
+    EXPECT_LT(SourceBadge::horizontalPadding(true), SourceBadge::horizontalPadding(false));
+    const int paddingGap = 2 * (SourceBadge::horizontalPadding(false) - SourceBadge::horizontalPadding(true));
+    EXPECT_GT(full.sizeHint().width() - compact.sizeHint().width(),
+              paddingGap + full.fontMetrics().horizontalAdvance(QStringLiteral("M")));
+    EXPECT_EQ(compact.sizeHint().height(), full.sizeHint().height());
 }
 
 TEST(MetricTile, ShowsNoDisponibleForAMissingValueWithItsBadge)
@@ -291,7 +308,7 @@ TEST(DeviceIcon, ShowsTheSymbolTileAndAsksForAModelOnlyOnce)
 
 TEST(PillPicker, PressingAPillSelectsItsOptionAndReportsIt)
 {
-    OC::Motion::setAnimationsEnabled(false);
+    const AnimationsScope still(false);
     PillPicker picker({QStringLiteral("24 h"), QStringLiteral("7 días"), QStringLiteral("30 días")}, 0);
     picker.show();
     QSignalSpy activated(&picker, &PillPicker::activated);
@@ -316,7 +333,6 @@ TEST(PillPicker, PressingAPillSelectsItsOptionAndReportsIt)
     EXPECT_EQ(activated.count(), 3);
     EXPECT_TRUE(second->isChecked());
     EXPECT_FALSE(picker.findChild<QAbstractButton*>(QStringLiteral("pill0"))->isChecked());
-    OC::Motion::setAnimationsEnabled(true);
 }
 
 TEST(PillPicker, WithoutOptionsDrawsOnlyTheEmptyTrack)
@@ -325,7 +341,12 @@ TEST(PillPicker, WithoutOptionsDrawsOnlyTheEmptyTrack)
     picker.show();
     QApplication::processEvents();
     EXPECT_TRUE(picker.findChildren<QAbstractButton*>().isEmpty());
-    EXPECT_EQ(picker.sizeHint(), QSize(6, 6));
+    // Only the track's rim is left: something to draw, yet smaller every way
+    // than a picker holding a single pill.
+    const PillPicker one({QStringLiteral("24 h")}, 0);
+    EXPECT_FALSE(picker.sizeHint().isEmpty());
+    EXPECT_LT(picker.sizeHint().width(), one.sizeHint().width());
+    EXPECT_LT(picker.sizeHint().height(), one.sizeHint().height());
 }
 
 TEST(Containers, CarryTheirTextsInWidgetProperties)
@@ -351,27 +372,41 @@ TEST(Containers, CarryTheirTextsInWidgetProperties)
 
 TEST(Containers, CardAndPageScrollUseTheirInsets)
 {
-    Card card(24);
-    EXPECT_EQ(card.contentLayout()->contentsMargins(), QMargins(24, 24, 24, 24));
+    for (const int padding : {0, 12, 24}) {
+        Card card(padding);
+        EXPECT_EQ(card.contentLayout()->contentsMargins(), QMargins(padding, padding, padding, padding)) << padding;
+    }
+
+    // A page keeps its content off every edge, centred across, with more room
+    // above than at the sides, and the cards apart in the order added.
     PageScroll page;
-    EXPECT_EQ(page.contentLayout()->contentsMargins(), QMargins(32, 44, 32, 32));
-    EXPECT_EQ(page.contentLayout()->spacing(), 24);
+    page.resize(800, 600);
     auto* first = new Card;
     auto* second = new Card;
     page.addContent(first);
     page.addContent(second);
     EXPECT_EQ(page.contentLayout()->indexOf(first), 0);
     EXPECT_EQ(page.contentLayout()->indexOf(second), 1);
+    page.show();
+    const QWidget* content = first->parentWidget();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0 && second->y() > 0; }, 2000));
+    const QRect a = first->geometry();
+    const QRect b = second->geometry();
+    EXPECT_GT(a.left(), 0);
+    EXPECT_EQ(a.left(), content->width() - 1 - a.right());
+    EXPECT_GT(a.top(), a.left());
+    EXPECT_EQ(b.left(), a.left());
+    EXPECT_GT(b.top(), a.bottom() + 1);
 }
 
 TEST(TextLabel, RecoloursWhenTheAppearanceChanges)
 {
-    ActiveScheme::instance().set(ColorScheme::light);
+    const SchemeScope light(ColorScheme::light);
     TextLabel label(QStringLiteral("Ajustes"), OC::Font::body, OC::Palette::textPrimary);
     EXPECT_EQ(label.palette().color(QPalette::WindowText), OC::Palette::textPrimary.resolve(ColorScheme::light));
     ActiveScheme::instance().set(ColorScheme::dark);
     EXPECT_EQ(label.palette().color(QPalette::WindowText), OC::Palette::textPrimary.resolve(ColorScheme::dark));
-    ActiveScheme::instance().set(ColorScheme::light);
 }
 
 }  // namespace

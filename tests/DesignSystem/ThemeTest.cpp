@@ -1,6 +1,7 @@
 #include "DesignSystem/Theme.h"
 #include "DesignSystem/DesktopScheme.h"
 #include "DesignSystem/OC.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@ struct DecisionCase {
 };
 
 class ThemeDecision : public ::testing::TestWithParam<DecisionCase> {};
+
+std::string decisionName(const ::testing::TestParamInfo<DecisionCase>& info)
+{
+    const DecisionCase& c = info.param;
+    const char* mode = c.mode == AppearanceMode::light ? "light" : c.mode == AppearanceMode::dark ? "dark" : "system";
+    const std::string portal = c.portal ? "portal " + std::to_string(*c.portal) : std::string("no portal");
+    return caseIdentifier(std::string("setting ") + mode + " " + portal
+                          + (c.paletteDark ? " dark palette" : " light palette"));
+}
 
 TEST_P(ThemeDecision, FollowsSettingThenPortalThenPalette)
 {
@@ -40,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ThemeDecision,
                              DecisionCase{AppearanceMode::system, 0u, false, ColorScheme::light},
                              DecisionCase{AppearanceMode::system, std::nullopt, true, ColorScheme::dark},
                              DecisionCase{AppearanceMode::system, std::nullopt, false, ColorScheme::light},
-                             DecisionCase{AppearanceMode::system, 7u, true, ColorScheme::dark}));
+                             DecisionCase{AppearanceMode::system, 7u, true, ColorScheme::dark}),
+                         decisionName);
 
 TEST(Theme, TellsADarkPaletteByItsLighterText)
 {

@@ -1,5 +1,6 @@
 #include "Features/Alerts/AlertsScreenText.h"
 #include "Features/Common/AlertPresentation.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{AlertKind::highTemperature, "thermometer.high", Tone::red,
                                "Solo con una fuente de temperatura compatible. Este Mac puede no exponerla."},
                       KindCase{AlertKind::staleDevice, "clock.badge.exclamationmark", Tone::orange,
-                               "Dispositivos manuales o detectados que dejan de actualizarse."}));
+                               "Dispositivos manuales o detectados que dejan de actualizarse."}),
+    [](const auto& info) { return caseIdentifier(storedForm(info.param.kind).toStdString()); });
 
 TEST(AlertThresholdTest, OnlyFourKindsHaveOne)
 {
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{AlertKind::staleDevice, 168, true, 168},
                       // A value stored outside the range comes back inside it.
                       StepCase{AlertKind::lowBattery, 80, false, 50}, StepCase{AlertKind::staleDevice, 0, true, 1},
-                      StepCase{AlertKind::highPower, std::numeric_limits<double>::quiet_NaN(), true, 200}));
+                      StepCase{AlertKind::highPower, std::numeric_limits<double>::quiet_NaN(), true, 200}),
+    PrintedName());
 
 struct LabelCase {
     AlertKind kind;
@@ -111,13 +114,17 @@ TEST_P(ThresholdLabels, WholeValueBetweenPrefixAndUnit)
     EXPECT_EQ(threshold(c.kind)->label(c.value), QString::fromUtf8(c.label));
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, ThresholdLabels,
-                         ::testing::Values(LabelCase{AlertKind::lowBattery, 20, "< 20 %"},
-                                           LabelCase{AlertKind::highPower, 90, "> 90 W"},
-                                           LabelCase{AlertKind::highPower, 1234.9, "> 1234 W"},
-                                           LabelCase{AlertKind::highTemperature, 40.7, "> 40 °C"},
-                                           LabelCase{AlertKind::staleDevice, 24, "> 24 h"},
-                                           LabelCase{AlertKind::staleDevice, -0.5, "> 0 h"}));
+INSTANTIATE_TEST_SUITE_P(
+    Labels, ThresholdLabels,
+    ::testing::Values(LabelCase{AlertKind::lowBattery, 20, "< 20 %"}, LabelCase{AlertKind::highPower, 90, "> 90 W"},
+                      LabelCase{AlertKind::highPower, 1234.9, "> 1234 W"},
+                      LabelCase{AlertKind::highTemperature, 40.7, "> 40 °C"},
+                      LabelCase{AlertKind::staleDevice, 24, "> 24 h"},
+                      LabelCase{AlertKind::staleDevice, -0.5, "> 0 h"}),
+    [](const auto& info) {
+        return caseIdentifier(
+            QStringLiteral("%1 %2").arg(storedForm(info.param.kind)).arg(info.param.value).toStdString());
+    });
 
 TEST(AlertThresholdTest, EdgesCannotStepOutward)
 {
@@ -161,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, AlertTimeText,
     ::testing::Values(TimeCase{QLocale::Spanish, QLocale::Spain, "UTC", "16 de dic de 2026, 17:05"},
                       TimeCase{QLocale::Spanish, QLocale::Spain, "Europe/Madrid", "16 de dic de 2026, 18:05"},
-                      TimeCase{QLocale::English, QLocale::UnitedStates, "UTC", "Dec 16, 2026, 5:05 PM"}));
+                      TimeCase{QLocale::English, QLocale::UnitedStates, "UTC", "Dec 16, 2026, 5:05 PM"}),
+    PrintedName());
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Features/Chargers/PortEstimate.h"
+#include "Support/CaseName.h"
 
 #include "Support/LocaleScope.h"
 
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EstimateCase{"100,01", 100, O::revert()}, EstimateCase{"-1", 100, O::revert()},
                       EstimateCase{"abc", 100, O::revert()}, EstimateCase{"12 W", 100, O::revert()},
                       EstimateCase{"nan", 100, O::revert()}, EstimateCase{"inf", 100, O::revert()},
-                      EstimateCase{"1,2,3", 100, O::revert()}));
+                      EstimateCase{"1,2,3", 100, O::revert()}),
+    [](const auto& info) { return numberedCase(info, info.param.text); });
 
 TEST(PortEstimate, FieldShowsTheStoredPrecision)
 {

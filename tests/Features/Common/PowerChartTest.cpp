@@ -1,5 +1,6 @@
 #include "Features/Common/PowerChartScale.h"
 #include "Features/Common/PowerChartSeries.h"
+#include "Support/CaseName.h"
 
 #include "Features/Support/ScreenRulesSupport.h"
 
@@ -45,7 +46,18 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PowerChartBound,
                                            BoundCase{{}, 60.0, 60.0},            // no points: the larger of 10 and yMax
                                            BoundCase{{{}}, std::nullopt, 10.0},  // a line without points
                                            BoundCase{{{3}, {40}}, std::nullopt, 46.0},  // the highest of every line
-                                           BoundCase{{{20}}, std::numeric_limits<double>::quiet_NaN(), 23.0}));
+                                           BoundCase{{{20}}, std::numeric_limits<double>::quiet_NaN(), 23.0}),
+                         [](const auto& info) {
+                             const BoundCase& c = info.param;
+                             std::string text;
+                             for (const auto& line : c.lines) {
+                                 text += " line";
+                                 for (const double v : line)
+                                     text += ' ' + QString::number(v).toStdString();
+                             }
+                             text += c.yMax ? " charger " + QString::number(*c.yMax).toStdString() : " no charger";
+                             return caseIdentifier(text);
+                         });
 
 TEST(PowerChartSeries, OneLinePerDeviceNameFromRealPowerOnly)
 {

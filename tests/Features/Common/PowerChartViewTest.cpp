@@ -1,4 +1,5 @@
 #include "Features/Common/PowerChart.h"
+#include "Support/CaseName.h"
 
 #include "Features/Support/ScreenRulesSupport.h"
 
@@ -174,4 +175,7 @@ TEST_P(PowerChartTicks, RoundStepsNearestFiveIntervals)
 
 INSTANTIATE_TEST_SUITE_P(Steps, PowerChartTicks,
                          ::testing::Values(IntervalCase{10, 2}, IntervalCase{23, 5}, IntervalCase{60, 10},
-                                           IntervalCase{115, 20}, IntervalCase{200, 50}, IntervalCase{0, 1}));
+                                           IntervalCase{115, 20}, IntervalCase{200, 50}, IntervalCase{0, 1}),
+                         [](const auto& info) {
+                             return caseIdentifier("up to " + std::to_string(int(info.param.upper)) + " W");
+                         });

@@ -1,4 +1,5 @@
 #include "Features/Devices/DeviceEditorForm.h"
+#include "Support/CaseName.h"
 
 #include "Data/DeviceRecord.h"
 #include "Support/LocaleScope.h"
@@ -64,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"abc", "0", "", "Capacidad: introduce un número positivo."},
                       FieldCase{"  ", "", "", "Capacidad: introduce un número positivo."},
                       FieldCase{"", "", "0,0", "Potencia máxima: introduce un número positivo."},
-                      FieldCase{"5000", "20", "1.000,5", "Potencia máxima: introduce un número positivo."}));
+                      FieldCase{"5000", "20", "1.000,5", "Potencia máxima: introduce un número positivo."}),
+    [](const auto& info) {
+        const FieldCase& c = info.param;
+        return numberedCase(info, std::string(c.message ? "refused " : "accepted ") + "mAh " + c.capacity + " Wh "
+                                      + c.energy + " W " + c.output);
+    });
 
 TEST(DeviceEditorForm, ABadNameHidesNumberMessages)
 {

@@ -1,4 +1,5 @@
 #include "Features/Settings/SettingsText.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"never ran", false, std::nullopt, std::nullopt, 0, std::nullopt,
                                  QStringLiteral("Activa · 0 dispositivo(s) · Nunca"), Tone::green},
                       StatusCase{"ran just now", false, std::nullopt, std::nullopt, 12345, addSeconds(now, -9),
-                                 QStringLiteral("Activa · 12345 dispositivo(s) · Ahora"), Tone::green}));
+                                 QStringLiteral("Activa · 12345 dispositivo(s) · Ahora"), Tone::green}),
+    [](const auto& info) { return caseIdentifier(info.param.what); });
 
 TEST(SettingsText, OnlyTheManualProviderHasNoSwitch)
 {

@@ -40,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ComparisonCase{std::nullopt, 10, "Sin periodo comparable"},
                       ComparisonCase{10, std::nullopt, "Sin periodo comparable"},
                       ComparisonCase{10, 0, "Sin periodo comparable"}, ComparisonCase{10, -5, "Sin periodo comparable"},
-                      ComparisonCase{1e308, 1e-308, "Sin periodo comparable"}));
+                      ComparisonCase{1e308, 1e-308, "Sin periodo comparable"}),
+    [](const auto& info) {
+        const auto figure = [](std::optional<double> value) {
+            return value ? QString::number(*value) : QStringLiteral("none");
+        };
+        return caseIdentifier(
+            QStringLiteral("%1 against %2").arg(figure(info.param.current), figure(info.param.previous)).toStdString());
+    });
 
 EnergyResult energy(double wattHours, double covered, double span)
 {
