@@ -21,4 +21,9 @@ struct ActiveCharger {
     // no charger: the choice never falls back to another one.
     static std::optional<ActiveCharger> choose(const QList<std::shared_ptr<ChargerRecord>>& chargers,
                                                const std::optional<QString>& selectedID);
+    // The charger the rule picks whether or not its profile resolves: the
+    // screens that list chargers keep it chosen and show it as no charger.
+    // Null only without chargers.
+    static std::shared_ptr<ChargerRecord> chosenRecord(const QList<std::shared_ptr<ChargerRecord>>& chargers,
+                                                       const std::optional<QString>& selectedID);
 };

@@ -22,6 +22,7 @@ struct ActiveCase {
     int selected;  // index of the charger the setting names (unused when absent, stale or garbage)
     Spelling spelling;
     int expected;  // index of the active charger, -1 for none
+    int chosen;    // index of the record the rule picks, profile or not; -1 for none
 };
 
 QString anker() { return ChargerProfile::ankerPrimeA2683().id; }
@@ -53,6 +54,8 @@ TEST_P(ActiveChargerTest, ChoosesAsTheSidebarAndPanelShowIt)
     case Spelling::garbage: selected = QStringLiteral("not-an-id"); break;
     }
 
+    const int chosen = int(chargers.indexOf(ActiveCharger::chosenRecord(chargers, selected)));
+    EXPECT_EQ(chosen, c.chosen);
     const auto active = ActiveCharger::choose(chargers, selected);
     if (c.expected < 0) {
         EXPECT_FALSE(active.has_value());
@@ -66,26 +69,28 @@ TEST_P(ActiveChargerTest, ChoosesAsTheSidebarAndPanelShowIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActiveChargerTest,
     ::testing::Values(
-        ActiveCase{"NoChargers", {}, 0, Spelling::absent, -1},
-        ActiveCase{"NoSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::absent, 0},
-        ActiveCase{"StaleSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::stale, 0},
-        ActiveCase{"GarbageSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::garbage, 0},
-        ActiveCase{"SelectedWins", {{anker()}, {apple()}, {anker()}}, 2, Spelling::upper, 2},
-        ActiveCase{"LowerCaseSettingNamesTheSameCharger", {{anker()}, {apple()}}, 1, Spelling::lower, 1},
-        ActiveCase{"BracedSettingNamesTheSameCharger", {{anker()}, {apple()}}, 1, Spelling::braced, 1},
+        ActiveCase{"NoChargers", {}, 0, Spelling::absent, -1, -1},
+        ActiveCase{"NoSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::absent, 0, 0},
+        ActiveCase{"StaleSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::stale, 0, 0},
+        ActiveCase{"GarbageSettingGivesTheOldest", {{anker()}, {apple()}}, 0, Spelling::garbage, 0, 0},
+        ActiveCase{"SelectedWins", {{anker()}, {apple()}, {anker()}}, 2, Spelling::upper, 2, 2},
+        ActiveCase{"LowerCaseSettingNamesTheSameCharger", {{anker()}, {apple()}}, 1, Spelling::lower, 1, 1},
+        ActiveCase{"BracedSettingNamesTheSameCharger", {{anker()}, {apple()}}, 1, Spelling::braced, 1, 1},
         ActiveCase{
-            "UnknownCatalogIdOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("nope")}}, 1, Spelling::upper, -1},
+            "UnknownCatalogIdOfTheSelectedGivesNone", {{anker()}, {QStringLiteral("nope")}}, 1, Spelling::upper, -1, 1},
         ActiveCase{"UnreadableGenericOfTheSelectedGivesNone",
                    {{anker()}, {QStringLiteral("generic"), "{"}},
                    1,
                    Spelling::upper,
-                   -1},
+                   -1,
+                   1},
         ActiveCase{"UnresolvableOldestWithoutSettingGivesNone",
                    {{QStringLiteral("nope")}, {anker()}},
                    0,
                    Spelling::absent,
-                   -1},
-        ActiveCase{"GenericCharger", {{QStringLiteral("generic"), validGeneric}}, 0, Spelling::absent, 0}),
+                   -1,
+                   0},
+        ActiveCase{"GenericCharger", {{QStringLiteral("generic"), validGeneric}}, 0, Spelling::absent, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

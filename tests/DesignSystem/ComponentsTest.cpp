@@ -359,6 +359,14 @@ TEST(Containers, CarryTheirTextsInWidgetProperties)
     EXPECT_EQ(withoutDetail.findChild<TextLabel*>(QStringLiteral("detail")), nullptr);
     SectionTitle withDetail(QStringLiteral("Dispositivos"), QStringLiteral("3 conectados"));
     EXPECT_EQ(withDetail.findChild<TextLabel*>(QStringLiteral("detail"))->text(), QStringLiteral("3 conectados"));
+    // A new caption goes into the same label; a title without one gets it.
+    auto* detail = withDetail.findChild<TextLabel*>(QStringLiteral("detail"));
+    withDetail.setDetail(QStringLiteral("4 conectados"));
+    EXPECT_EQ(withDetail.findChildren<TextLabel*>(QStringLiteral("detail")), QList<TextLabel*>{detail});
+    EXPECT_EQ(detail->text(), QStringLiteral("4 conectados"));
+    withoutDetail.setDetail(QStringLiteral("2 activas"));
+    ASSERT_NE(withoutDetail.findChild<TextLabel*>(QStringLiteral("detail")), nullptr);
+    EXPECT_EQ(withoutDetail.findChild<TextLabel*>(QStringLiteral("detail"))->text(), QStringLiteral("2 activas"));
     EmptyStateView empty(QStringLiteral("bell.slash"), QStringLiteral("Sin alertas"),
                          QStringLiteral("Aquí aparecerán los eventos detectados."));
     EXPECT_EQ(empty.findChild<TextLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Sin alertas"));

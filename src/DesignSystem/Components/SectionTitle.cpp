@@ -15,15 +15,17 @@ SectionTitle::SectionTitle(const QString& title, const std::optional<QString>& d
     titleLabel->setObjectName(QStringLiteral("title"));
     row->addWidget(titleLabel, 0, Qt::AlignBaseline);
     row->addStretch(1);
-    if (detail) {
-        m_detail = new TextLabel(*detail, OC::Font::caption, OC::Palette::textSecondary);
-        m_detail->setObjectName(QStringLiteral("detail"));
-        row->addWidget(m_detail, 0, Qt::AlignBaseline);
-    }
+    if (detail)
+        setDetail(*detail);
 }
 
 void SectionTitle::setDetail(const QString& detail)
 {
-    if (m_detail)
-        m_detail->setText(detail);
+    if (!m_detail) {
+        m_detail = new TextLabel(detail, OC::Font::caption, OC::Palette::textSecondary, this);
+        m_detail->setObjectName(QStringLiteral("detail"));
+        static_cast<QHBoxLayout*>(layout())->addWidget(m_detail, 0, Qt::AlignBaseline);
+        return;
+    }
+    m_detail->setText(detail);
 }

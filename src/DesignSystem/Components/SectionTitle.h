@@ -13,7 +13,7 @@ public:
     explicit SectionTitle(const QString& title, const std::optional<QString>& detail = std::nullopt,
                           QWidget* parent = nullptr);
 
-    // Changes the caption of a title made with one.
+    // A new caption for a title that keeps its place on a page.
     void setDetail(const QString& detail);
 
 private:

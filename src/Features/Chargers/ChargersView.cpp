@@ -2,13 +2,13 @@
 
 #include "Core/ActiveCharger.h"
 #include "Core/AppSettings.h"
+#include "Core/ChargerCommands.h"
 #include "Core/Format.h"
 #include "Core/MonitoringService.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
-#include "Data/StoreError.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/ChargerIllustration.h"
@@ -31,11 +31,11 @@
 #include "Features/Chargers/ChargersScreenText.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
+#include "Features/Chargers/SaveFailureNote.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Shell/ViewEnvironment.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -97,6 +97,28 @@ QWidget* legendItem(const ChargersScreenText::LegendItem& item, QWidget* parent)
     return widget;
 }
 
+// Writes a legend entry's figure into its row.
+void showLegendItem(QWidget* widget, const ChargersScreenText::LegendItem& item)
+{
+    widget->findChild<TextLabel*>(QStringLiteral("legendValue"))->setText(item.value);
+    widget->setAccessibleName(item.label + QStringLiteral(": ") + item.value);
+}
+
+QWidget* holder(QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return widget;
+}
+
+void clear(QWidget* holder)
+{
+    for (QWidget* child : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+}
+
 QPushButton* plainButton(const QString& text, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -115,177 +137,175 @@ ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(pare
     layout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new PageScroll(this);
     layout->addWidget(m_scroll);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("chargersContent"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    m_headerHolder = holder(page);
+    column->addWidget(m_headerHolder);
+    m_failure = new SaveFailureNote(page);
+    column->addWidget(m_failure);
+    m_bodyHolder = holder(page);
+    column->addWidget(m_bodyHolder);
+    column->addStretch();
+    m_scroll->addContent(page);
 
     StoreContext& context = env.mainContext();
     m_chargers = new LiveQuery<ChargerRecord>(context, {{}, sortedBy<ChargerRecord>(&ChargerRecord::createdAt)}, this);
     m_devices = new LiveQuery<DeviceRecord>(context, {{}, sortedBy<DeviceRecord>(&DeviceRecord::name)}, this);
     for (auto* query : {static_cast<LiveQuerySignals*>(m_chargers), static_cast<LiveQuerySignals*>(m_devices)})
-        connect(query, &LiveQuerySignals::resultsChanged, this, &ChargersView::scheduleRebuild);
+        connect(query, &LiveQuerySignals::resultsChanged, this, &ChargersView::scheduleRefresh);
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
-            scheduleRebuild();
+            scheduleRefresh();
     });
     MonitoringService& monitor = env.monitor();
-    connect(&monitor, &MonitoringService::readingsChanged, this, &ChargersView::scheduleRebuild);
-    connect(&monitor, &MonitoringService::providerStatusesChanged, this, &ChargersView::scheduleRebuild);
-    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, &ChargersView::scheduleRebuild);
-    rebuild();
-}
-
-ChargersView::~ChargersView()
-{
-    // Pages taken out of the tree and not yet deleted go with the screen.
-    for (const QPointer<QWidget>& page : std::as_const(m_retiredPages))
-        delete page.data();
+    connect(&monitor, &MonitoringService::readingsChanged, this, &ChargersView::scheduleRefresh);
+    connect(&monitor, &MonitoringService::providerStatusesChanged, this, &ChargersView::scheduleRefresh);
+    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, &ChargersView::scheduleRefresh);
+    refresh();
 }
 
 void ChargersView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    scheduleRebuild();
+    scheduleRefresh();
 }
 
-void ChargersView::scheduleRebuild()
+void ChargersView::scheduleRefresh()
 {
-    // Several changes in one pass of the event loop make one redraw, and a
+    // Several changes in one pass of the event loop make one refresh, and a
     // control is never destroyed inside its own signal.
-    if (m_rebuildPending)
+    if (m_refreshPending)
         return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, &ChargersView::runScheduledRebuild);
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
 }
 
-void ChargersView::runScheduledRebuild()
+void ChargersView::refresh()
 {
-    // An open list or menu of the page would vanish with its control: the
-    // redraw waits until it closes.
-    if (popupOpenOnPage()) {
-        QTimer::singleShot(200, this, &ChargersView::runScheduledRebuild);
-        return;
-    }
-    m_rebuildPending = false;
-    rebuild();
-}
-
-bool ChargersView::popupOpenOnPage() const
-{
-    for (QWidget* widget = QApplication::activePopupWidget(); widget; widget = widget->parentWidget())
-        if (widget == m_content)
-            return true;
-    return false;
-}
-
-ChargersView::PageState ChargersView::pageState()
-{
-    PageState state;
-    for (const auto& charger : m_chargers->results())
-        state.chargers.append({DeviceKey::uuidText(charger->id()), charger->name()});
+    const auto chargers = m_chargers->results();
     const auto devices = m_devices->results();
-    for (const auto& device : devices)
-        state.devices.append({device->id(), device->name()});
-    if (const auto charger = shownCharger()) {
-        state.shown = ChargerSnapshot::of(*charger);
-        if (state.shown->profile)
-            state.load = ChargerLoadCalculator::load(*state.shown->profile, portAssignments(*state.shown, devices),
-                                                     m_env.monitor().readings());
-    }
-    state.selectedPort = m_selectedPort;
-    for (const ProviderStatus& status : m_env.monitor().providerStatuses())
-        if (status.kind == ProviderKind::externalMeter) {
-            state.meter = std::pair{status.name, status.availability};
-            break;
-        }
-    return state;
-}
+    const auto shown = ActiveCharger::chosenRecord(chargers, m_env.settings().selectedChargerID());
+    const std::optional<ChargerSnapshot> snapshot = shown ? std::optional(ChargerSnapshot::of(*shown)) : std::nullopt;
+    std::optional<ChargerLoad> load;
+    if (snapshot && snapshot->profile)
+        load = ChargerLoadCalculator::load(*snapshot->profile, portAssignments(*snapshot, devices),
+                                           m_env.monitor().readings());
 
-std::shared_ptr<ChargerRecord> ChargersView::shownCharger()
-{
-    const auto chargers = m_chargers->results();
-    const auto selected = m_env.settings().selectedChargerID();
+    Structure structure;
     for (const auto& charger : chargers)
-        if (RecordID::names(selected, charger->id()))
-            return charger;
-    return chargers.isEmpty() ? nullptr : chargers.first();
+        structure.chargers.append({DeviceKey::uuidText(charger->id()), charger->name()});
+    for (const auto& device : devices)
+        structure.devices.append({device->id(), device->name()});
+    if (snapshot) {
+        structure.shownID = snapshot->id;
+        structure.profile = snapshot->profile;
+    }
+    if (structure != m_structure) {
+        m_structure = std::move(structure);
+        build(chargers, shown, load);
+    }
+    if (load)
+        showLoad(*snapshot->profile, *load);
+    showMeter();
 }
 
-void ChargersView::rebuild()
+void ChargersView::build(const QList<std::shared_ptr<ChargerRecord>>& chargers,
+                         const std::shared_ptr<ChargerRecord>& shown, const std::optional<ChargerLoad>& load)
 {
-    // A tick that changes nothing on the page leaves its controls alone.
-    PageState state = pageState();
-    if (m_content && state == m_shownState)
+    // Runs from the event loop, never inside a signal of the controls it replaces.
+    clear(m_headerHolder);
+    clear(m_bodyHolder);
+    m_detail = {};
+    m_headerHolder->layout()->addWidget(header(chargers, shown));
+    if (shown && m_structure->profile && load) {
+        m_bodyHolder->layout()->addWidget(detail(shown, *m_structure->profile, *load));
         return;
-    m_shownState = std::move(state);
-
-    // The control that had the keyboard comes back focused in the new page,
-    // so a monitoring tick does not pull the caret out of a field being typed in.
-    const FocusedControl focused = focusedControl();
-    if (m_content) {
-        // Out of the tree at once, so the new page is the only one found and
-        // drawn; deleted later, as the redraw may run inside one of its controls.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-        m_retiredPages.removeAll(nullptr);
-        m_retiredPages.append(m_content);
     }
-    m_content = new QWidget(m_scroll);
-    m_content->setObjectName(QStringLiteral("chargersContent"));
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
-    column->addWidget(header());
-
-    const auto charger = shownCharger();
-    if (charger && m_shownState.shown->profile && m_shownState.load) {
-        column->addWidget(detail(charger, *m_shownState.shown->profile, *m_shownState.load));
-    } else {
-        auto* card = new Card(16, m_content);
-        card->setObjectName(QStringLiteral("chargersEmptyState"));
-        card->addContent(new EmptyStateView(
-            QStringLiteral("powerplug.portrait"), QStringLiteral("Sin cargadores registrados"),
-            QStringLiteral("Con «Añadir cargador» elige el Anker Prime A2683, un adaptador de Apple o configura un "
-                           "cargador estándar de escritorio o de pared."),
-            card));
-        column->addWidget(card);
-    }
-    column->addStretch();
-    m_scroll->addContent(m_content);
-    restoreFocus(focused);
+    auto* card = new Card(16, m_bodyHolder);
+    card->setObjectName(QStringLiteral("chargersEmptyState"));
+    card->addContent(new EmptyStateView(
+        QStringLiteral("powerplug.portrait"), QStringLiteral("Sin cargadores registrados"),
+        QStringLiteral("Con «Añadir cargador» elige el Anker Prime A2683, un adaptador de Apple o configura un "
+                       "cargador estándar de escritorio o de pared."),
+        card));
+    m_bodyHolder->layout()->addWidget(card);
 }
 
-ChargersView::FocusedControl ChargersView::focusedControl() const
+void ChargersView::showLoad(const ChargerProfile& profile, const ChargerLoad& load)
 {
-    FocusedControl result;
-    QWidget* focus = QApplication::focusWidget();
-    if (!m_content || !focus || !m_content->isAncestorOf(focus))
-        return result;
-    for (QWidget* widget = focus; widget && widget != m_content; widget = widget->parentWidget())
-        if (!widget->objectName().isEmpty())
-            result.path.prepend(widget->objectName());
-    if (auto* field = qobject_cast<QLineEdit*>(focus))
-        result.cursor = field->cursorPosition();
-    return result;
-}
-
-void ChargersView::restoreFocus(const FocusedControl& focused)
-{
-    if (focused.path.isEmpty())
+    if (!m_detail.illustration)
         return;
-    QWidget* widget = m_content;
-    for (const QString& name : focused.path) {
-        widget = widget->findChild<QWidget*>(name);
-        if (!widget)
-            return;
+    QSet<QString> occupied;
+    for (const PortLoad& port : load.ports)
+        if (port.deviceName)
+            occupied.insert(port.id());
+    auto drawn = std::pair{occupied, load.poweredPortIDs()};
+    if (drawn != m_detail.drawn || m_selectedPort != m_detail.drawnSelection) {
+        m_detail.illustration->setInputs({profile, drawn.first, drawn.second, m_selectedPort, 1.0, 420.0,
+                                          [this](const QString& portID) { selectPort(portID); }});
+        m_detail.drawn = std::move(drawn);
+        m_detail.drawnSelection = m_selectedPort;
     }
-    widget->setFocus(Qt::OtherFocusReason);
-    if (auto* field = qobject_cast<QLineEdit*>(widget); field && focused.cursor)
-        field->setCursorPosition(*focused.cursor);
+    m_detail.known->setValue(load.knownTotal());
+    m_detail.available->setValue(load.remaining());
+    const auto legend = ChargersScreenText::legend(load);
+    for (qsizetype i = 0; i < legend.size() && i < m_detail.legend.size(); ++i)
+        showLegendItem(m_detail.legend.at(i), legend.at(i));
+    m_detail.portsTitle->setDetail(ChargersScreenText::assignedPortsDetail(load, profile));
+    for (qsizetype i = 0; i < load.ports.size() && i < m_detail.ports.size(); ++i)
+        m_detail.ports.at(i)->showLoad(load.ports.at(i), m_selectedPort == load.ports.at(i).id());
 }
 
-QWidget* ChargersView::header()
+ChargersView::Meter ChargersView::meter() const
 {
-    auto* trailing = row(m_content, 8);
-    const auto chargers = m_chargers->results();
+    for (const ProviderStatus& status : m_env.monitor().providerStatuses())
+        if (status.kind == ProviderKind::externalMeter)
+            return std::pair{status.name, status.availability};
+    return std::nullopt;
+}
+
+void ChargersView::showMeter()
+{
+    if (!m_detail.meterHolder)
+        return;
+    Meter shown = meter();
+    if (m_detail.meter && *m_detail.meter == shown)
+        return;
+    m_detail.meter = shown;
+    QWidget* holder = m_detail.meterHolder;
+    clear(holder);
+    holder->setVisible(shown.has_value());
+    if (!shown)
+        return;
+    const auto& [name, availability] = *shown;
+    const bool available = availability.isAvailable();
+    auto* statusRow = row(holder, 6);
+    statusRow->setObjectName(QStringLiteral("meterStatusRow"));
+    auto* dot = new StatusDot(available ? OC::Palette::green : OC::Palette::gray, statusRow);
+    dot->setObjectName(QStringLiteral("meterStatusDot"));
+    statusRow->layout()->addWidget(dot);
+    auto* meterName = new TextLabel(name, OC::Font::headline, OC::Palette::textPrimary, statusRow);
+    meterName->setObjectName(QStringLiteral("meterName"));
+    statusRow->layout()->addWidget(meterName);
+    static_cast<QHBoxLayout*>(statusRow->layout())->addStretch();
+    if (!available) {
+        auto* reason = new TextLabel(availability.reason(), OC::Font::caption, OC::Palette::textSecondary, statusRow);
+        reason->setObjectName(QStringLiteral("meterReason"));
+        statusRow->layout()->addWidget(reason);
+    }
+    holder->layout()->addWidget(statusRow);
+}
+
+QWidget* ChargersView::header(const QList<std::shared_ptr<ChargerRecord>>& chargers,
+                              const std::shared_ptr<ChargerRecord>& shown)
+{
+    auto* trailing = row(m_headerHolder, 8);
     if (chargers.size() >= 2) {
         // The picker's title beside it; both together take the picker's width.
         auto* titled = row(trailing, 8);
@@ -299,7 +319,6 @@ QWidget* ChargersView::header()
         title->setBuddy(picker);
         for (const auto& charger : chargers)
             picker->addItem(charger->name(), DeviceKey::uuidText(charger->id()));
-        const auto shown = shownCharger();
         picker->setCurrentIndex(shown ? picker->findData(DeviceKey::uuidText(shown->id())) : -1);
         connect(picker, &QComboBox::activated, this, [this, picker](int index) {
             m_env.settings().setSelectedChargerID(picker->itemData(index).toString());
@@ -337,7 +356,8 @@ QWidget* ChargersView::header()
     trailing->layout()->addWidget(addButton);
 
     auto* header = new PageHeader(QStringLiteral("Cargadores"),
-                                  QStringLiteral("Estaciones de carga y asignación de puertos"), trailing, m_content);
+                                  QStringLiteral("Estaciones de carga y asignación de puertos"), trailing,
+                                  m_headerHolder);
     header->setObjectName(QStringLiteral("chargersHeader"));
     return header;
 }
@@ -346,12 +366,7 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
                               const ChargerLoad& load)
 {
     const auto devices = m_devices->results();
-    QSet<QString> occupied;
-    for (const PortLoad& port : load.ports)
-        if (port.deviceName)
-            occupied.insert(port.id());
-
-    auto* detail = new QWidget(m_content);
+    auto* detail = new QWidget(m_bodyHolder);
     detail->setObjectName(QStringLiteral("chargerDetail"));
     auto* column = new QVBoxLayout(detail);
     column->setContentsMargins(0, 0, 0, 0);
@@ -401,31 +416,34 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     drawingRow->setObjectName(QStringLiteral("chargerDrawingRow"));
     auto* drawingFlow = new FlowLayout(drawingRow, 32, 24);
     drawingFlow->setAlignment(Qt::AlignHCenter);
-    auto* illustration = new ChargerIllustration({profile, occupied, load.poweredPortIDs(), m_selectedPort, 1.0, 420.0,
-                                                  [this](const QString& portID) { selectPort(portID); }},
-                                                 drawingRow);
-    illustration->setObjectName(QStringLiteral("chargerIllustration"));
-    drawingRow->layout()->addWidget(illustration);
+    // Lit ports, the tiles, the legend and the port cards are written by showLoad().
+    m_detail.illustration = new ChargerIllustration(
+        {profile, {}, {}, m_selectedPort, 1.0, 420.0, [this](const QString& portID) { selectPort(portID); }},
+        drawingRow);
+    m_detail.illustration->setObjectName(QStringLiteral("chargerIllustration"));
+    drawingRow->layout()->addWidget(m_detail.illustration);
     auto* figures = new QWidget(drawingRow);
     auto* figuresColumn = new QVBoxLayout(figures);
     figuresColumn->setContentsMargins(0, 0, 0, 0);
     figuresColumn->setSpacing(12);
     auto* tiles = row(figures, 12);
-    auto* known = new MetricTile(
+    m_detail.known = new MetricTile(
         QStringLiteral("Potencia conocida"), load.knownTotal(), [](double w) { return Format::watts(w); },
         QStringLiteral("bolt.fill"), tiles);
-    known->setObjectName(QStringLiteral("knownPowerTile"));
-    tiles->layout()->addWidget(known);
-    auto* available = new MetricTile(
+    m_detail.known->setObjectName(QStringLiteral("knownPowerTile"));
+    tiles->layout()->addWidget(m_detail.known);
+    m_detail.available = new MetricTile(
         QStringLiteral("Potencia disponible"), load.remaining(), [](double w) { return Format::watts(w); },
         QStringLiteral("gauge.with.dots.needle.33percent"), tiles);
-    available->setObjectName(QStringLiteral("availablePowerTile"));
-    tiles->layout()->addWidget(available);
+    m_detail.available->setObjectName(QStringLiteral("availablePowerTile"));
+    tiles->layout()->addWidget(m_detail.available);
     figuresColumn->addWidget(tiles);
     auto* legend = row(figures, 16);
     legend->setObjectName(QStringLiteral("chargerLegend"));
-    for (const auto& item : ChargersScreenText::legend(load))
-        legend->layout()->addWidget(legendItem(item, legend));
+    for (const auto& item : ChargersScreenText::legend(load)) {
+        m_detail.legend.append(legendItem(item, legend));
+        legend->layout()->addWidget(m_detail.legend.last());
+    }
     figuresColumn->addWidget(legend);
     drawingRow->layout()->addWidget(figures);
     top->addContent(drawingRow);
@@ -435,23 +453,16 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     column->addWidget(top);
 
     // 2–3. The port cards.
-    auto* portsTitle = new SectionTitle(QStringLiteral("Puertos"),
-                                        ChargersScreenText::assignedPortsDetail(load, profile), detail);
-    portsTitle->setObjectName(QStringLiteral("portsTitle"));
-    column->addWidget(portsTitle);
+    m_detail.portsTitle = new SectionTitle(QStringLiteral("Puertos"),
+                                           ChargersScreenText::assignedPortsDetail(load, profile), detail);
+    m_detail.portsTitle->setObjectName(QStringLiteral("portsTitle"));
+    column->addWidget(m_detail.portsTitle);
     auto* grid = new DeviceGrid(260, QWIDGETSIZE_MAX, 12, 12, detail);
     grid->setObjectName(QStringLiteral("portGrid"));
-    const QString chargerKey = DeviceKey::uuidText(charger->id()) + QLatin1Char('/');
     for (const PortLoad& port : load.ports) {
-        PortCard::Inputs inputs{charger, port, devices, m_selectedPort == port.id(), std::nullopt};
-        if (const auto pending = m_pendingEstimates.constFind(chargerKey + port.id());
-            pending != m_pendingEstimates.cend())
-            inputs.pendingEstimate = *pending;
-        auto* card = new PortCard(m_env.mainContext(), std::move(inputs), grid);
+        auto* card = new PortCard(m_env.mainContext(), {charger, port, devices, m_selectedPort == port.id()}, grid);
         connect(card, &PortCard::tapped, this, &ChargersView::selectPort);
-        connect(card, &PortCard::estimateEdited, this, [this, chargerKey](const QString& portID, const QString& text) {
-            m_pendingEstimates.insert(chargerKey + portID, text);
-        });
+        m_detail.ports.append(card);
         grid->addCard(card);
     }
     column->addWidget(grid);
@@ -471,28 +482,10 @@ QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, con
     auto* meters = new Card(16, detail);
     meters->setObjectName(QStringLiteral("metersCard"));
     meters->contentLayout()->setSpacing(8);
-    for (const ProviderStatus& status : m_env.monitor().providerStatuses()) {
-        if (status.kind != ProviderKind::externalMeter)
-            continue;
-        const bool available = status.availability.isAvailable();
-        auto* statusRow = row(meters, 6);
-        statusRow->setObjectName(QStringLiteral("meterStatusRow"));
-        auto* dot = new StatusDot(available ? OC::Palette::green : OC::Palette::gray, statusRow);
-        dot->setObjectName(QStringLiteral("meterStatusDot"));
-        statusRow->layout()->addWidget(dot);
-        auto* meterName = new TextLabel(status.name, OC::Font::headline, OC::Palette::textPrimary, statusRow);
-        meterName->setObjectName(QStringLiteral("meterName"));
-        statusRow->layout()->addWidget(meterName);
-        static_cast<QHBoxLayout*>(statusRow->layout())->addStretch();
-        if (!available) {
-            auto* reason = new TextLabel(status.availability.reason(), OC::Font::caption, OC::Palette::textSecondary,
-                                         statusRow);
-            reason->setObjectName(QStringLiteral("meterReason"));
-            statusRow->layout()->addWidget(reason);
-        }
-        meters->addContent(statusRow);
-        break;
-    }
+    // Filled by showMeter(), as the provider's status comes and goes.
+    m_detail.meterHolder = holder(meters);
+    m_detail.meterHolder->hide();
+    meters->addContent(m_detail.meterHolder);
     meters->addContent(new InfoNote(QStringLiteral("Cuando se conecte un medidor compatible, cada canal aparecerá en "
                                                    "Dispositivos › Detectados. Regístralo y asígnalo a un puerto para "
                                                    "obtener potencia medida por puerto."),
@@ -506,29 +499,14 @@ void ChargersView::selectPort(const QString& portID)
     if (m_selectedPort == portID)
         return;
     m_selectedPort = portID;
-    scheduleRebuild();
-}
-
-void ChargersView::save()
-{
-    // A failed save keeps the change in the context; the screen goes on.
-    try {
-        m_env.mainContext().save();
-    } catch (const StoreError&) {}
+    scheduleRefresh();
 }
 
 void ChargersView::add(const ChargerProfile& profile)
 {
-    StoreContext& context = m_env.mainContext();
-    auto charger = std::make_shared<ChargerRecord>(profile.defaultRecordName(), profile.id);
-    context.insert(charger);
-    for (const PortSpec& port : profile.ports) {
-        auto assignment = std::make_shared<PortAssignmentRecord>(port.id);
-        context.insert(assignment);
-        assignment->setCharger(charger);
-    }
-    save();
-    m_env.settings().setSelectedChargerID(DeviceKey::uuidText(charger->id()));
+    const auto added = ChargerCommands::add(m_env.mainContext(), profile);
+    m_failure->report(added.saved);
+    m_env.settings().setSelectedChargerID(DeviceKey::uuidText(added.charger->id()));
 }
 
 void ChargersView::saveGeneric(const std::shared_ptr<ChargerRecord>& existing, const QString& name,
@@ -536,17 +514,18 @@ void ChargersView::saveGeneric(const std::shared_ptr<ChargerRecord>& existing, c
 {
     StoreContext& context = m_env.mainContext();
     auto charger = existing;
-    if (!charger) {
-        charger = std::make_shared<ChargerRecord>(name, QStringLiteral("generic"));
-        context.insert(charger);
+    SaveResult saved;
+    if (charger) {
+        saved = ChargerCommands::editGeneric(context, *charger, name, spec);
+    } else {
+        auto added = ChargerCommands::addGeneric(context, name, spec);
+        charger = std::move(added.charger);
+        saved = std::move(added.saved);
     }
-    charger->setName(name);
-    charger->setGenericSpec(spec);
-    charger->syncPorts(ChargerProfile::generic(spec), context);
-    save();
+    m_failure->report(saved);
     m_env.settings().setSelectedChargerID(DeviceKey::uuidText(charger->id()));
     m_selectedPort = ChargersScreenText::keptSelectedPort(m_selectedPort, spec.ports);
-    scheduleRebuild();
+    scheduleRefresh();
 }
 
 void ChargersView::openGenericEditor(const std::shared_ptr<ChargerRecord>& charger, ChargerStyle style)
@@ -595,10 +574,8 @@ void ChargersView::openRename(const std::shared_ptr<ChargerRecord>& charger)
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     connect(dialog, &QDialog::accepted, this, [this, charger, field] {
         // A blank name is refused silently; any other is kept as typed.
-        if (const auto name = ChargersScreenText::renamed(field->text())) {
-            charger->setName(*name);
-            save();
-        }
+        if (const auto name = ChargersScreenText::renamed(field->text()))
+            m_failure->report(ChargerCommands::rename(m_env.mainContext(), *charger, *name));
     });
     m_sheet = dialog;
     dialog->open();
@@ -632,8 +609,7 @@ void ChargersView::openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& 
     connect(dialog, &QDialog::accepted, this, [this, charger] {
         // Its ports go with it; devices and history stay. The setting is
         // dropped whichever charger it named, so the oldest one left is shown.
-        m_env.mainContext().deleteRecord(charger);
-        save();
+        m_failure->report(ChargerCommands::remove(m_env.mainContext(), charger));
         m_env.settings().setSelectedChargerID(std::nullopt);
     });
     m_sheet = dialog;

@@ -2,63 +2,83 @@
 
 #include "Data/LiveQuery.h"
 #include "Domain/Models/ChargerLoad.h"
+#include "Domain/Models/ChargerProfile.h"
 #include "Domain/Models/ChargerStyle.h"
 #include "Domain/Models/GenericChargerSpec.h"
 #include "Domain/Models/ProviderAvailability.h"
-#include "Features/Common/ChargerSnapshot.h"
 
-#include <QHash>
+#include <QList>
 #include <QPointer>
-#include <QStringList>
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
+class ChargerIllustration;
 class ChargerRecord;
 class DeviceRecord;
+class MetricTile;
 class PageScroll;
+class PortCard;
 class QDialog;
-class QVBoxLayout;
+class SaveFailureNote;
+class SectionTitle;
 class ViewEnvironment;
 
 // The chargers section's screen, created anew each time the section is
 // chosen: add catalog and generic chargers, pick, rename and delete them, and
-// put devices and estimates on their ports.
+// put devices and estimates on their ports. The page is made for the chargers,
+// the shown charger and the devices; readings, assignments and the
+// highlighted port are then shown in place, so a tick never takes a control
+// from under the user.
 class ChargersView final : public QWidget {
     Q_OBJECT
 
 public:
     explicit ChargersView(ViewEnvironment& env, QWidget* parent = nullptr);
-    ~ChargersView() override;
 
-    // Works the page out again from the store, the settings and the monitor.
-    void rebuild();
+    // Brings the page up to date with the store, the settings and the monitor.
+    void refresh();
 
-    // The charger on screen: the one "selectedChargerID" names, else the oldest.
-    std::shared_ptr<ChargerRecord> shownCharger();
     std::optional<QString> selectedPort() const { return m_selectedPort; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Everything the page shows; a redraw that would show the same is skipped.
-    struct PageState {
+    // What the page's controls are made for: a change here makes them anew.
+    struct Structure {
         QList<std::pair<QString, QString>> chargers;  // id text and name, oldest first
         QList<std::pair<QUuid, QString>> devices;
-        std::optional<ChargerSnapshot> shown;
-        std::optional<ChargerLoad> load;
-        std::optional<QString> selectedPort;
-        std::optional<std::pair<QString, ProviderAvailability>> meter;
+        std::optional<QUuid> shownID;
+        std::optional<ChargerProfile> profile;  // of the shown charger, when it resolves
 
-        bool operator==(const PageState&) const = default;
+        bool operator==(const Structure&) const = default;
+    };
+    using Meter = std::optional<std::pair<QString, ProviderAvailability>>;
+    // The controls of the shown charger that a refresh writes into.
+    struct Detail {
+        ChargerIllustration* illustration = nullptr;
+        std::optional<std::pair<QSet<QString>, QSet<QString>>> drawn;  // lit and powered ports
+        std::optional<QString> drawnSelection;
+        MetricTile* known = nullptr;
+        MetricTile* available = nullptr;
+        QList<QWidget*> legend;
+        SectionTitle* portsTitle = nullptr;
+        QList<PortCard*> ports;  // in the profile's port order
+        QWidget* meterHolder = nullptr;
+        std::optional<Meter> meter;  // what the holder shows, once it shows anything
     };
 
-    void scheduleRebuild();
-    void runScheduledRebuild();
-    bool popupOpenOnPage() const;
-    PageState pageState();
+    void scheduleRefresh();
+    void build(const QList<std::shared_ptr<ChargerRecord>>& chargers, const std::shared_ptr<ChargerRecord>& shown,
+               const std::optional<ChargerLoad>& load);
+    void showLoad(const ChargerProfile& profile, const ChargerLoad& load);
+    void showMeter();
+    Meter meter() const;
     void add(const ChargerProfile& profile);
     void saveGeneric(const std::shared_ptr<ChargerRecord>& charger, const QString& name,
                      const GenericChargerSpec& spec);
@@ -66,33 +86,21 @@ private:
     void openRename(const std::shared_ptr<ChargerRecord>& charger);
     void openDeleteConfirmation(const std::shared_ptr<ChargerRecord>& charger);
     void selectPort(const QString& portID);
-    QWidget* header();
+    QWidget* header(const QList<std::shared_ptr<ChargerRecord>>& chargers, const std::shared_ptr<ChargerRecord>& shown);
     QWidget* detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile,
                     const ChargerLoad& load);
-    void save();
-
-    // The keyboard focus by the object names from the page down to the
-    // focused control, with the caret of a text field.
-    struct FocusedControl {
-        QStringList path;
-        std::optional<int> cursor;
-    };
-    FocusedControl focusedControl() const;
-    void restoreFocus(const FocusedControl& focused);
 
     ViewEnvironment& m_env;
     LiveQuery<ChargerRecord>* m_chargers = nullptr;
     LiveQuery<DeviceRecord>* m_devices = nullptr;
     PageScroll* m_scroll = nullptr;
-    QWidget* m_content = nullptr;
-    // Earlier pages, out of the tree and waiting for their deferred deletion.
-    QList<QPointer<QWidget>> m_retiredPages;
-    bool m_rebuildPending = false;
-    PageState m_shownState;
+    QWidget* m_headerHolder = nullptr;
+    SaveFailureNote* m_failure = nullptr;  // of the page's own commands
+    QWidget* m_bodyHolder = nullptr;
+    bool m_refreshPending = false;
+    std::optional<Structure> m_structure;
+    Detail m_detail;
 
     std::optional<QString> m_selectedPort;
-    // Estimate texts typed but not committed, by charger and port id, so a
-    // redraw keeps them while the card stays on screen.
-    QHash<QString, QString> m_pendingEstimates;
     QPointer<QDialog> m_sheet;  // the open sheet or dialog, at most one
 };

@@ -1,10 +1,9 @@
 #include "Features/Chargers/PortCard.h"
 
+#include "Core/ChargerCommands.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
-#include "Data/StoreContext.h"
-#include "Data/StoreError.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/SymbolView.h"
@@ -13,6 +12,7 @@
 #include "Domain/Models/RecordID.h"
 #include "Features/Chargers/PortCardText.h"
 #include "Features/Chargers/PortEstimate.h"
+#include "Features/Chargers/SaveFailureNote.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -23,36 +23,22 @@
 
 #include <algorithm>
 
-namespace {
-
-void saveQuietly(StoreContext& context)
-{
-    // A failed save keeps the change in the context; the screen goes on.
-    try {
-        context.save();
-    } catch (const StoreError&) {}
-}
-
-}  // namespace
-
 PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     : Card(16, parent), m_context(context), m_inputs(std::move(inputs))
 {
-    const PortLoad& load = m_inputs.portLoad;
-    const QString portID = load.id();
-    setObjectName(QStringLiteral("portCard") + portID);
+    const PortSpec& port = m_inputs.portLoad.port;
+    setObjectName(QStringLiteral("portCard") + port.id);
     auto* column = contentLayout();
     column->setSpacing(12);
 
     auto* titleRow = new QHBoxLayout;
-    auto* symbol = new SymbolView(PortCardText::symbol(load.port), 16, OC::Palette::electric, this);
+    auto* symbol = new SymbolView(PortCardText::symbol(port), 16, OC::Palette::electric, this);
     titleRow->addWidget(symbol);
-    auto* title = new TextLabel(PortCardText::title(load.port), OC::Font::headline, OC::Palette::textPrimary, this);
+    auto* title = new TextLabel(PortCardText::title(port), OC::Font::headline, OC::Palette::textPrimary, this);
     title->setObjectName(QStringLiteral("portTitle"));
     titleRow->addWidget(title);
     titleRow->addStretch();
-    auto* maximum = new TextLabel(PortCardText::maximum(load.port), OC::Font::caption, OC::Palette::textSecondary,
-                                  this);
+    auto* maximum = new TextLabel(PortCardText::maximum(port), OC::Font::caption, OC::Palette::textSecondary, this);
     maximum->setObjectName(QStringLiteral("portMaximum"));
     titleRow->addWidget(maximum);
     column->addLayout(titleRow);
@@ -62,41 +48,84 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     auto* pickerTitle = new TextLabel(QStringLiteral("Dispositivo"), OC::Font::body, OC::Palette::textPrimary, this);
     pickerTitle->setObjectName(QStringLiteral("portDevicePickerTitle"));
     pickerRow->addWidget(pickerTitle);
-    auto* picker = new QComboBox(this);
-    picker->setObjectName(QStringLiteral("portDevicePicker"));
-    picker->setAccessibleName(QStringLiteral("Dispositivo"));
-    picker->setToolTip(QStringLiteral("Dispositivo"));
+    m_picker = new QComboBox(this);
+    m_picker->setObjectName(QStringLiteral("portDevicePicker"));
+    m_picker->setAccessibleName(QStringLiteral("Dispositivo"));
+    m_picker->setToolTip(QStringLiteral("Dispositivo"));
     // A long device name is cut in the box (the list shows it whole), so the card keeps its column's width.
-    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    picker->setMinimumContentsLength(12);
-    pickerTitle->setBuddy(picker);
-    picker->addItem(QStringLiteral("Libre"));
+    m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_picker->setMinimumContentsLength(12);
+    pickerTitle->setBuddy(m_picker);
+    m_picker->addItem(QStringLiteral("Libre"));
     for (const auto& device : m_inputs.devices)
-        picker->addItem(device->name(), device->id());
-    const auto assignment = m_inputs.charger ? m_inputs.charger->assignment(portID) : nullptr;
-    // A device that is gone leaves the port free, so the picker shows "Libre".
-    const std::optional<QUuid> deviceID = assignment ? assignment->deviceID() : std::nullopt;
-    const auto device = std::find_if(m_inputs.devices.cbegin(), m_inputs.devices.cend(),
-                                     [&](const auto& candidate) { return RecordID::same(deviceID, candidate->id()); });
-    picker->setCurrentIndex(device == m_inputs.devices.cend() ? 0 : int(device - m_inputs.devices.cbegin()) + 1);
-    connect(picker, &QComboBox::activated, this, &PortCard::chooseDevice);
-    pickerRow->addWidget(picker, 1);
+        m_picker->addItem(device->name(), device->id());
+    connect(m_picker, &QComboBox::activated, this, &PortCard::chooseDevice);
+    pickerRow->addWidget(m_picker, 1);
     column->addLayout(pickerRow);
 
-    auto* powerRow = new QHBoxLayout;
+    m_powerRow = new QHBoxLayout;
     auto* powerColumn = new QVBoxLayout;
     powerColumn->setSpacing(4);
-    const bool hasValue = load.power.value.has_value();
-    auto* power = new TextLabel(PortCardText::powerText(load), OC::Font::metricSmall,
-                                hasValue ? OC::Palette::textPrimary : OC::Palette::gray, this);
-    power->setObjectName(QStringLiteral("portPower"));
-    powerColumn->addWidget(power);
-    auto* badge = new SourceBadge(load.power.source, load.power.origin, false, this);
-    badge->setObjectName(QStringLiteral("portSourceBadge"));
-    powerColumn->addWidget(badge, 0, Qt::AlignLeft);
-    powerRow->addLayout(powerColumn);
-    powerRow->addStretch();
-    if (PortCardText::showsEstimateField(load)) {
+    m_power = new TextLabel(QString(), OC::Font::metricSmall, OC::Palette::gray, this);
+    m_power->setObjectName(QStringLiteral("portPower"));
+    powerColumn->addWidget(m_power);
+    m_badge = new SourceBadge(DataSource::unavailable, std::nullopt, false, this);
+    m_badge->setObjectName(QStringLiteral("portSourceBadge"));
+    powerColumn->addWidget(m_badge, 0, Qt::AlignLeft);
+    m_powerRow->addLayout(powerColumn);
+    m_powerRow->addStretch();
+    column->addLayout(m_powerRow);
+
+    m_bar = new LevelBar(std::nullopt, OC::Palette::green, 6, this);
+    m_bar->setObjectName(QStringLiteral("portLevelBar"));
+    column->addWidget(m_bar);
+
+    m_failure = new SaveFailureNote(this);
+    column->addWidget(m_failure);
+
+    showLoad(m_inputs.portLoad, m_inputs.isSelected);
+}
+
+std::shared_ptr<PortAssignmentRecord> PortCard::assignment() const
+{
+    return m_inputs.charger ? m_inputs.charger->assignment(m_inputs.portLoad.id()) : nullptr;
+}
+
+void PortCard::showLoad(const PortLoad& load, bool isSelected)
+{
+    m_inputs.portLoad = load;
+    m_power->setText(PortCardText::powerText(load));
+    m_power->setTextColor(load.power.value ? OC::Palette::textPrimary : OC::Palette::gray);
+    m_badge->setSource(load.power.source, load.power.origin);
+    const auto stored = assignment();
+    showDevice(stored.get());
+    showEstimate(stored.get(), PortCardText::showsEstimateField(load));
+    m_bar->setFraction(PortCardText::barFraction(load));
+    m_bar->setColor(PortCardText::barTone(load) == Tone::orange ? OC::Palette::orange : OC::Palette::green);
+    if (m_inputs.isSelected != isSelected) {
+        m_inputs.isSelected = isSelected;
+        update();
+    }
+}
+
+void PortCard::showDevice(const PortAssignmentRecord* assignment)
+{
+    // A device that is gone leaves the port free, so the picker shows "Libre".
+    const std::optional<QUuid> deviceID = assignment ? assignment->deviceID() : std::nullopt;
+    const auto& devices = m_inputs.devices;
+    const auto device = std::find_if(devices.cbegin(), devices.cend(),
+                                     [&](const auto& candidate) { return RecordID::same(deviceID, candidate->id()); });
+    const int index = device == devices.cend() ? 0 : int(device - devices.cbegin()) + 1;
+    if (m_picker->currentIndex() != index)
+        m_picker->setCurrentIndex(index);
+}
+
+void PortCard::showEstimate(const PortAssignmentRecord* assignment, bool offered)
+{
+    const QString stored = PortEstimate::fieldText(assignment ? assignment->estimatedWatts() : std::nullopt);
+    if (!m_estimate && !offered)
+        return;
+    if (!m_estimate) {
         m_estimate = new QLineEdit(this);
         m_estimate->setObjectName(QStringLiteral("portEstimate"));
         m_estimate->setPlaceholderText(QStringLiteral("Estimación W"));
@@ -104,59 +133,45 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
         m_estimate->setToolTip(QStringLiteral("Estimación opcional. Solo se usa si el dispositivo no mide su consumo "
                                               "y se marca como «Estimado»."));
         m_estimate->setFixedWidth(100);
-        m_estimate->setText(m_inputs.pendingEstimate.value_or(
-            PortEstimate::fieldText(assignment ? assignment->estimatedWatts() : std::nullopt)));
+        m_estimate->setText(stored);
+        m_shownEstimate = stored;
         connect(m_estimate, &QLineEdit::returnPressed, this, &PortCard::saveEstimate);
-        connect(m_estimate, &QLineEdit::textEdited, this,
-                [this, portID](const QString& text) { emit estimateEdited(portID, text); });
-        powerRow->addWidget(m_estimate, 0, Qt::AlignBottom);
+        m_powerRow->addWidget(m_estimate, 0, Qt::AlignBottom);
+    } else if (stored != m_shownEstimate) {
+        m_estimate->setText(stored);
+        m_shownEstimate = stored;
     }
-    column->addLayout(powerRow);
-
-    auto* bar = new LevelBar(PortCardText::barFraction(load),
-                             PortCardText::barTone(load) == Tone::orange ? OC::Palette::orange : OC::Palette::green, 6,
-                             this);
-    bar->setObjectName(QStringLiteral("portLevelBar"));
-    column->addWidget(bar);
+    m_estimate->setVisible(offered);
 }
 
 void PortCard::chooseDevice(int index)
 {
-    const auto assignment = m_inputs.charger ? m_inputs.charger->assignment(m_inputs.portLoad.id()) : nullptr;
-    if (assignment) {
-        // The estimate stays on the port whichever device sits on it.
-        if (index <= 0 || index > m_inputs.devices.size())
-            assignment->setDeviceID(std::nullopt);
-        else
-            assignment->setDeviceID(m_inputs.devices.at(index - 1)->id());
-    }
-    saveQuietly(m_context);
+    const auto port = assignment();
+    if (!port)
+        return;
+    const auto& devices = m_inputs.devices;
+    const std::optional<QUuid> deviceID = index <= 0 || index > devices.size()
+                                              ? std::nullopt
+                                              : std::optional(devices.at(index - 1)->id());
+    m_failure->report(ChargerCommands::assignDevice(m_context, *port, deviceID));
 }
 
 void PortCard::saveEstimate()
 {
     if (!m_estimate)
         return;
-    const auto assignment = m_inputs.charger ? m_inputs.charger->assignment(m_inputs.portLoad.id()) : nullptr;
+    const auto port = assignment();
     const auto outcome = PortEstimate::parse(m_estimate->text(), m_inputs.portLoad.port.maxWatts);
-    switch (outcome.kind) {
-    case PortEstimate::Outcome::Kind::clear:
-        if (assignment)
-            assignment->setEstimatedWatts(std::nullopt);
-        break;
-    case PortEstimate::Outcome::Kind::store:
-        if (assignment)
-            assignment->setEstimatedWatts(outcome.watts);
-        break;
-    case PortEstimate::Outcome::Kind::revert: {
-        const QString stored = PortEstimate::fieldText(assignment ? assignment->estimatedWatts() : std::nullopt);
-        m_estimate->setText(stored);
-        emit estimateEdited(m_inputs.portLoad.id(), stored);
+    if (outcome.kind == PortEstimate::Outcome::Kind::revert) {
+        m_estimate->setText(PortEstimate::fieldText(port ? port->estimatedWatts() : std::nullopt));
         return;
     }
-    }
-    emit estimateEdited(m_inputs.portLoad.id(), m_estimate->text());
-    saveQuietly(m_context);
+    if (!port)
+        return;
+    const std::optional<double> watts = outcome.kind == PortEstimate::Outcome::Kind::store
+                                            ? std::optional(outcome.watts)
+                                            : std::nullopt;
+    m_failure->report(ChargerCommands::setEstimate(m_context, *port, watts));
 }
 
 void PortCard::paintEvent(QPaintEvent* event)

@@ -7,17 +7,24 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 
 class ChargerRecord;
 class DeviceRecord;
+class LevelBar;
+class PortAssignmentRecord;
+class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
+class SaveFailureNote;
+class SourceBadge;
 class StoreContext;
+class TextLabel;
 
 // One port of the shown charger: its connector and maximum, the device the
 // user put on it, its power with provenance, an optional hand-typed estimate
-// and a bar of the load against the maximum. Every choice is saved at once.
+// and a bar of the load against the maximum. Every choice is saved at once;
+// a save that fails says so on the card.
 class PortCard final : public Card {
     Q_OBJECT
 
@@ -27,28 +34,42 @@ public:
         PortLoad portLoad;
         QList<std::shared_ptr<DeviceRecord>> devices;
         bool isSelected = false;
-        // Text typed in the estimate field and not yet committed, kept by the
-        // screen across redraws; absent loads the stored estimate.
-        std::optional<QString> pendingEstimate;
     };
 
     PortCard(StoreContext& context, Inputs inputs, QWidget* parent = nullptr);
+
+    // The port's load and assignment as they are now, in the card's own
+    // controls: text being typed, the caret and an open device list stay.
+    void showLoad(const PortLoad& load, bool isSelected);
 
     // Return in the estimate field: store, clear or put the stored value back.
     void saveEstimate();
 
 signals:
     void tapped(const QString& portID);
-    void estimateEdited(const QString& portID, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    std::shared_ptr<PortAssignmentRecord> assignment() const;
+    void showDevice(const PortAssignmentRecord* assignment);
+    void showEstimate(const PortAssignmentRecord* assignment, bool offered);
     void chooseDevice(int index);
 
     StoreContext& m_context;
     Inputs m_inputs;
+    QComboBox* m_picker = nullptr;
+    TextLabel* m_power = nullptr;
+    SourceBadge* m_badge = nullptr;
+    QHBoxLayout* m_powerRow = nullptr;
+    // Made the first time the port takes an estimate, then only hidden, so
+    // what was typed survives the device measuring for a while.
     QLineEdit* m_estimate = nullptr;
+    // The stored estimate as the field last showed it: only a new stored
+    // value replaces the text, never a tick.
+    QString m_shownEstimate;
+    LevelBar* m_bar = nullptr;
+    SaveFailureNote* m_failure = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Features/Dashboard/DashboardView.h"
 
+#include "Core/ActiveCharger.h"
 #include "Core/AppSettings.h"
 #include "Core/MonitoringService.h"
 #include "Data/AlertEventRecord.h"
@@ -215,17 +216,10 @@ void DashboardView::rebuild(unsigned parts)
     for (const auto& record : chargerRecords)
         chargers.append(ChargerSnapshot::of(*record));
 
-    // The charger "selectedChargerID" names, else the oldest one; a charger
-    // whose profile does not resolve stays active, shown as no charger.
-    std::optional<int> active;
-    if (const auto selected = m_env.settings().selectedChargerID()) {
-        for (int i = 0; i < chargers.size() && !active; ++i)
-            if (RecordID::names(selected, chargers.at(i).id))
-                active = i;
-    }
-    if (!active && !chargers.isEmpty())
-        active = 0;
-    const ChargerSnapshot* charger = active ? &chargers.at(*active) : nullptr;
+    // A charger whose profile does not resolve stays active, shown as no charger.
+    const qsizetype active = chargerRecords.indexOf(
+        ActiveCharger::chosenRecord(chargerRecords, m_env.settings().selectedChargerID()));
+    const ChargerSnapshot* charger = active >= 0 ? &chargers.at(active) : nullptr;
     const std::optional<QUuid> activeID = charger ? std::optional(charger->id) : std::nullopt;
 
     const auto replace = [this, &parts](Part part, int index, const std::function<QWidget*()>& make) {

@@ -1,9 +1,14 @@
 #include "Features/Chargers/ChargersView.h"
 #include "Core/AppSettings.h"
+#include "DesignSystem/Components/ChargerIllustration.h"
+#include "DesignSystem/Components/LevelBar.h"
+#include "DesignSystem/Components/MetricTile.h"
+#include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
+#include "Features/Chargers/SaveFailureNote.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAbstractButton>
@@ -14,8 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <gtest/gtest.h>
 
@@ -358,9 +367,23 @@ TEST_F(ChargersViewTest, AMeasuredDeviceShowsItsPowerAndTakesNoEstimate)
     auto* field = child<QLineEdit>(*card, QStringLiteral("portEstimate"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QStringLiteral("30"));
+    EXPECT_FALSE(field->isHidden());
+
+    // Measuring again puts the field away.
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5)});
+    ASSERT_TRUE(env.tick());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            card = child<PortCard>(view, QStringLiteral("portCardC1"));
+            return child<QLabel>(*card, QStringLiteral("portPower"))->text() == QStringLiteral("7,5 W");
+        },
+        1000));
+    field = child<QLineEdit>(*card, QStringLiteral("portEstimate"));
+    EXPECT_TRUE(!field || field->isHidden());
 }
 
-TEST_F(ChargersViewTest, AMonitoringTickKeepsTheEstimateBeingTypedAndItsFocus)
+TEST_F(ChargersViewTest, AMonitoringTickWritesItsFiguresIntoTheControlsAlreadyThere)
 {
     const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     const auto phone = env.addDevice(QStringLiteral("iPhone"), std::nullopt);
@@ -372,37 +395,53 @@ TEST_F(ChargersViewTest, AMonitoringTickKeepsTheEstimateBeingTypedAndItsFocus)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     settle();
-    auto* field = child<QLineEdit>(*child<PortCard>(view, QStringLiteral("portCardA2")),
-                                   QStringLiteral("portEstimate"));
-    ASSERT_NE(field, nullptr);
+    // Held weakly: a page made anew would leave them null rather than dangling.
+    const QPointer<PortCard> lampCard = child<PortCard>(view, QStringLiteral("portCardC1"));
+    ASSERT_FALSE(lampCard.isNull());
+    const QPointer<QLabel> power = child<QLabel>(*lampCard, QStringLiteral("portPower"));
+    const QPointer<SourceBadge> badge = child<SourceBadge>(*lampCard, QStringLiteral("portSourceBadge"));
+    const QPointer<LevelBar> bar = child<LevelBar>(*lampCard, QStringLiteral("portLevelBar"));
+    const QPointer<MetricTile> known = child<MetricTile>(view, QStringLiteral("knownPowerTile"));
+    const QPointer<ChargerIllustration> drawing = child<ChargerIllustration>(view,
+                                                                             QStringLiteral("chargerIllustration"));
+    ASSERT_TRUE(power && badge && bar && known && drawing);
+    EXPECT_EQ(power->text(), QStringLiteral("Desconocida"));
+    EXPECT_EQ(bar->fraction(), std::nullopt);
+    EXPECT_TRUE(drawing->inputs().poweredPorts.isEmpty());
+
+    // An estimate half typed on another port, the caret moved back in it.
+    const QPointer<QLineEdit> field = child<QLineEdit>(*child<PortCard>(view, QStringLiteral("portCardA2")),
+                                                       QStringLiteral("portEstimate"));
+    ASSERT_FALSE(field.isNull());
     field->activateWindow();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("4,5"));
     QTest::keyClick(field, Qt::Key_Left);
 
-    // The lamp on another port starts reporting: the page is drawn anew.
     env.devices->setReadings(
         {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Lámpara"), 3)});
     ASSERT_TRUE(env.tick());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLineEdit>(view, QStringLiteral("portEstimate")) != field; }, 1000));
-    EXPECT_EQ(child<QLabel>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portPower"))->text(),
-              QStringLiteral("3,0 W"));
-    field = child<QLineEdit>(view, QStringLiteral("portEstimate"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto* shown = child<QLabel>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portPower"));
+            return shown->text() == QStringLiteral("3,0 W");
+        },
+        1000));
+
+    ASSERT_TRUE(lampCard && power && badge && bar && known && drawing && field) << "the page was made anew";
+    EXPECT_EQ(power->text(), QStringLiteral("3,0 W"));
+    EXPECT_EQ(badge->source(), DataSource::measured);
+    ASSERT_TRUE(bar->fraction().has_value());
+    EXPECT_DOUBLE_EQ(*bar->fraction(), 0.03);
+    EXPECT_EQ(known->valueText(), QStringLiteral("3,0 W"));
+    EXPECT_EQ(drawing->inputs().poweredPorts, QSet<QString>{QStringLiteral("C1")});
     EXPECT_EQ(field->text(), QStringLiteral("4,5"));
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(field->cursorPosition(), 2);
     EXPECT_EQ(charger->assignment(QStringLiteral("A2"))->estimatedWatts(), std::nullopt);
-
-    // A tick that changes nothing on the page leaves the very same controls.
-    env.devices->setReadings(
-        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Lámpara"), 3),
-         reading(QStringLiteral("usb.devices"), QStringLiteral("usb.7"), QStringLiteral("Ajeno"), 9)});
-    ASSERT_TRUE(env.tick());
-    QTest::qWait(20);
-    EXPECT_EQ(child<QLineEdit>(view, QStringLiteral("portEstimate")), field);
 }
 
-TEST_F(ChargersViewTest, AnOpenDevicePickerIsNotRedrawnAway)
+TEST_F(ChargersViewTest, AnOpenDevicePickerStaysOpenWhileTheFiguresChange)
 {
     const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("apple.usbc.35.dual"));
     env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
@@ -412,25 +451,118 @@ TEST_F(ChargersViewTest, AnOpenDevicePickerIsNotRedrawnAway)
     ChargersView view(env);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    auto* picker = child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"));
-    ASSERT_NE(picker, nullptr);
+    const QPointer<QComboBox> picker = child<QComboBox>(*child(view, QStringLiteral("portCardC1")),
+                                                        QStringLiteral("portDevicePicker"));
+    ASSERT_FALSE(picker.isNull());
     picker->showPopup();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    QWidget* popup = QApplication::activePopupWidget();
 
     env.devices->setReadings(
         {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.2"), QStringLiteral("iPad"), 12)});
     ASSERT_TRUE(env.tick());
-    QTest::qWait(50);
-    EXPECT_EQ(child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker")), picker);
-    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
-
-    picker->hidePopup();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return child<QLabel>(*child(view, QStringLiteral("portCardC2")), QStringLiteral("portPower"))->text()
                    == QStringLiteral("12 W");
         },
-        2000));
+        1000));
+    EXPECT_EQ(child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker")), picker);
+    EXPECT_EQ(QApplication::activePopupWidget(), popup);
+    if (picker)
+        picker->hidePopup();
+}
+
+TEST_F(ChargersViewTest, ChangesToChargersAndDevicesMadeElsewhereShowOnThePage)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    ChargersView view(env);
+    settle();
+    const auto pickerCount = [&] {
+        return child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"))
+            ->count();
+    };
+    ASSERT_EQ(pickerCount(), 1);
+
+    env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pickerCount() == 2; }, 1000));
+
+    charger->setName(QStringLiteral("Mesa"));
+    env.mainContext().save();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return child<QLabel>(view, QStringLiteral("chargerName"))->text() == QStringLiteral("Mesa"); }, 1000));
+
+    env.addCharger(QStringLiteral("Pared"), QStringLiteral("apple.usbc.20"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, QStringLiteral("chargerPicker")) != nullptr; }, 1000));
+    EXPECT_EQ(child<QComboBox>(view, QStringLiteral("chargerPicker"))->count(), 2);
+}
+
+TEST_F(ChargersViewTest, AFailedSaveIsToldWhereTheChangeWasMade)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Ohmcrest.store"));
+    TestEnvironment fileEnv(StoreContainer::open(path));
+    const auto charger = fileEnv.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    fileEnv.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    ChargersView view(fileEnv);
+    settle();
+    const auto refuse = [&](const char* table) {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(std::string("CREATE TRIGGER refuse_") + table + " BEFORE UPDATE ON " + table
+                + " BEGIN SELECT RAISE(ABORT, 'disco averiado'); END");
+    };
+    const auto pageNote = [&] {
+        return child<SaveFailureNote>(*child(view, QStringLiteral("chargersContent")),
+                                      QStringLiteral("saveFailureNote"));
+    };
+    ASSERT_NE(pageNote(), nullptr);
+    EXPECT_TRUE(pageNote()->isHidden());
+
+    // On the port card whose device was chosen.
+    refuse("PortAssignmentRecord");
+    auto* picker = child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"));
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    settle();
+    auto* cardNote = child<SaveFailureNote>(*child(view, QStringLiteral("portCardC1")),
+                                            QStringLiteral("saveFailureNote"));
+    ASSERT_NE(cardNote, nullptr);
+    EXPECT_FALSE(cardNote->isHidden());
+    ASSERT_TRUE(cardNote->message().has_value());
+    EXPECT_TRUE(cardNote->message()->startsWith(QStringLiteral("No se pudo guardar: ")));
+    EXPECT_TRUE(cardNote->message()->contains(QStringLiteral("disco averiado")));
+    EXPECT_EQ(child(*cardNote, QStringLiteral("saveFailureText"))->accessibleName(), *cardNote->message());
+    EXPECT_TRUE(child<SaveFailureNote>(*child(view, QStringLiteral("portCardC2")), QStringLiteral("saveFailureNote"))
+                    ->isHidden());
+    EXPECT_TRUE(pageNote()->isHidden());
+
+    // On the page, for a rename; a later change that saves takes the note away.
+    refuse("ChargerRecord");
+    child<QPushButton>(view, QStringLiteral("renameButton"))->click();
+    auto* dialog = child<QDialog>(view, QStringLiteral("renameDialog"));
+    ASSERT_NE(dialog, nullptr);
+    child<QLineEdit>(*dialog, QStringLiteral("renameField"))->setText(QStringLiteral("Mesa"));
+    QTest::keyClick(child<QLineEdit>(*dialog, QStringLiteral("renameField")), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(pageNote()->isHidden());
+    ASSERT_TRUE(pageNote()->message().has_value());
+    EXPECT_TRUE(pageNote()->message()->contains(QStringLiteral("disco averiado")));
+    EXPECT_EQ(charger->name(), QStringLiteral("Mesa")) << "the change stays, pending";
+
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER refuse_ChargerRecord; DROP TRIGGER refuse_PortAssignmentRecord");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QDialog>(view, QStringLiteral("renameDialog")) == nullptr; }, 1000));
+    child<QPushButton>(view, QStringLiteral("renameButton"))->click();
+    dialog = child<QDialog>(view, QStringLiteral("renameDialog"));
+    ASSERT_NE(dialog, nullptr);
+    child<QLineEdit>(*dialog, QStringLiteral("renameField"))->setText(QStringLiteral("Mesa 2"));
+    QTest::keyClick(child<QLineEdit>(*dialog, QStringLiteral("renameField")), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(pageNote()->isHidden());
+    EXPECT_FALSE(fileEnv.mainContext().hasChanges());
 }
 
 TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
