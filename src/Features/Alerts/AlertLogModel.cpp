@@ -19,13 +19,20 @@ void AlertLogModel::setEvents(const QList<std::shared_ptr<AlertEventRecord>>& ev
         endResetModel();
         return;
     }
+    // One signal for the span of changed rows: marking all read must not
+    // make the view lay its rows out once per row.
+    qsizetype first = -1;
+    qsizetype last = -1;
     for (qsizetype row = 0; row < contents.size(); ++row) {
         if (contents[row] == m_contents[row])
             continue;
         m_contents[row] = contents[row];
-        const QModelIndex changed = index(int(row));
-        emit dataChanged(changed, changed);
+        if (first < 0)
+            first = row;
+        last = row;
     }
+    if (first >= 0)
+        emit dataChanged(index(int(first)), index(int(last)));
 }
 
 std::shared_ptr<AlertEventRecord> AlertLogModel::event(const QModelIndex& index) const

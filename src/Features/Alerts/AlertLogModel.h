@@ -9,8 +9,8 @@
 class AlertEventRecord;
 
 // The alert log's rows: the events shown, newest first, each with the
-// content its row paints. Refilled with the same events, only the rows
-// whose content changed are reported changed, so marking one event read
+// content its row paints. Refilled with the same events, only the span of
+// rows whose content changed is reported changed, so marking one event read
 // repaints that row and nothing else.
 class AlertLogModel final : public QAbstractListModel {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "Features/Alerts/AlertLogView.h"
 
+#include "DesignSystem/ColorScheme.h"
+
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -18,6 +20,8 @@ AlertLogView::AlertLogView(QWidget* parent) : QListView(parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The rows take their colours as they are painted.
+    connect(&ActiveScheme::instance(), &ActiveScheme::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 void AlertLogView::fitHeight()

@@ -127,6 +127,8 @@ TEST_F(AlertsViewTest, ShowsTheNewest200AndMarksAll250Read)
 
     auto* markAll = logButton(view, "markAllReadButton");
     ASSERT_TRUE(markAll->isEnabled());
+    QSignalSpy changed(list(view)->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(list(view)->model(), &QAbstractItemModel::modelReset);
     markAll->click();
     EXPECT_EQ(unreadInStore(), 0);
     EXPECT_FALSE(env.mainContext().hasChanges());  // saved
@@ -134,6 +136,9 @@ TEST_F(AlertsViewTest, ShowsTheNewest200AndMarksAll250Read)
     shown = rows(view);
     ASSERT_EQ(shown.size(), 200);
     EXPECT_TRUE(std::none_of(shown.cbegin(), shown.cend(), [](const AlertRowContent& row) { return row.unread; }));
+    // One change for the rows shown, so the list lays itself out once.
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(logButton(view, "markAllReadButton")->isEnabled());
     EXPECT_TRUE(logButton(view, "clearLogButton")->isEnabled());
 }
