@@ -63,15 +63,16 @@ protected:
 
 TEST_F(OverviewQueriesTest, DevicesAndChargersComeOldestFirstWhateverTheOrderStored)
 {
-    addDevice(QStringLiteral("B"), 2);
-    addDevice(QStringLiteral("C"), 3);
-    addDevice(QStringLiteral("A"), 1);
-    addCharger(QStringLiteral("Tarde"), 9);
-    addCharger(QStringLiteral("Pronto"), 4);
+    // Neither the names nor the order stored follow the times.
+    addDevice(QStringLiteral("Alfa"), 2);
+    addDevice(QStringLiteral("Beta"), 3);
+    addDevice(QStringLiteral("Zeta"), 1);
+    addCharger(QStringLiteral("Antes"), 9);
+    addCharger(QStringLiteral("Luego"), 4);
     context().save();
 
-    EXPECT_EQ(names(context().fetch<DeviceRecord>(OverviewQueries::devices())), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(names(context().fetch<ChargerRecord>(OverviewQueries::chargers())), (QStringList{"Pronto", "Tarde"}));
+    EXPECT_EQ(names(context().fetch<DeviceRecord>(OverviewQueries::devices())), (QStringList{"Zeta", "Alfa", "Beta"}));
+    EXPECT_EQ(names(context().fetch<ChargerRecord>(OverviewQueries::chargers())), (QStringList{"Luego", "Antes"}));
 }
 
 TEST_F(OverviewQueriesTest, UnreadAlertsComeNewestFirstUpToTheNumberShownAndCountAll)
