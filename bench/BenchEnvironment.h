@@ -15,7 +15,7 @@
 #include "Data/SampleRecord.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Infrastructure/System/NotificationService.h"

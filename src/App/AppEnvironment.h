@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/MonitoringService.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AppEnvironment.h"
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Common/SidebarItem.h"
 
 #include <QObject>
 

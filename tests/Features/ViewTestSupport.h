@@ -6,7 +6,7 @@
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
 #include "Domain/Models/DeviceKey.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Platform/XdgAutostartEntry.h"
 

@@ -13,7 +13,7 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/About/AboutText.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/SystemInfo.h"
 
 #include <QApplication>

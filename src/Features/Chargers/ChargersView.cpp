@@ -34,7 +34,7 @@
 #include "Features/Chargers/SaveFailureNote.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeviceGrid.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -30,7 +30,7 @@
 #include "Features/Dashboard/DeviceLiveCard.h"
 #include "Features/Dashboard/DevicePortLabel.h"
 #include "Features/Dashboard/PowerTimelineCard.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -24,7 +24,7 @@
 #include "Features/Common/ToneColor.h"
 #include "Features/Devices/BatteryLevelChart.h"
 #include "Features/Devices/DeviceDetailText.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

@@ -12,7 +12,7 @@
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Devices/DeviceDetailText.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -21,7 +21,7 @@
 #include "Features/Devices/DeviceList.h"
 #include "Features/Devices/DeviceListView.h"
 #include "Features/Devices/DeviceRowDelegate.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QAction>
 #include <QHBoxLayout>

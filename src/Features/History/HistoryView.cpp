@@ -23,7 +23,7 @@
 #include "Features/History/HistoryExport.h"
 #include "Features/History/HistoryLineChart.h"
 #include "Features/History/HistoryText.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QCollator>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "DesignSystem/Symbols.h"
 #include "Features/MenuBar/MenuBarIcon.h"
 #include "Features/MenuBar/MenuBarView.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QAction>
 #include <QCursor>

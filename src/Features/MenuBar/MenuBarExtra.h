@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/MenuBar/MenuBarContent.h"
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Common/SidebarItem.h"
 
 #include <QObject>
 

@@ -24,7 +24,7 @@
 #include "DesignSystem/TabularText.h"
 #include "Features/Common/OverviewQueries.h"
 #include "Features/MenuBar/PanelButton.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "Data/LiveQuery.h"
 #include "Features/MenuBar/MenuBarContent.h"
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Common/SidebarItem.h"
 
 #include <QFrame>
 

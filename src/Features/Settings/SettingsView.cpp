@@ -23,7 +23,7 @@
 #include "Features/Common/PermissionText.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Settings/SettingsText.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Infrastructure/System/NotificationService.h"
 #include "Infrastructure/System/SystemInfo.h"

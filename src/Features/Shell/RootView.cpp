@@ -4,7 +4,7 @@
 #include "Features/Shell/SectionScreens.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StoreErrorBanner.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

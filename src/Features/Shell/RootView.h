@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Common/SidebarItem.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -13,7 +13,7 @@
 #include "Features/Shell/ChargerCardButton.h"
 #include "Features/Shell/SidebarContent.h"
 #include "Features/Shell/SidebarRow.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Common/SidebarItem.h"
 
 #include <QColor>
 #include <QImage>

@@ -16,7 +16,7 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/Clock.h"
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/Statistics/StatisticsCharts.h"
 #include "Features/Statistics/StatisticsText.h"
 

@@ -1,5 +1,5 @@
 #include "Features/Shell/SidebarContent.h"
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Common/SidebarItem.h"
 #include "Features/ViewTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Features/Shell/SidebarItem.h"
+#include "Features/Common/SidebarItem.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Features/Shell/ViewEnvironment.h"
+#include "Features/Common/ViewEnvironment.h"
 
 void ViewEnvironment::setSelection(SidebarItem selection)
 {
