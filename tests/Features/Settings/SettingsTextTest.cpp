@@ -1,4 +1,5 @@
 #include "Features/Settings/SettingsText.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
