@@ -26,15 +26,15 @@ class ChargerRecord;
 class PortAssignmentRecord;
 class SampleRecord;
 
-// The one main-thread context of the store: a unit of work over the SQLite
-// file, and the façade over its parts (UnitOfWork writes, StoreQueries
-// reads, PendingChanges holds what both share). Inserts, deletes and assignments stay in memory, are seen by every
-// fetch and count at once, and are written together, in one transaction, by
-// save(). A failed save leaves the file as it was and keeps every change
-// pending. Each change is announced by changed() after it happened, so
-// screens re-query; a change to many records at once (deleteAll, marking the
-// whole alert log read) is announced once. Operations that read or write the
-// file throw StoreError.
+// The one main-thread context of the store, a unit of work over the SQLite
+// file; the façade over UnitOfWork (writes), StoreQueries (reads) and
+// PendingChanges (what both share). Inserts, deletes and assignments stay in
+// memory, are seen by every fetch and count at once, and are written in one
+// transaction by save(). A failed save leaves the file as it was and keeps
+// every change pending. Each change is announced by changed() after it
+// happened, so screens re-query; a change to many records at once
+// (deleteAll, marking the whole alert log read) is announced once.
+// Operations that read or write the file throw StoreError.
 class StoreContext : public QObject {
     Q_OBJECT
 
