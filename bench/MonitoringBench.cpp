@@ -7,6 +7,7 @@
 #include "Infrastructure/System/NotificationService.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PreferenceStore.h"
+#include "Support/ManualClock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,9 +11,11 @@ class StoreContext;
 enum class RecordType { device, charger, portAssignment, sample, alertEvent };
 
 // Opens the constructors that adopt values read back from the store to the
-// store context alone; everyone else creates records with the initializers.
+// store context's own parts; everyone else creates records with the
+// initializers.
 class StoreAccess {
-    friend class StoreContext;
+    friend class StoreQueries;
+    friend class UnitOfWork;
     StoreAccess() = default;
 };
 
@@ -48,7 +50,10 @@ protected:
     void didChange();
 
 private:
+    // The context's parts keep the bookkeeping below.
     friend class StoreContext;
+    friend class StoreQueries;
+    friend class UnitOfWork;
 
     QPointer<StoreContext> m_context;
     qint64 m_rowID = 0;

@@ -55,7 +55,9 @@ public:
     static ChargingState chargingStateOf(std::string_view rawUtf8);
 
 private:
-    friend class StoreContext;
+    friend struct PendingChanges;
+    friend class StoreQueries;
+    friend class UnitOfWork;
 
     SampleRecordValues m_values;
     // Tells apart samples of one device stamped at the same millisecond.

@@ -15,22 +15,26 @@
 
 namespace SQLite {
 class Database;
-class Statement;
-}  // namespace SQLite
+}
+
+struct PendingChanges;
+class StoreQueries;
+class UnitOfWork;
 
 class AlertEventRecord;
 class ChargerRecord;
 class PortAssignmentRecord;
 class SampleRecord;
 
-// The one main-thread context of the store: a unit of work over the SQLite
-// file. Inserts, deletes and assignments stay in memory, are seen by every
-// fetch and count at once, and are written together, in one transaction, by
-// save(). A failed save leaves the file as it was and keeps every change
-// pending. Each change is announced by changed() after it happened, so
-// screens re-query; a change to many records at once (deleteAll, marking the
-// whole alert log read) is announced once. Operations that read or write the
-// file throw StoreError.
+// The one main-thread context of the store, a unit of work over the SQLite
+// file; the façade over UnitOfWork (writes), StoreQueries (reads) and
+// PendingChanges (what both share). Inserts, deletes and assignments stay in
+// memory, are seen by every fetch and count at once, and are written in one
+// transaction by save(). A failed save leaves the file as it was and keeps
+// every change pending. Each change is announced by changed() after it
+// happened, so screens re-query; a change to many records at once
+// (deleteAll, marking the whole alert log read) is announced once.
+// Operations that read or write the file throw StoreError.
 class StoreContext : public QObject {
     Q_OBJECT
 
@@ -80,7 +84,6 @@ signals:
 
 private:
     friend class PersistentRecord;
-    struct Pending;
 
     // Holds changed() back while it lives, then emits it once for each type
     // that changed; batches nest.
@@ -97,21 +100,18 @@ private:
 
     void announce(RecordType type);
     void recordDidChange(PersistentRecord& record);
-    // The one object of a stored row while it lives; column 0 is the row id.
-    std::shared_ptr<PersistentRecord> adoptRow(RecordType type, const SQLite::Statement& row);
     QList<std::shared_ptr<PersistentRecord>> allRecords(RecordType type);
     QList<std::shared_ptr<AlertEventRecord>> fetchAlertEvents(const FetchDescriptor<AlertEventRecord>& descriptor);
     qsizetype countAlertEvents(const AlertEventPredicate& predicate);
     void deleteAlertEvents(const AlertEventPredicate& predicate);
-    void writeAlertChanges();
     QList<std::shared_ptr<SampleRecord>> fetchSampleRecords(const FetchDescriptor<SampleRecord>& descriptor);
     qsizetype countSamples(const SamplePredicate& predicate);
     void deleteSamples(const SamplePredicate& predicate);
-    QStringList sampleDeviceKeys();
-    void writeSampleDeletes();
 
     std::unique_ptr<SQLite::Database> m_database;
-    std::unique_ptr<Pending> m_pending;
+    std::unique_ptr<PendingChanges> m_pending;
+    std::unique_ptr<UnitOfWork> m_work;
+    std::unique_ptr<StoreQueries> m_queries;
     int m_batchDepth = 0;
     std::array<bool, 5> m_batchedTypes{};  // by RecordType
 };

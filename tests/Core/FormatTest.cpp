@@ -1,4 +1,5 @@
 #include "Core/Format.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,7 @@
 #include "Platform/PreferenceStore.h"
 #include "Support/FutureWait.h"
 #include "Support/LogCapture.h"
+#include "Support/ManualClock.h"
 #include "Support/ManualTimerFactory.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "Core/MonitoringTestSupport.h"
 #include "Data/HistoryRepository.h"
+#include "Support/ManualClock.h"
 #include "Support/TestFiles.h"
 
 #include <QDir>

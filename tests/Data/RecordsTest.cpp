@@ -5,6 +5,7 @@
 #include "StoreTestSupport.h"
 
 #include "Domain/Models/DeviceKey.h"
+#include "Support/ManualClock.h"
 
 #include <QRegularExpression>
 

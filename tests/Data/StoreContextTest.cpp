@@ -5,6 +5,7 @@
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreError.h"
 #include "StoreTestSupport.h"
+#include "Support/ManualClock.h"
 
 #include <QSignalSpy>
 

@@ -9,6 +9,7 @@
 #include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Platform/XdgAutostartEntry.h"
+#include "Support/ManualClock.h"
 
 #include <QLocale>
 

@@ -13,9 +13,9 @@ class DeviceRecord;
 // The texts of one device card on the dashboard. A card without a reading
 // shows no power (unavailable, "Sin lectura"), no level and an unknown state.
 struct DeviceLiveCardText {
-    QString subtitle;    // the port label, else the category's label
-    SourcedValue power;  // the reading's input power
-    QString powerText;   // watt text, or "No disponible"
+    QString subtitle;                    // the port label, else the category's label
+    SourcedValue power;                  // the reading's input power
+    QString powerText;                   // watt text, or "No disponible"
     std::optional<double> batteryLevel;  // none outside 0–100 %
     ChargingState state = ChargingState::unknown;
     QString stateText;

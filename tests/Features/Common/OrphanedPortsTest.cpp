@@ -8,6 +8,7 @@
 #include "Features/Shell/ChargerCardButton.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/ManualClock.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -2,6 +2,7 @@
 
 #include "Features/Support/ScreenRulesSupport.h"
 #include "Support/LocaleScope.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "Features/Settings/SettingsText.h"
 #include "Support/CaseName.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

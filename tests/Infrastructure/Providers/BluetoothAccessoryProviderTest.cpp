@@ -2,6 +2,7 @@
 
 #include "Platform/SysfsRegistryBackend.h"
 #include "ProviderTestSupport.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Infrastructure/Providers/ExternalUSBPowerMeterProvider.h"
 
 #include "Domain/Models/ProviderError.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "Platform/SysfsPowerSources.h"
 #include "ProviderTestSupport.h"
 #include "Support/EmulatedSmcTransport.h"
+#include "Support/ManualClock.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
