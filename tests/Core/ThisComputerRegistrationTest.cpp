@@ -7,6 +7,7 @@
 #include "Data/StoreContext.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Platform/PreferenceStore.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "Data/DeviceRecord.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
+#include "Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
