@@ -24,13 +24,13 @@
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Common/OverviewQueries.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/Dashboard/ChargerHeroCard.h"
 #include "Features/Dashboard/DashboardCards.h"
 #include "Features/Dashboard/DashboardSummary.h"
 #include "Features/Dashboard/DeviceLiveCard.h"
 #include "Features/Dashboard/DevicePortLabel.h"
 #include "Features/Dashboard/PowerTimelineCard.h"
-#include "Features/Common/ViewEnvironment.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -22,9 +22,9 @@
 #include "DesignSystem/PlainText.h"
 #include "Features/Common/PowerChart.h"
 #include "Features/Common/ToneColor.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/Devices/BatteryLevelChart.h"
 #include "Features/Devices/DeviceDetailText.h"
-#include "Features/Common/ViewEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>

@@ -11,8 +11,8 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
-#include "Features/Devices/DeviceDetailText.h"
 #include "Features/Common/ViewEnvironment.h"
+#include "Features/Devices/DeviceDetailText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -15,13 +15,13 @@
 #include "DesignSystem/OC.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/Devices/DetectionRow.h"
 #include "Features/Devices/DeviceDetailView.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceList.h"
 #include "Features/Devices/DeviceListView.h"
 #include "Features/Devices/DeviceRowDelegate.h"
-#include "Features/Common/ViewEnvironment.h"
 
 #include <QAction>
 #include <QHBoxLayout>

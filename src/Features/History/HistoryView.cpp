@@ -19,11 +19,11 @@
 #include "DesignSystem/Symbols.h"
 #include "Domain/Models/Clock.h"
 #include "Features/Common/PowerChart.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/History/HistoryContent.h"
 #include "Features/History/HistoryExport.h"
 #include "Features/History/HistoryLineChart.h"
 #include "Features/History/HistoryText.h"
-#include "Features/Common/ViewEnvironment.h"
 
 #include <QCollator>
 #include <QComboBox>

@@ -5,9 +5,9 @@
 #include "DesignSystem/DesktopScheme.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/MenuBar/MenuBarIcon.h"
 #include "Features/MenuBar/MenuBarView.h"
-#include "Features/Common/ViewEnvironment.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/MenuBar/MenuBarContent.h"
 #include "Features/Common/SidebarItem.h"
+#include "Features/MenuBar/MenuBarContent.h"
 
 #include <QObject>
 

@@ -23,8 +23,8 @@
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/TabularText.h"
 #include "Features/Common/OverviewQueries.h"
-#include "Features/MenuBar/PanelButton.h"
 #include "Features/Common/ViewEnvironment.h"
+#include "Features/MenuBar/PanelButton.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
-#include "Features/MenuBar/MenuBarContent.h"
 #include "Features/Common/SidebarItem.h"
+#include "Features/MenuBar/MenuBarContent.h"
 
 #include <QFrame>
 

@@ -1,10 +1,10 @@
 #include "Features/Shell/RootView.h"
 
 #include "DesignSystem/OC.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/Shell/SectionScreens.h"
 #include "Features/Shell/SidebarView.h"
 #include "Features/Shell/StoreErrorBanner.h"
-#include "Features/Common/ViewEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

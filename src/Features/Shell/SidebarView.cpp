@@ -10,10 +10,10 @@
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ViewEnvironment.h"
 #include "Features/Shell/ChargerCardButton.h"
 #include "Features/Shell/SidebarContent.h"
 #include "Features/Shell/SidebarRow.h"
-#include "Features/Common/ViewEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
