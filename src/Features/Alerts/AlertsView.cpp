@@ -22,6 +22,7 @@
 #include "Features/Alerts/ThresholdStepper.h"
 #include "Features/Common/AlertPresentation.h"
 #include "Features/Common/PermissionText.h"
+#include "Features/Common/SaveFailureNote.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/NotificationService.h"
@@ -265,10 +266,8 @@ QWidget* AlertsView::logSection()
     layout->addWidget(header);
 
     // Why the last change to the log could not be saved, under its buttons.
-    m_logError = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, content);
+    m_logError = new SaveFailureNote(content);
     m_logError->setObjectName(QStringLiteral("alertLogError"));
-    m_logError->setWordWrap(true);
-    m_logError->hide();
     layout->addWidget(m_logError);
 
     auto* card = new Card(16, content);
@@ -315,11 +314,7 @@ void AlertsView::refreshLog()
     m_logList->setVisible(!events.isEmpty());
 }
 
-void AlertsView::showSaveResult(const SaveResult& result)
-{
-    m_logError->setText(result.message());
-    m_logError->setVisible(!result.succeeded());
-}
+void AlertsView::showSaveResult(const SaveResult& result) { m_logError->report(result); }
 
 void AlertsView::markRead(const QModelIndex& index)
 {

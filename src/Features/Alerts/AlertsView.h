@@ -13,12 +13,13 @@ class AlertLogModel;
 class AlertLogView;
 class QModelIndex;
 class QPushButton;
+class SaveFailureNote;
 class SectionTitle;
 class TextLabel;
-struct SaveResult;
 class ThresholdStepper;
 class ToggleSwitch;
 class ViewEnvironment;
+struct SaveResult;
 
 // The alerts section's screen: whether alerts become desktop notifications
 // and the permission for them, one switch per rule with the thresholds of
@@ -69,7 +70,7 @@ private:
     SectionTitle* m_logTitle = nullptr;
     QPushButton* m_markAll = nullptr;
     QPushButton* m_clear = nullptr;
-    TextLabel* m_logError = nullptr;
+    SaveFailureNote* m_logError = nullptr;
     QWidget* m_emptyLog = nullptr;
     AlertLogModel* m_logModel = nullptr;
     AlertLogView* m_logList = nullptr;

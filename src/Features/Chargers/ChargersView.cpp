@@ -31,9 +31,9 @@
 #include "Features/Chargers/ChargersScreenText.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
-#include "Features/Chargers/SaveFailureNote.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeviceGrid.h"
+#include "Features/Common/SaveFailureNote.h"
 #include "Features/Common/ViewEnvironment.h"
 
 #include <QComboBox>

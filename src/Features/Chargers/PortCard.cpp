@@ -12,7 +12,7 @@
 #include "Domain/Models/RecordID.h"
 #include "Features/Chargers/PortCardText.h"
 #include "Features/Chargers/PortEstimate.h"
-#include "Features/Chargers/SaveFailureNote.h"
+#include "Features/Common/SaveFailureNote.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

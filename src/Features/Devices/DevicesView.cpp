@@ -15,6 +15,7 @@
 #include "DesignSystem/OC.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
+#include "Features/Common/SaveFailureNote.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Devices/DetectionRow.h"
 #include "Features/Devices/DeviceDetailView.h"
@@ -108,10 +109,8 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     connect(m_search, &QLineEdit::textChanged, this, &DevicesView::applySearch);
     column->addWidget(m_search);
     // Why the last change from this list could not be saved.
-    m_saveError = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, listColumn);
+    m_saveError = new SaveFailureNote(listColumn);
     m_saveError->setObjectName(QStringLiteral("deviceSaveError"));
-    m_saveError->setWordWrap(true);
-    m_saveError->hide();
     column->addWidget(m_saveError);
 
     auto* listHolder = new QWidget(listColumn);
@@ -439,11 +438,7 @@ void DevicesView::deleteDevice(const std::shared_ptr<DeviceRecord>& device)
     scheduleRefresh();
 }
 
-void DevicesView::showSaveResult(const SaveResult& result)
-{
-    m_saveError->setText(result.message());
-    m_saveError->setVisible(!result.succeeded());
-}
+void DevicesView::showSaveResult(const SaveResult& result) { m_saveError->report(result); }
 
 void DevicesView::openEditor(std::shared_ptr<DeviceRecord> device, std::optional<DeviceReading> detection)
 {

@@ -18,6 +18,7 @@ class DeviceRecord;
 class QLineEdit;
 class QListWidgetItem;
 class QVBoxLayout;
+class SaveFailureNote;
 class TextLabel;
 class ViewEnvironment;
 struct SaveResult;
@@ -80,7 +81,7 @@ private:
     bool m_filling = false;
 
     QLineEdit* m_search = nullptr;
-    TextLabel* m_saveError = nullptr;
+    SaveFailureNote* m_saveError = nullptr;
     DeviceListView* m_list = nullptr;
     QWidget* m_emptyList = nullptr;
     QList<std::pair<QUuid, DeviceCategory>> m_rowLayout;

@@ -21,6 +21,7 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/PermissionText.h"
+#include "Features/Common/SaveFailureNote.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Settings/SettingsText.h"
@@ -350,10 +351,8 @@ void SettingsView::buildPrivacy(QVBoxLayout* form)
     wipeLayout->setContentsMargins(0, 0, 0, 0);
     wipeLayout->addWidget(wipeButton);
     // Why the last wipe could not be saved, beside its button.
-    m_wipeError = new TextLabel(QString(), OC::Font::caption, OC::Palette::red, wipeRow);
+    m_wipeError = new SaveFailureNote(wipeRow);
     m_wipeError->setObjectName(QStringLiteral("wipeError"));
-    m_wipeError->setWordWrap(true);
-    m_wipeError->hide();
     wipeLayout->addWidget(m_wipeError, 1);
     wipeLayout->addStretch(1);
     addRow(card, wipeRow);
@@ -581,7 +580,6 @@ void SettingsView::confirmWipe()
 void SettingsView::wipe()
 {
     const SaveResult result = HistoryCommands::wipe(m_env.mainContext(), m_env.monitor());
-    m_wipeError->setText(result.message());
-    m_wipeError->setVisible(!result.succeeded());
+    m_wipeError->report(result);
     countSamples();
 }

@@ -10,10 +10,11 @@ class Card;
 class ChargerRecord;
 class DeviceRecord;
 class PillPicker;
-class ToggleSwitch;
 class QVBoxLayout;
+class SaveFailureNote;
 class StatusDot;
 class TextLabel;
+class ToggleSwitch;
 class ViewEnvironment;
 template <typename R>
 class LiveQuery;
@@ -87,7 +88,7 @@ private:
     TextLabel* m_permission = nullptr;
     PillPicker* m_retentionDays = nullptr;
     TextLabel* m_sampleCountValue = nullptr;
-    TextLabel* m_wipeError = nullptr;
+    SaveFailureNote* m_wipeError = nullptr;
     TextLabel* m_deviceCount = nullptr;
     TextLabel* m_chargerCount = nullptr;
     QVBoxLayout* m_providerLayout = nullptr;

@@ -8,7 +8,7 @@
 #include "DesignSystem/OC.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
-#include "Features/Chargers/SaveFailureNote.h"
+#include "Features/Common/SaveFailureNote.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QAbstractButton>
@@ -532,7 +532,7 @@ TEST_F(ChargersViewTest, AFailedSaveIsToldWhereTheChangeWasMade)
     ASSERT_TRUE(cardNote->message().has_value());
     EXPECT_TRUE(cardNote->message()->startsWith(QStringLiteral("No se pudo guardar: ")));
     EXPECT_TRUE(cardNote->message()->contains(QStringLiteral("disco averiado")));
-    EXPECT_EQ(child(*cardNote, QStringLiteral("saveFailureText"))->accessibleName(), *cardNote->message());
+    EXPECT_EQ(cardNote->text(), *cardNote->message());
     EXPECT_TRUE(child<SaveFailureNote>(*child(view, QStringLiteral("portCardC2")), QStringLiteral("saveFailureNote"))
                     ->isHidden());
     EXPECT_TRUE(pageNote()->isHidden());

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QWidget>
+#include "DesignSystem/Components/TextLabel.h"
 
 #include <optional>
 
 struct SaveResult;
-class QVBoxLayout;
 
 // Beside the controls of a change: why it could not be saved, in red, until
 // a later change there saves. Hidden while nothing failed.
-class SaveFailureNote final : public QWidget {
+class SaveFailureNote final : public TextLabel {
     Q_OBJECT
 
 public:
@@ -20,6 +19,5 @@ public:
     const std::optional<QString>& message() const { return m_message; }
 
 private:
-    QVBoxLayout* m_layout = nullptr;
     std::optional<QString> m_message;
 };
