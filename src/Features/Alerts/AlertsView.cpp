@@ -32,7 +32,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -291,15 +290,8 @@ QWidget* AlertsView::logSection()
 
 void AlertsView::scheduleLogRefresh()
 {
-    // Several changes in one pass of the event loop make one refresh, and
-    // never inside the clicked row's own signal.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refreshLog();
-    });
+    // Never inside the clicked row's own signal.
+    m_logRefresh.schedule();
 }
 
 void AlertsView::refreshLog()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
+#include "Features/Common/DeferredCall.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -75,5 +76,5 @@ private:
     AlertLogModel* m_logModel = nullptr;
     AlertLogView* m_logList = nullptr;
     QPointer<QMessageBox> m_confirmation;
-    bool m_refreshPending = false;
+    DeferredCall m_logRefresh{this, [this] { refreshLog(); }};
 };

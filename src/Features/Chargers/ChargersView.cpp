@@ -45,7 +45,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -173,18 +172,7 @@ void ChargersView::showEvent(QShowEvent* event)
     scheduleRefresh();
 }
 
-void ChargersView::scheduleRefresh()
-{
-    // Several changes in one pass of the event loop make one refresh, and a
-    // control is never destroyed inside its own signal.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
-}
+void ChargersView::scheduleRefresh() { m_refresh.schedule(); }
 
 void ChargersView::refresh()
 {

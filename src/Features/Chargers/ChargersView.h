@@ -6,6 +6,7 @@
 #include "Domain/Models/ChargerStyle.h"
 #include "Domain/Models/GenericChargerSpec.h"
 #include "Domain/Models/ProviderAvailability.h"
+#include "Features/Common/DeferredCall.h"
 
 #include <QList>
 #include <QPointer>
@@ -97,7 +98,7 @@ private:
     QWidget* m_headerHolder = nullptr;
     SaveFailureNote* m_failure = nullptr;  // of the page's own commands
     QWidget* m_bodyHolder = nullptr;
-    bool m_refreshPending = false;
+    DeferredCall m_refresh{this, [this] { refresh(); }};
     std::optional<Structure> m_structure;
     Detail m_detail;
 

@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,17 +170,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
 
 void DevicesView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), OC::Palette::background.color()); }
 
-void DevicesView::scheduleRefresh()
-{
-    // Several changes in one pass of the event loop make one refresh.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
-}
+void DevicesView::scheduleRefresh() { m_refresh.schedule(); }
 
 void DevicesView::refresh()
 {

@@ -2,6 +2,7 @@
 
 #include "Domain/Models/DeviceCategory.h"
 #include "Domain/Models/DeviceReading.h"
+#include "Features/Common/DeferredCall.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -77,7 +78,7 @@ private:
     std::optional<QUuid> m_selectedID;
     QString m_editorID;
     QPointer<DeviceEditorView> m_editor;
-    bool m_refreshPending = false;
+    DeferredCall m_refresh{this, [this] { refresh(); }};
     bool m_filling = false;
 
     QLineEdit* m_search = nullptr;

@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -258,16 +257,9 @@ void MenuBarView::paintEvent(QPaintEvent*)
 
 void MenuBarView::scheduleRebuild()
 {
-    // A hidden panel is worked out when it is next shown; several changes in
-    // one pass of the event loop make one rebuild.
-    if (!isVisible() || m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        if (isVisible())
-            rebuild();
-    });
+    // A hidden panel is worked out when it is next shown.
+    if (isVisible())
+        m_rebuild.schedule();
 }
 
 MenuBarContent::PanelInputs MenuBarView::inputs()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
+#include "Features/Common/DeferredCall.h"
 #include "Features/Common/SidebarItem.h"
 #include "Features/MenuBar/MenuBarContent.h"
 
@@ -58,7 +59,10 @@ private:
     LiveQuery<AlertEventRecord>* m_alerts = nullptr;
     MenuBarContent::Panel m_content;
     bool m_built = false;
-    bool m_rebuildPending = false;
+    DeferredCall m_rebuild{this, [this] {
+                               if (isVisible())
+                                   rebuild();
+                           }};
 
     TextLabel* m_lastUpdate = nullptr;
     QWidget* m_chargerBlock = nullptr;
