@@ -2,6 +2,7 @@
 
 #include "Features/Common/AlertRowPainter.h"
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -23,8 +24,12 @@ public:
 
 private:
     int rowWidth(const QStyleOptionViewItem& option) const;
+    int rowHeight(const AlertRowContent& content, int width) const;
     static bool isLast(const QModelIndex& index);
 
     QAbstractItemView* m_view;
     AlertRowPainter m_painter;
+    // Row heights at m_measuredWidth, by what decides them.
+    mutable QHash<QString, int> m_heights;
+    mutable int m_measuredWidth = -1;
 };

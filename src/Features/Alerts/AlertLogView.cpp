@@ -26,6 +26,13 @@ AlertLogView::AlertLogView(QWidget* parent) : QListView(parent)
 
 void AlertLogView::fitHeight()
 {
+    // Until a layout gives the list its width, rows measured would be
+    // measured again at the width it gets.
+    if (!testAttribute(Qt::WA_Resized)) {
+        m_fitPending = true;
+        return;
+    }
+    m_fitPending = false;
     int height = 0;
     if (model()) {
         for (int row = 0; row < model()->rowCount(rootIndex()); ++row)
@@ -40,7 +47,7 @@ void AlertLogView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
     // A new width wraps long messages differently; a new height alone changes nothing.
-    if (event->size().width() != event->oldSize().width())
+    if (m_fitPending || event->size().width() != event->oldSize().width())
         fitHeight();
 }
 

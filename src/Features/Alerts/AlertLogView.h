@@ -23,4 +23,6 @@ protected:
 
 private:
     void fitHeight();
+
+    bool m_fitPending = false;
 };

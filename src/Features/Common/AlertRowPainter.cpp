@@ -23,6 +23,16 @@ constexpr qreal kDotGlow = 3;
 
 int ceiled(qreal value) { return static_cast<int>(std::ceil(value)); }
 
+QChar widestDigit(const QFontMetricsF& metrics)
+{
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    }
+    return widest;
+}
+
 }  // namespace
 
 AlertRowPainter::AlertRowPainter()
@@ -31,19 +41,27 @@ AlertRowPainter::AlertRowPainter()
       m_timeFont(OC::Font::caption.font()),
       m_title(m_titleFont),
       m_message(m_messageFont),
-      m_time(m_timeFont)
+      m_time(m_timeFont),
+      m_widestDigit(widestDigit(m_time))
 {}
 
 qreal AlertRowPainter::timeWidth(const QString& time) const
 {
-    // Room for the text with every digit a zero (among the widest digits),
-    // so that the times of a log line up whatever their digits.
+    // Room for the text with every digit the font's widest, so that the
+    // times of a log line up whatever their digits; one measure per shape.
     QString shape = time;
     for (QChar& c : shape) {
         if (c.isDigit())
-            c = QLatin1Char('0');
+            c = m_widestDigit;
     }
-    return std::ceil(std::max(m_time.horizontalAdvance(shape), m_time.horizontalAdvance(time)));
+    if (const auto found = m_timeWidths.constFind(shape); found != m_timeWidths.cend())
+        return *found;
+    static constexpr qsizetype kept = 64;
+    if (m_timeWidths.size() >= kept)
+        m_timeWidths.clear();
+    const qreal width = std::ceil(m_time.horizontalAdvance(shape));
+    m_timeWidths.insert(shape, width);
+    return width;
 }
 
 qreal AlertRowPainter::trailingHeight(bool unread) const

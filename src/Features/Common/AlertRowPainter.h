@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
 
 class QPainter;
@@ -47,4 +48,7 @@ private:
     QFontMetricsF m_title;
     QFontMetricsF m_message;
     QFontMetricsF m_time;
+    QChar m_widestDigit;
+    // Widths of the time shapes met so far: a log's times share a few.
+    mutable QHash<QString, qreal> m_timeWidths;
 };
