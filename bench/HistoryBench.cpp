@@ -1,8 +1,10 @@
 // The history screen's load of "30 días" for every device on the full-size
 // store: the read on the loader's own connection, the summary (energy and
-// sessions) and the thinned chart lines, against the bare fetch of the same
-// rows measured in the same run.
+// sessions) and the thinned chart lines, against the repository's fetch of
+// the same rows and the bare SQLite read (BareFetch.h), both measured in the
+// same run.
 
+#include "BareFetch.h"
 #include "BenchApplication.h"
 #include "LargeHistoryStore.h"
 
@@ -68,7 +70,8 @@ qsizetype fetchOnce(BenchStore& store)
 
 // Besides its own time, reports fetchRatio: the load's time over the fetch's
 // alone, from the fastest of passes taken in turns, so that a change in the
-// machine's load during the run does not show as a ratio.
+// machine's load during the run does not show as a ratio; and the rows it
+// reads, their rate and its ratio to the bare read's (addLoadRowCounters).
 void BM_HistoryLoad(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -85,14 +88,23 @@ void BM_HistoryLoad(benchmark::State& state)
         work();
         return std::chrono::duration<double>(Clock::now() - started).count();
     };
+    BareFetch bare(store.path);
+    qint64 bareRows = 0;
     double fastestLoad = std::numeric_limits<double>::max();
     double fastestFetch = std::numeric_limits<double>::max();
+    double fastestBare = std::numeric_limits<double>::max();
     for (int pass = 0; pass < 3; ++pass) {
+        fastestBare = std::min(fastestBare, seconds([&] { bareRows = bare.runDevice90Days(); }));
         fastestFetch = std::min(fastestFetch, seconds([&] { fetchOnce(store); }));
         fastestLoad = std::min(fastestLoad, seconds([&] { loadOnce(loader); }));
     }
     state.counters["fetchRatio"] = fastestLoad / fastestFetch;
+    addLoadRowCounters(state, expectedRows, fastestLoad, bareRows, fastestBare);
 }
-BENCHMARK(BM_HistoryLoad)->Name("BM_HistoryLoad/30days_all")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HistoryLoad)
+    ->Name("BM_HistoryLoad/30days_all")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
