@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -134,12 +135,14 @@ void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
 
     // Started right before the step: an interrupt while no statement runs is lost.
+    // `done` is also atomic: the check after a timed-out wait must never be
+    // a plain read racing the main thread's write.
     std::mutex mutex;
     std::condition_variable finished;
-    bool done = false;
+    std::atomic<bool> done = false;
     std::thread watch([&] {
         std::unique_lock lock(mutex);
-        if (!finished.wait_for(lock, budget, [&] { return done; }))
+        if (!finished.wait_for(lock, budget, [&] { return done.load(); }))
             sqlite3_interrupt(handle);
     });
     const auto stopWatch = qScopeGuard([&] {
