@@ -49,8 +49,8 @@ protected:
         });
     }
 
-    // The spec rows of the detail pane, "label: value".
-    static QStringList specRows(const QWidget& pane)
+    // The characteristics rows of the detail pane, "label: value".
+    static QStringList characteristicRows(const QWidget& pane)
     {
         QStringList rows;
         for (const QWidget* row : pane.findChildren<QWidget*>(QStringLiteral("deviceSpecRow")))
@@ -109,7 +109,7 @@ struct SpecCase {
     const char* name;
     const char* column;
     HostileStore::Number stored;
-    QStringList rows;  // the spec rows then shown
+    QStringList rows;  // the characteristics rows then shown
 };
 
 void PrintTo(const SpecCase& c, std::ostream* os) { *os << c.name; }
@@ -123,7 +123,7 @@ TEST_P(StoredDeviceSpecs, ShowOnlyPlausibleFigures)
     const auto device = env.mainContext().fetch<DeviceRecord>().value(0);
     ASSERT_TRUE(device);
     DeviceDetailView pane(env, device);
-    EXPECT_EQ(specRows(pane), GetParam().rows);
+    EXPECT_EQ(characteristicRows(pane), GetParam().rows);
 }
 
 const QString capacity = QStringLiteral("Capacidad: 10000 mAh");
