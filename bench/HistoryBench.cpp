@@ -46,7 +46,8 @@ qsizetype loadOnce(BackgroundSampleLoader& loader)
             wait.quit();
         });
     const auto failed = QObject::connect(&loader, &BackgroundSampleLoader::failed, &wait, [&] { wait.quit(); });
-    loader.load({lastThirtyDays, std::nullopt}, [gap](QList<PowerSample>&& samples) {
+    // As the screen asks for them.
+    loader.load({lastThirtyDays, std::nullopt, SampleOrder::byDevice}, [gap](QList<PowerSample>&& samples) {
         return std::any(
             std::make_shared<HistoryContent>(HistoryContent::make(std::move(samples), gap, lastThirtyDays)));
     });

@@ -37,7 +37,8 @@ std::any loadOnce(BackgroundSampleLoader& loader, const TimeRange& range, Backgr
                                        });
     const auto failed = QObject::connect(&loader, &BackgroundSampleLoader::failed, &loop,
                                          [&](quint64, const QString&) { loop.quit(); });
-    loader.load({range, std::nullopt}, std::move(compute));
+    // As the screen asks for them.
+    loader.load({range, std::nullopt, SampleOrder::byDevice}, std::move(compute));
     loop.exec();
     QObject::disconnect(done);
     QObject::disconnect(failed);

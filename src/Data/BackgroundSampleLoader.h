@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/SampleOrder.h"
 #include "Domain/Models/PowerSample.h"
 #include "Domain/Models/Timestamp.h"
 
@@ -28,8 +29,8 @@ class StoreContext;
 //   });
 //
 // - load() returns at once with the request's number (1, 2, …). The samples
-//   are those HistoryRepository::samples() gives for the request (ascending
-//   time, both ends of the range included); `compute` receives them on the
+//   are those HistoryRepository::samples() gives for the request (both ends
+//   of the range included, in the request's order); `compute` receives them on the
 //   worker thread and its value is handed to loaded().
 // - Only the newest request is answered: a load supersedes every earlier one,
 //   which is abandoned (a running SQLite statement stops within a few
@@ -55,6 +56,7 @@ public:
     struct Request {
         TimeRange range;
         std::optional<QString> deviceKey;  // none: every device
+        SampleOrder order = SampleOrder::byTime;
     };
     using Compute = std::function<std::any(QList<PowerSample>&&)>;
     // Called on the worker thread each time a running read looks whether its

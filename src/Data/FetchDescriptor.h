@@ -40,7 +40,9 @@ struct FetchDescriptor {
 template <>
 struct FetchDescriptor<SampleRecord> {
     SamplePredicate predicate;
-    bool sortByTimestamp = false;  // ascending
+    // Ascending; without it, stored samples come device by device in key
+    // order, each device's in time order, then the unsaved ones.
+    bool sortByTimestamp = false;
 };
 
 // Without newestFirst, events come in the order they were stored, then the

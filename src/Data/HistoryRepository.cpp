@@ -5,9 +5,10 @@
 #include "Data/StoreError.h"
 #include "Platform/Log.h"
 
-QList<PowerSample> HistoryRepository::samples(const TimeRange& range, const std::optional<QString>& deviceKey) const
+QList<PowerSample> HistoryRepository::samples(const TimeRange& range, const std::optional<QString>& deviceKey,
+                                              SampleOrder order) const
 {
-    return m_context->fetchSampleValues({SamplePredicate::inRange(range, deviceKey), true});
+    return m_context->fetchSampleValues({SamplePredicate::inRange(range, deviceKey), order == SampleOrder::byTime});
 }
 
 void HistoryRepository::insert(const QList<PowerSample>& samples) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/SampleOrder.h"
 #include "Domain/Models/PowerSample.h"
 #include "Domain/Models/Timestamp.h"
 
@@ -19,10 +20,11 @@ public:
 
     StoreContext& context() const { return *m_context; }
 
-    // Samples stamped within the closed range, oldest first, of one device
-    // (exact key) or of every device; unsaved inserts included. Throws
-    // StoreError.
-    QList<PowerSample> samples(const TimeRange& range, const std::optional<QString>& deviceKey) const;
+    // Samples stamped within the closed range of one device (exact key) or of
+    // every device, laid out as `order` says; unsaved inserts included (with
+    // byDevice, after the stored ones). Throws StoreError.
+    QList<PowerSample> samples(const TimeRange& range, const std::optional<QString>& deviceKey,
+                               SampleOrder order = SampleOrder::byTime) const;
     // One new record per sample, in order; nothing is saved.
     void insert(const QList<PowerSample>& samples) const;
     // Saves when there are unsaved changes; a failure is logged and the

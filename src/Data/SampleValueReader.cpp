@@ -73,19 +73,21 @@ std::string_view rawText(sqlite3_value* value)
     return data ? std::string_view(data, sqlite3_value_bytes(value)) : std::string_view();
 }
 
-// Room for one device's samples in a time range, reserved up front: growing a
-// list of hundreds of thousands of samples copies it and touches fresh memory
-// several times over. The monitor stores at most one sample per device every
-// 29.5 s; more only grow the list, fewer are squeezed afterwards.
-qsizetype expectedRunSize(const SamplePredicate& predicate)
+// Room for the samples of `devices` devices in a time range, reserved up
+// front: growing a list of millions of samples copies it and touches fresh
+// memory several times over. The monitor stores at most one sample per
+// device every 29.5 s; more only grow the list, fewer are squeezed
+// afterwards. The reservation is capped, so that a long range over many
+// devices cannot ask for more memory than a machine may give.
+qsizetype expectedSampleCount(const SamplePredicate& predicate, qsizetype devices)
 {
     const auto upper = predicate.notAfter ? predicate.notAfter : predicate.before;
     if (!predicate.notBefore || !upper || *upper < *predicate.notBefore)
         return 0;
     constexpr double storeSpacingSeconds = 29.5;
-    constexpr double limit = 4'000'000;  // a year of one device is about 1.07 million
-    const double expected = secondsBetween(*predicate.notBefore, *upper) / storeSpacingSeconds + 1;
-    return qsizetype(std::min(expected, limit));
+    constexpr double limit = 4'000'000;  // about 700 MB; a year of one device is about 1.07 million
+    const double perDevice = secondsBetween(*predicate.notBefore, *upper) / storeSpacingSeconds + 1;
+    return qsizetype(std::min(perDevice * double(devices), limit));
 }
 
 // A year of history is hundreds of megabytes of samples, filled once, front
@@ -130,6 +132,81 @@ void readRow(sqlite3_stmt* s, const QString& key, Timestamp timestamp, TextCache
     sample.chargingState = SampleRecord::chargingStateOf(rawText(at(Column::chargingStateRaw)));
 }
 
+// One device's stored samples in the range, in time order: a statement of
+// its own stepped one row at a time, so that the runs of all devices can be
+// merged as they are read, straight into the one list that is returned.
+class DeviceCursor {
+public:
+    DeviceCursor(RawStatement statement, QString key, int keyIndex, const SqlCondition& condition)
+        : m_statement(std::move(statement)), m_key(std::move(key)), m_keyBytes(m_key.toUtf8())
+    {
+        bindCondition(m_statement.get(), condition);
+        sqlite3_bind_text(m_statement.get(), keyIndex, m_keyBytes.constData(), int(m_keyBytes.size()), SQLITE_STATIC);
+    }
+
+    // Moves to the next row not deleted by pending work; false at the end.
+    bool advance(sqlite3* db, const PendingChanges* deletes)
+    {
+        sqlite3_stmt* s = m_statement.get();
+        int step;
+        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+            m_head = timestampFromMSecs(sqlite3_value_int64(valueAt(s, Column::timestamp)));
+            if (!deletes || !deletes->sampleDeleted(m_key, m_head, sqlite3_value_int64(valueAt(s, Column::sequence))))
+                return true;
+        }
+        if (step != SQLITE_DONE)
+            throw StoreError::lastFailureOf(db);
+        return false;
+    }
+
+    Timestamp head() const { return m_head; }
+    void readInto(TextCache& names, PowerSample& sample) const
+    {
+        readRow(m_statement.get(), m_key, m_head, names, sample);
+    }
+
+private:
+    RawStatement m_statement;
+    QString m_key;
+    QByteArray m_keyBytes;  // bound without a copy: lives as long as the statement
+    Timestamp m_head{};
+};
+
+// Reads the cursors' rows in time order: always the earliest head next, the
+// first cursor's on equal times, which keeps devices in key order within a
+// millisecond.
+void mergeInto(std::vector<DeviceCursor>& cursors, sqlite3* db, const PendingChanges* deletes, TextCache& names,
+               QList<PowerSample>& out)
+{
+    std::vector<std::size_t> heap;  // cursor indices, earliest head on top
+    const auto later = [&cursors](std::size_t a, std::size_t b) {
+        const Timestamp first = cursors[a].head();
+        const Timestamp second = cursors[b].head();
+        return first != second ? first > second : a > b;
+    };
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+        if (cursors[i].advance(db, deletes))
+            heap.push_back(i);
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        DeviceCursor& cursor = cursors[heap.back()];
+        cursor.readInto(names, out.emplace_back());
+        if (cursor.advance(db, deletes))
+            std::push_heap(heap.begin(), heap.end(), later);
+        else
+            heap.pop_back();
+    }
+}
+
+void drainInto(DeviceCursor& cursor, sqlite3* db, const PendingChanges* deletes, TextCache& names,
+               QList<PowerSample>& out)
+{
+    while (cursor.advance(db, deletes))
+        cursor.readInto(names, out.emplace_back());
+}
+
 }  // namespace
 
 QList<PowerSample> SampleValueReader::read(const FetchDescriptor<SampleRecord>& descriptor)
@@ -145,41 +222,35 @@ QList<PowerSample> SampleValueReader::read(const FetchDescriptor<SampleRecord>& 
     const SqlCondition condition = conditionFor(perDevice);
     const int keyIndex = int(condition.values.size());  // the key is the last value
     sqlite3* db = m_database.getHandle();
-    const RawStatement statement = prepare(db, "SELECT " + SampleColumns::columnList() + " FROM SampleRecord"
-                                                   + whereClause(condition) + " ORDER BY timestamp, sequence");
-    sqlite3_stmt* s = statement.get();
-    bindCondition(s, condition);
+    const std::string sql = "SELECT " + SampleColumns::columnList() + " FROM SampleRecord" + whereClause(condition)
+                            + " ORDER BY timestamp, sequence";
+    std::vector<DeviceCursor> cursors;
+    cursors.reserve(std::size_t(keys.size()));
+    for (const QString& key : keys)
+        cursors.emplace_back(prepare(db, sql), key, keyIndex, condition);
 
     const bool checkDeletes = !m_pending.deletedSamples.empty() || !m_pending.sampleDeleteFilters.empty();
+    const PendingChanges* deletes = checkDeletes ? &m_pending : nullptr;
     TextCache names;
-    std::vector<QList<PowerSample>> runs;
-    for (const QString& key : keys) {
-        sqlite3_reset(s);
-        const QByteArray keyBytes = key.toUtf8();
-        sqlite3_bind_text(s, keyIndex, keyBytes.constData(), int(keyBytes.size()), SQLITE_TRANSIENT);
-        QList<PowerSample>& run = runs.emplace_back();
-        reserveLarge(run, expectedRunSize(descriptor.predicate));
-        int step;
-        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-            const Timestamp timestamp = timestampFromMSecs(sqlite3_value_int64(valueAt(s, Column::timestamp)));
-            if (checkDeletes
-                && m_pending.sampleDeleted(key, timestamp, sqlite3_value_int64(valueAt(s, Column::sequence))))
-                continue;
-            readRow(s, key, timestamp, names, run.emplace_back());
-        }
-        if (step != SQLITE_DONE)
-            throw StoreError::lastFailureOf(db);
-        if (run.capacity() > 2 * run.size() + 1024)
-            run.squeeze();
+    QList<PowerSample> stored;
+    reserveLarge(stored, expectedSampleCount(descriptor.predicate, qsizetype(cursors.size())));
+    if (descriptor.sortByTimestamp) {
+        mergeInto(cursors, db, deletes, names, stored);
+    } else {
+        for (DeviceCursor& cursor : cursors)
+            drainInto(cursor, db, deletes, names, stored);
     }
+    if (stored.capacity() > 2 * stored.size() + 1024)
+        stored.squeeze();
 
-    runs.push_back(unsaved(descriptor.predicate));
-    if (!descriptor.sortByTimestamp) {
-        QList<PowerSample> all;
-        for (auto& run : runs)
-            all.append(std::move(run));
-        return all;
-    }
+    QList<PowerSample> unsaved = this->unsaved(descriptor.predicate);
+    if (unsaved.isEmpty())
+        return stored;
+    if (!descriptor.sortByTimestamp)
+        return stored + unsaved;
+    std::vector<QList<PowerSample>> runs;
+    runs.push_back(std::move(stored));
+    runs.push_back(std::move(unsaved));
     return PendingMerge::runs(std::move(runs));
 }
 

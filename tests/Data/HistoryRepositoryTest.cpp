@@ -18,6 +18,14 @@ QList<qint64> times(const QList<PowerSample>& samples)
     return result;
 }
 
+QList<std::pair<QString, qint64>> keysAndTimes(const QList<PowerSample>& samples)
+{
+    QList<std::pair<QString, qint64>> result;
+    for (const auto& sample : samples)
+        result.append({sample.deviceKey, toMSecs(sample.timestamp)});
+    return result;
+}
+
 }  // namespace
 
 class HistoryRepositoryTest : public StoreFileTest {
@@ -61,6 +69,30 @@ TEST_F(HistoryRepositoryTest, RangesAreClosedAndResultsAscending)
         EXPECT_EQ(times(found), c.expected) << c.lower << ".." << c.upper << " " << c.key.value_or("*").toStdString();
         for (const auto& sample : found)
             EXPECT_TRUE(!c.key || sample.deviceKey == *c.key);
+    }
+}
+
+TEST_F(HistoryRepositoryTest, ReadsEveryDeviceInTheOrderAskedWithoutWhatIsDeleted)
+{
+    const QString mac = QStringLiteral("mac.internal");
+    const QString bt = QStringLiteral("bt.x");
+    // Deleted, not yet saved: no read sees it.
+    auto& context = m_container->mainContext();
+    const auto doomed = context.fetch<SampleRecord>({SamplePredicate::inRange(range(2000, 2000), mac), true});
+    ASSERT_EQ(doomed.size(), 1);
+    context.deleteRecord(doomed.front());
+    struct Case {
+        SampleOrder order;
+        QList<std::pair<QString, qint64>> expected;
+    };
+    const QList<Case> cases{
+        // Within a millisecond, devices in key order.
+        {SampleOrder::byTime, {{bt, 1000}, {mac, 1000}, {bt, 2500}, {mac, 3000}}},
+        {SampleOrder::byDevice, {{bt, 1000}, {bt, 2500}, {mac, 1000}, {mac, 3000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order == SampleOrder::byTime ? "by time" : "by device");
+        EXPECT_EQ(keysAndTimes(repository().samples(range(0, 10'000), std::nullopt, c.order)), c.expected);
     }
 }
 

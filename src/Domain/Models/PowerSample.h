@@ -15,15 +15,18 @@ struct PowerSample {
     Timestamp timestamp;
     QString deviceKey;
     QString deviceName;
-    std::optional<double> inputPower;  // W
-    DataSource inputPowerSource = DataSource::unavailable;
+    std::optional<double> inputPower;    // W
     std::optional<double> batteryPower;  // W
-    DataSource batteryPowerSource = DataSource::unavailable;
     std::optional<double> batteryLevel;  // percent
+    std::optional<double> voltage;       // battery, V
+    std::optional<double> current;       // battery, A
+    std::optional<double> temperature;   // °C
+    // The provenances of the first three values and the state sit together
+    // at the end, where they pack without padding: a long history read holds
+    // millions of samples.
+    DataSource inputPowerSource = DataSource::unavailable;
+    DataSource batteryPowerSource = DataSource::unavailable;
     DataSource batteryLevelSource = DataSource::unavailable;
-    std::optional<double> voltage;      // battery, V
-    std::optional<double> current;      // battery, A
-    std::optional<double> temperature;  // °C
     ChargingState chargingState = ChargingState::unknown;
 
     // The input power when it counts as a real measurement and is a plausible

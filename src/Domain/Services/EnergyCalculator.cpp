@@ -184,6 +184,56 @@ QList<std::pair<Timestamp, double>> cumulative(const QList<PowerSample>& samples
     return total.take();
 }
 
+QList<std::pair<Timestamp, double>> cumulative(const QList<PowerSample>& samples, std::span<const qsizetype> selection,
+                                               double maxGap)
+{
+    const PowerSample* data = samples.constData();
+    const qsizetype* picked = selection.data();
+    RunningTotal total(maxGap, qsizetype(selection.size()));
+    feedPointsInTimeOrder(
+        qsizetype(selection.size()), [data, picked](qsizetype i) -> const PowerSample& { return data[picked[i]]; },
+        total);
+    return total.take();
+}
+
+namespace {
+
+// The group of each device key. Samples read from the store share one string
+// per device, and a read of several devices interleaves them sample by
+// sample, so keys are first looked up by where their text lives, which costs
+// no hashing; only a key text not seen at that place before is hashed.
+class KeyGroups {
+public:
+    // The key's group, and whether it is new; new groups are numbered in turn.
+    std::pair<qsizetype, bool> groupOf(const QString& key)
+    {
+        for (const Place& place : m_places) {
+            if (place.data == key.constData() && place.size == key.size())
+                return {place.group, false};
+        }
+        auto found = m_byText.constFind(key);
+        const bool added = found == m_byText.cend();
+        if (added)
+            found = m_byText.insert(key, m_byText.size());
+        if (m_places.size() < maxPlaces)
+            m_places.push_back({key.constData(), key.size(), *found});
+        return {*found, added};
+    }
+
+private:
+    struct Place {
+        const QChar* data;
+        qsizetype size;
+        qsizetype group;
+    };
+    // Beyond this many places, a key costs a hash; the list stays a quick scan.
+    static constexpr std::size_t maxPlaces = 32;
+    std::vector<Place> m_places;
+    QHash<QString, qsizetype> m_byText;
+};
+
+}  // namespace
+
 DeviceGroups groupByDevice(const QList<PowerSample>& samples)
 {
     const qsizetype count = samples.size();
@@ -192,39 +242,30 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
     if (count == 0)
         return groups;
 
-    // Samples of one device usually come in long stretches, so the hash is
-    // consulted only when the key differs from the previous sample's, and the
-    // group of every sample is recorded only once a second device shows up.
+    // Samples read device by device form one run per device, and then the
+    // groups are those runs. The group of every sample is recorded only once
+    // a device shows up again after another.
     std::vector<qsizetype> groupOf;
     std::vector<qsizetype> sizes;
     std::vector<qint64> latest;
-    QHash<QString, qsizetype> groupOfKey;
-    const QString* previousKey = nullptr;
-    qsizetype group = 0;
+    KeyGroups keyGroups;
+    qsizetype previousGroup = 0;
+    bool inRuns = true;
     for (qsizetype i = 0; i < count; ++i) {
         const PowerSample& sample = samples[i];
-        const QString& key = sample.deviceKey;
-        const bool sameKey = previousKey
-                             && ((key.constData() == previousKey->constData() && key.size() == previousKey->size())
-                                 || key == *previousKey);
-        if (!sameKey) {
-            const auto found = groupOfKey.constFind(key);
-            if (found == groupOfKey.cend()) {
-                group = qsizetype(sizes.size());
-                groupOfKey.insert(key, group);
-                sizes.push_back(0);
-                latest.push_back(std::numeric_limits<qint64>::min());
-                groups.timeOrdered.push_back(true);
-                if (group == 1) {
-                    groupOf.reserve(std::size_t(count));
-                    groupOf.assign(std::size_t(i), 0);
-                }
-            } else {
-                group = *found;
-            }
-            previousKey = &key;
+        const auto [group, added] = keyGroups.groupOf(sample.deviceKey);
+        if (added) {
+            sizes.push_back(0);
+            latest.push_back(std::numeric_limits<qint64>::min());
+            groups.timeOrdered.push_back(true);
+        } else if (inRuns && group != previousGroup) {
+            inRuns = false;
+            groupOf.reserve(std::size_t(count));
+            for (qsizetype g = 0; g < qsizetype(sizes.size()); ++g)
+                groupOf.insert(groupOf.end(), std::size_t(sizes[std::size_t(g)]), g);
         }
-        if (sizes.size() > 1)
+        previousGroup = group;
+        if (!inRuns)
             groupOf.push_back(group);
         ++sizes[std::size_t(group)];
         const qint64 msecs = toMSecs(sample.timestamp);
@@ -233,14 +274,13 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
         latest[std::size_t(group)] = msecs;
     }
 
-    groups.indices.resize(std::size_t(count));
-    if (sizes.size() == 1) {
-        std::iota(groups.indices.begin(), groups.indices.end(), qsizetype(0));
-        groups.bounds.push_back(count);
-        return groups;
-    }
     for (const qsizetype size : sizes)
         groups.bounds.push_back(groups.bounds.back() + size);
+    groups.indices.resize(std::size_t(count));
+    if (inRuns) {
+        std::iota(groups.indices.begin(), groups.indices.end(), qsizetype(0));
+        return groups;
+    }
     std::vector<qsizetype> next(groups.bounds.begin(), groups.bounds.end() - 1);
     for (qsizetype i = 0; i < count; ++i)
         groups.indices[std::size_t(next[std::size_t(groupOf[std::size_t(i)])]++)] = i;

@@ -56,6 +56,10 @@ struct DeviceGroups {
     }
 };
 
+// `cumulative` over the samples that `selection` picks, as `integrate` above.
+QList<std::pair<Timestamp, double>> cumulative(const QList<PowerSample>& samples, std::span<const qsizetype> selection,
+                                               double maxGap);
+
 DeviceGroups groupByDevice(const QList<PowerSample>& samples);
 
 }  // namespace EnergyCalculator

@@ -287,6 +287,13 @@ QList<std::pair<Timestamp, double>> dailyEnergy(const QList<PowerSample>& sample
     return result;
 }
 
+void sortByTime(QList<std::pair<Timestamp, double>>& series)
+{
+    const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(series.cbegin(), series.cend(), earlier))
+        std::stable_sort(series.begin(), series.end(), earlier);
+}
+
 QList<std::pair<Timestamp, double>> downsample(const QList<std::pair<Timestamp, double>>& series, int maxPoints)
 {
     if (series.isEmpty() || maxPoints < 2 || series.size() <= maxPoints)

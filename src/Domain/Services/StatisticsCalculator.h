@@ -35,6 +35,10 @@ QList<DeviceShare> distribution(const QList<PowerSample>& samples, double maxGap
 QList<std::pair<Timestamp, double>> dailyEnergy(const QList<PowerSample>& samples, double maxGap,
                                                 const QTimeZone& zone);
 
+// Puts a series gathered run by run (say, of devices that share a name) in
+// time order, equal times in their input order; leaves an ordered one as it is.
+void sortByTime(QList<std::pair<Timestamp, double>>& series);
+
 // Thins a time-ordered series to at most `maxPoints` entries for drawing:
 // the span is cut into `maxPoints` equal buckets and each non-empty bucket
 // gives its mean time and mean value.

@@ -28,17 +28,28 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
 {
     QList<PowerChartSeries> lines;
     QHash<QString, qsizetype> indexByName;
+    // Samples of one device come in runs that share one name string: the
+    // line is looked up once a run.
+    const QString* runName = nullptr;
+    qsizetype line = 0;
     for (const auto& sample : samples) {
-        auto found = indexByName.constFind(sample.deviceName);
-        if (found == indexByName.cend()) {
-            found = indexByName.insert(sample.deviceName, lines.size());
-            lines.append(PowerChartSeries{sample.deviceName, {}, 0});
+        const QString& name = sample.deviceName;
+        if (!runName || runName->constData() != name.constData() || runName->size() != name.size()) {
+            auto found = indexByName.constFind(name);
+            if (found == indexByName.cend()) {
+                found = indexByName.insert(name, lines.size());
+                lines.append(PowerChartSeries{name, {}, 0});
+            }
+            line = *found;
+            runName = &name;
         }
         if (const auto power = sample.realInputPower())
-            lines[*found].points.append({sample.timestamp, *power});
+            lines[line].points.append({sample.timestamp, *power});
     }
-    for (auto& line : lines)
-        line.points = StatisticsCalculator::downsample(line.points, maxPoints);
+    for (auto& chartLine : lines) {
+        StatisticsCalculator::sortByTime(chartLine.points);
+        chartLine.points = StatisticsCalculator::downsample(chartLine.points, maxPoints);
+    }
 
     QList<QList<uint>> keys;
     keys.reserve(lines.size());

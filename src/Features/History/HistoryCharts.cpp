@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace HistoryCharts {
 
@@ -26,6 +28,36 @@ Line& lineNamed(QList<Line>& lines, QHash<QString, qsizetype>& index, const QStr
     return lines[*found];
 }
 
+// Samples read from the store share one string per name: the same place
+// means the same text without comparing it.
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The groups in the order their devices first appear in time, whatever the
+// order the samples were read in; devices that start together keep theirs.
+std::vector<qsizetype> groupsByFirstTime(const QList<PowerSample>& samples,
+                                         const EnergyCalculator::DeviceGroups& groups)
+{
+    std::vector<Timestamp> first;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const auto members = groups[g];
+        const auto earlier = [&samples](qsizetype a, qsizetype b) {
+            return samples[a].timestamp < samples[b].timestamp;
+        };
+        const qsizetype earliest = groups.timeOrdered[std::size_t(g)]
+                                       ? members.front()
+                                       : *std::min_element(members.begin(), members.end(), earlier);
+        first.push_back(samples[earliest].timestamp);
+    }
+    std::vector<qsizetype> order(first.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&first](qsizetype a, qsizetype b) { return first[std::size_t(a)] < first[std::size_t(b)]; });
+    return order;
+}
+
 }  // namespace
 
 QList<Line> batteryLines(const QList<PowerSample>& samples, int maxPoints)
@@ -38,14 +70,16 @@ QList<Line> batteryLines(const QList<PowerSample>& samples, int maxPoints)
     for (const auto& sample : samples) {
         if (!sample.batteryLevel || !Plausible::isLevel(*sample.batteryLevel))
             continue;
-        if (!runName || sample.deviceName != *runName) {
+        if (!runName || !sameText(sample.deviceName, *runName)) {
             current = &lineNamed(lines, index, sample.deviceName);
             runName = &sample.deviceName;
         }
         current->points.append({sample.timestamp, *sample.batteryLevel});
     }
-    for (auto& line : lines)
+    for (auto& line : lines) {
+        StatisticsCalculator::sortByTime(line.points);
         line.points = StatisticsCalculator::downsample(line.points, maxPoints);
+    }
     // Plain comparison of the texts, without the locale's rules.
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.name < b.name; });
     return lines;
@@ -56,17 +90,12 @@ QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int ma
     const auto groups = EnergyCalculator::groupByDevice(samples);
     QList<Line> lines;
     QHash<QString, qsizetype> index;
-    for (qsizetype g = 0; g < groups.size(); ++g) {
+    for (const qsizetype g : groupsByFirstTime(samples, groups)) {
         const auto members = groups[g];
-        QList<PowerSample> device;
-        device.reserve(qsizetype(members.size()));
-        for (const qsizetype i : members)
-            device.append(samples[i]);
-        const auto running = EnergyCalculator::cumulative(device, maxGap);
+        const auto running = EnergyCalculator::cumulative(samples, members, maxGap);
         if (running.isEmpty())
             continue;  // a device without real power draws nothing and takes no legend entry
-        const QString label = device.isEmpty() ? QString() : device.first().deviceName;
-        lineNamed(lines, index, label).points.append(running);
+        lineNamed(lines, index, samples[members.front()].deviceName).points.append(running);
     }
     for (auto& line : lines)
         line.points = StatisticsCalculator::downsample(line.points, maxPoints);

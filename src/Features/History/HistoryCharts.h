@@ -31,8 +31,9 @@ QList<Line> batteryLines(const QList<PowerSample>& samples, int maxPoints = maxL
 // The running energy of each device (by key) with the given gap, labelled
 // with the name of the device's first sample; devices whose first samples
 // share a name are pooled device after device into one line, thinned to
-// `maxPoints`. Lines come in the order their names first appear; a device
-// without real power makes none.
+// `maxPoints`. Devices and lines come in the order the devices first appear
+// in time, whatever the order of `samples`; a device without real power
+// makes none.
 QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int maxPoints = maxLinePoints);
 
 // The battery chart names its lines from two on.

@@ -8,15 +8,19 @@
 #include <QList>
 
 // Everything the history screen shows of one load, worked out in one go
-// away from the main thread: the samples (kept for the export), their
-// summary and the thinned lines of the three charts.
+// away from the main thread: the samples (kept for the export, which puts
+// them in time order), their summary and the thinned lines of the three
+// charts.
 struct HistoryContent {
-    QList<PowerSample> samples;  // ascending time
+    QList<PowerSample> samples;  // read SampleOrder::byDevice
     PowerSummary summary;
     HistoryCharts::PowerPoints power;
     QList<HistoryCharts::Line> battery;
     QList<HistoryCharts::Line> energy;  // empty without sufficient coverage
 
-    // `interval` is the period the summary's energy speaks about.
+    // `samples` are those of one load, each device's in ascending time
+    // (SampleOrder::byDevice, or byTime); the figures are those of the
+    // samples in time order. `interval` is the period the summary's energy
+    // speaks about.
     static HistoryContent make(QList<PowerSample> samples, double maxGap, const TimeRange& interval);
 };

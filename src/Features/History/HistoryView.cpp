@@ -409,12 +409,12 @@ void HistoryView::startLoad()
     const double gap = HistoryText::maxGap(m_env.settings().refreshInterval());
     // The summary's period is taken again once the samples are in, as the
     // fixed ranges end at the moment of the load.
-    m_loader->load({interval, m_deviceKey}, [range = m_range, start = m_customStart, end = m_customEnd,
-                                             gap](QList<PowerSample>&& samples) {
-        const TimeRange period = HistoryRanges::interval(range, start, end, Clock::system().now());
-        return std::any(
-            Content(std::make_shared<const HistoryContent>(HistoryContent::make(std::move(samples), gap, period))));
-    });
+    m_loader->load({interval, m_deviceKey, SampleOrder::byDevice},
+                   [range = m_range, start = m_customStart, end = m_customEnd, gap](QList<PowerSample>&& samples) {
+                       const TimeRange period = HistoryRanges::interval(range, start, end, Clock::system().now());
+                       return std::any(Content(std::make_shared<const HistoryContent>(
+                           HistoryContent::make(std::move(samples), gap, period))));
+                   });
     refreshHeaderState();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace StatisticsLoad {
 
@@ -24,23 +25,17 @@ double maxGap(double refreshInterval)
 StatisticsFigures compute(QList<PowerSample> samples, const StatisticsWindow& window, double maxGap,
                           const QTimeZone& zone)
 {
-    const auto before = [](const PowerSample& s, Timestamp t) { return s.timestamp < t; };
-    const auto after = [](Timestamp t, const PowerSample& s) { return t < s.timestamp; };
-    // Bounds of each period in the ordered list; a sample stamped exactly
-    // where the periods meet belongs to both.
-    const qsizetype previousBegin = std::lower_bound(samples.cbegin(), samples.cend(), window.previous.lower, before)
-                                    - samples.cbegin();
-    const qsizetype previousEnd = std::upper_bound(samples.cbegin(), samples.cend(), window.previous.upper, after)
-                                  - samples.cbegin();
-    const qsizetype currentBegin = std::lower_bound(samples.cbegin(), samples.cend(), window.current.lower, before)
-                                   - samples.cbegin();
-    const qsizetype currentEnd = std::upper_bound(samples.cbegin(), samples.cend(), window.current.upper, after)
-                                 - samples.cbegin();
-
-    const QList<PowerSample> previous = samples.mid(previousBegin, std::max<qsizetype>(0, previousEnd - previousBegin));
-    // Trimming the ends of a list of its own moves nothing.
-    samples.remove(currentEnd, samples.size() - currentEnd);
-    samples.remove(0, currentBegin);
+    // A sample stamped exactly where the periods meet belongs to both.
+    const auto within = [](const TimeRange& period) {
+        return [period](const PowerSample& s) { return period.lower <= s.timestamp && s.timestamp <= period.upper; };
+    };
+    const auto inPrevious = within(window.previous);
+    QList<PowerSample> previous;
+    previous.reserve(std::count_if(samples.cbegin(), samples.cend(), inPrevious));
+    std::copy_if(samples.cbegin(), samples.cend(), std::back_inserter(previous), inPrevious);
+    // Filtering a list of its own in place: nothing moves while nothing is dropped.
+    const auto inCurrent = within(window.current);
+    samples.removeIf([&inCurrent](const PowerSample& s) { return !inCurrent(s); });
     const QList<PowerSample>& current = samples;
 
     StatisticsFigures figures;

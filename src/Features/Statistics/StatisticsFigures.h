@@ -44,7 +44,8 @@ StatisticsWindow window(Timestamp now, StatisticsPeriod period);
 // four monitoring intervals. An interval that is no number counts as none.
 double maxGap(double refreshInterval);
 
-// `samples` are those of `window.whole()` in ascending time, every device.
+// `samples` are those of `window.whole()`, every device, each device's in
+// ascending time (SampleOrder::byDevice, the cheaper read, or byTime).
 // Taken by value so the current period's samples need no copy of their own.
 StatisticsFigures compute(QList<PowerSample> samples, const StatisticsWindow& window, double maxGap,
                           const QTimeZone& zone);

@@ -143,9 +143,10 @@ void StatisticsView::load()
     m_window = window;
     const double gap = StatisticsLoad::maxGap(m_env.settings().refreshInterval());
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    m_loader->load({window.whole(), std::nullopt}, [window, gap, zone](QList<PowerSample>&& samples) -> std::any {
-        return StatisticsLoad::compute(std::move(samples), window, gap, zone);
-    });
+    m_loader->load({window.whole(), std::nullopt, SampleOrder::byDevice},
+                   [window, gap, zone](QList<PowerSample>&& samples) -> std::any {
+                       return StatisticsLoad::compute(std::move(samples), window, gap, zone);
+                   });
 }
 
 void StatisticsView::apply(StatisticsFigures figures)

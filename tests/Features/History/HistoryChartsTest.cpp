@@ -172,3 +172,38 @@ TEST(HistoryChartsTest, TimeMarksNameTheDayBeyondOneDay)
         EXPECT_TRUE(labels.contains(c.expected)) << c.seconds << ": " << labels.join(u'|').toStdString();
     }
 }
+
+// The screen reads device by device; what it shows is what the same samples
+// in time order give. Two devices share a name (their power and level lines
+// join) and reach the same peak, the later device earlier in time.
+TEST(HistoryChartsTest, DeviceByDeviceShowsWhatTimeOrderShows)
+{
+    QList<PowerSample> byDevice;
+    const auto add = [&](const QString& key, const QString& name, qint64 from, double peakAt) {
+        for (qint64 t = from; t < from + 1200; t += 60) {
+            PowerSample s = keyed(withLevel(t, name, 20 + double(t % 50)), key);
+            s.inputPower = t == peakAt ? 40.0 : 10.0 + double(t % 7);
+            s.inputPowerSource = DataSource::measured;
+            s.chargingState = ChargingState::charging;
+            byDevice.append(s);
+        }
+    };
+    add(QStringLiteral("a.first"), QStringLiteral("Teléfono"), 30, 1110);
+    add(QStringLiteral("b.second"), QStringLiteral("Teléfono"), 0, 120);
+    add(QStringLiteral("c.third"), QStringLiteral("Reloj"), 10, -1);
+    QList<PowerSample> byTime = byDevice;
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [](const PowerSample& a, const PowerSample& b) { return a.timestamp < b.timestamp; });
+    const TimeRange interval{sample(0, {}, {}).timestamp, sample(1300, {}, {}).timestamp};
+
+    const auto fromDevices = HistoryContent::make(byDevice, 120, interval);
+    const auto fromTime = HistoryContent::make(byTime, 120, interval);
+    EXPECT_EQ(fromDevices.summary.peakDate, sample(120, {}, {}).timestamp);
+    EXPECT_EQ(fromDevices.summary.peakDate, fromTime.summary.peakDate);
+    EXPECT_EQ(fromDevices.summary.peakPower, fromTime.summary.peakPower);
+    EXPECT_EQ(fromDevices.summary.averagePower, fromTime.summary.averagePower);
+    EXPECT_EQ(fromDevices.summary.sessions.size(), fromTime.summary.sessions.size());
+    EXPECT_EQ(fromDevices.power.samples, fromTime.power.samples);
+    EXPECT_EQ(fromDevices.battery, fromTime.battery);
+    EXPECT_EQ(fromDevices.energy, fromTime.energy);
+}

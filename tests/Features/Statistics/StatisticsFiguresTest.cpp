@@ -135,4 +135,21 @@ TEST(StatisticsLoad, SamplesOutsideTheWindowAreLeftOut)
     EXPECT_EQ(figures.previous, std::nullopt);
 }
 
+// The screen reads device by device, the store's own order: the figures are
+// those of the same samples in time order.
+TEST(StatisticsLoad, DeviceByDeviceGivesTheFiguresOfTimeOrder)
+{
+    const Timestamp now = addSeconds(base, 30 * day);
+    const StatisticsWindow w = StatisticsLoad::window(now, StatisticsPeriod::week);
+    const QList<PowerSample> byTime = twoWeeks(now);
+    QList<PowerSample> byDevice = byTime;
+    std::stable_sort(byDevice.begin(), byDevice.end(),
+                     [](const PowerSample& a, const PowerSample& b) { return a.deviceKey < b.deviceKey; });
+    ASSERT_NE(byDevice, byTime);
+    const QTimeZone zone("Europe/Madrid");
+    const StatisticsFigures fromDevices = StatisticsLoad::compute(byDevice, w, 120, zone);
+    ASSERT_TRUE(fromDevices.previous);
+    EXPECT_EQ(fromDevices, StatisticsLoad::compute(byTime, w, 120, zone));
+}
+
 }  // namespace
