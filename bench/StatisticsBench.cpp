@@ -38,7 +38,7 @@ std::any loadOnce(BackgroundSampleLoader& loader, const TimeRange& range, Backgr
     const auto failed = QObject::connect(&loader, &BackgroundSampleLoader::failed, &loop,
                                          [&](quint64, const QString&) { loop.quit(); });
     // As the screen asks for them.
-    loader.load({range, std::nullopt, SampleOrder::byDevice}, std::move(compute));
+    loader.load({range, std::nullopt, SampleOrder::byDevice, SampleValues::figures}, std::move(compute));
     loop.exec();
     QObject::disconnect(done);
     QObject::disconnect(failed);

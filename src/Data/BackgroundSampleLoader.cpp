@@ -135,7 +135,7 @@ private:
     {
         if (!m_reader)
             m_reader = openReader();
-        return HistoryRepository(*m_reader).samples(request.range, request.deviceKey, request.order);
+        return HistoryRepository(*m_reader).samples(request.range, request.deviceKey, request.order, request.values);
     }
 
     std::unique_ptr<StoreContext> openReader()
@@ -203,7 +203,8 @@ quint64 BackgroundSampleLoader::load(const Request& request, Compute compute)
         try {
             if (!m_context)
                 throw StoreError(QStringLiteral("El almacén ya no está abierto."));
-            job.samples = HistoryRepository(*m_context).samples(request.range, request.deviceKey, request.order);
+            job.samples =
+                HistoryRepository(*m_context).samples(request.range, request.deviceKey, request.order, request.values);
         } catch (const StoreError& error) {
             job.error = error.text();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/SampleOrder.h"
+#include "Data/SampleValues.h"
 #include "Domain/Models/PowerSample.h"
 #include "Domain/Models/Timestamp.h"
 
@@ -57,6 +58,7 @@ public:
         TimeRange range;
         std::optional<QString> deviceKey;  // none: every device
         SampleOrder order = SampleOrder::byTime;
+        SampleValues values = SampleValues::all;
     };
     using Compute = std::function<std::any(QList<PowerSample>&&)>;
     // Called on the worker thread each time a running read looks whether its

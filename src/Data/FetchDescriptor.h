@@ -2,6 +2,7 @@
 
 #include "Data/AlertEventPredicate.h"
 #include "Data/SamplePredicate.h"
+#include "Data/SampleValues.h"
 
 #include <QtGlobal>
 
@@ -43,6 +44,7 @@ struct FetchDescriptor<SampleRecord> {
     // Ascending; without it, stored samples come device by device in key
     // order, each device's in time order, then the unsaved ones.
     bool sortByTimestamp = false;
+    SampleValues values = SampleValues::all;  // of the stored samples; unsaved ones come whole
 };
 
 // Without newestFirst, events come in the order they were stored, then the

@@ -6,9 +6,10 @@
 #include "Platform/Log.h"
 
 QList<PowerSample> HistoryRepository::samples(const TimeRange& range, const std::optional<QString>& deviceKey,
-                                              SampleOrder order) const
+                                              SampleOrder order, SampleValues values) const
 {
-    return m_context->fetchSampleValues({SamplePredicate::inRange(range, deviceKey), order == SampleOrder::byTime});
+    return m_context->fetchSampleValues(
+        {SamplePredicate::inRange(range, deviceKey), order == SampleOrder::byTime, values});
 }
 
 void HistoryRepository::insert(const QList<PowerSample>& samples) const

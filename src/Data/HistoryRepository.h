@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/SampleOrder.h"
+#include "Data/SampleValues.h"
 #include "Domain/Models/PowerSample.h"
 #include "Domain/Models/Timestamp.h"
 
@@ -21,10 +22,11 @@ public:
     StoreContext& context() const { return *m_context; }
 
     // Samples stamped within the closed range of one device (exact key) or of
-    // every device, laid out as `order` says; unsaved inserts included (with
-    // byDevice, after the stored ones). Throws StoreError.
+    // every device, laid out as `order` says, with the stored `values`;
+    // unsaved inserts included (with byDevice, after the stored ones).
+    // Throws StoreError.
     QList<PowerSample> samples(const TimeRange& range, const std::optional<QString>& deviceKey,
-                               SampleOrder order = SampleOrder::byTime) const;
+                               SampleOrder order = SampleOrder::byTime, SampleValues values = SampleValues::all) const;
     // One new record per sample, in order; nothing is saved.
     void insert(const QList<PowerSample>& samples) const;
     // Saves when there are unsaved changes; a failure is logged and the

@@ -2,13 +2,15 @@
 
 namespace SampleColumns {
 
-std::string columnList()
+std::string columnList() { return columnList(SampleValues::all); }
+
+std::string columnList(SampleValues values)
 {
     std::string list;
     for (const auto& definition : all) {
         if (!list.empty())
             list += ", ";
-        list += definition.name;
+        list += isRead(definition.column, values) ? definition.name : "NULL";
     }
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/SampleRecord.h"
+#include "Data/SampleValues.h"
 #include "Domain/Models/Plausible.h"
 
 #include <array>
@@ -80,6 +81,23 @@ constexpr int indexOf(Column column) { return static_cast<int>(column); }
 
 // "timestamp, deviceKey, …, sequence"
 std::string columnList();
+
+// Whether a read of `values` needs the column.
+constexpr bool isRead(Column column, SampleValues values)
+{
+    switch (column) {
+    case Column::batteryPower:
+    case Column::batteryPowerSourceRaw:
+    case Column::voltage:
+    case Column::current:
+    case Column::temperature: return values == SampleValues::all;
+    default: return true;
+    }
+}
+
+// columnList() with NULL in place of each column a read of `values` leaves
+// out: every column keeps its position, and SQLite decodes none it need not.
+std::string columnList(SampleValues values);
 
 // What a stored number of `column` reads as: a power or a battery level that
 // is no plausible figure of its kind, and any other number that is not

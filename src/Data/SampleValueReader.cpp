@@ -222,8 +222,8 @@ QList<PowerSample> SampleValueReader::read(const FetchDescriptor<SampleRecord>& 
     const SqlCondition condition = conditionFor(perDevice);
     const int keyIndex = int(condition.values.size());  // the key is the last value
     sqlite3* db = m_database.getHandle();
-    const std::string sql = "SELECT " + SampleColumns::columnList() + " FROM SampleRecord" + whereClause(condition)
-                            + " ORDER BY timestamp, sequence";
+    const std::string sql = "SELECT " + SampleColumns::columnList(descriptor.values) + " FROM SampleRecord"
+                            + whereClause(condition) + " ORDER BY timestamp, sequence";
     std::vector<DeviceCursor> cursors;
     cursors.reserve(std::size_t(keys.size()));
     for (const QString& key : keys)

@@ -111,6 +111,34 @@ TEST_F(HistoryRepositoryTest, ReadsBackWhatWasInserted)
     EXPECT_EQ(repository().samples(range(5000, 5000), QStringLiteral("usb.1")), QList<PowerSample>{sample});
 }
 
+TEST_F(HistoryRepositoryTest, AReadOfFiguresLeavesOutOnlyTheBatteryDetails)
+{
+    PowerSample sample = makeSample(5000, QStringLiteral("usb.1"), 27.125);
+    sample.batteryPower = -1.5;
+    sample.batteryPowerSource = DataSource::estimated;
+    sample.batteryLevel = 64;
+    sample.batteryLevelSource = DataSource::measured;
+    sample.voltage = 3.85;
+    sample.current = -0.4;
+    sample.temperature = 29.5;
+    sample.chargingState = ChargingState::charging;
+    repository().insert({sample});
+    repository().save();
+
+    PowerSample figures = sample;
+    figures.batteryPower.reset();
+    figures.batteryPowerSource = DataSource::unavailable;
+    figures.voltage.reset();
+    figures.current.reset();
+    figures.temperature.reset();
+    for (const SampleOrder order : {SampleOrder::byTime, SampleOrder::byDevice}) {
+        EXPECT_EQ(repository().samples(range(5000, 5000), std::nullopt, order, SampleValues::figures),
+                  QList<PowerSample>{figures});
+        EXPECT_EQ(repository().samples(range(5000, 5000), std::nullopt, order, SampleValues::all),
+                  QList<PowerSample>{sample});
+    }
+}
+
 TEST_F(HistoryRepositoryTest, SamplesOfOneDeviceAtTheSameInstantAreAllKept)
 {
     PowerSample first = makeSample(7000, QStringLiteral("bt.x"), 1.0);

@@ -143,7 +143,7 @@ void StatisticsView::load()
     m_window = window;
     const double gap = StatisticsLoad::maxGap(m_env.settings().refreshInterval());
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    m_loader->load({window.whole(), std::nullopt, SampleOrder::byDevice},
+    m_loader->load({window.whole(), std::nullopt, SampleOrder::byDevice, SampleValues::figures},
                    [window, gap, zone](QList<PowerSample>&& samples) -> std::any {
                        return StatisticsLoad::compute(std::move(samples), window, gap, zone);
                    });
