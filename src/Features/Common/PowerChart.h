@@ -29,8 +29,12 @@ public:
     };
 
     explicit PowerChartView(Inputs inputs, QWidget* parent = nullptr);
+    // From lines already made from samples (`inputs.samples` is not read):
+    // a caller that keeps its lines from one update to the next.
+    PowerChartView(QList<PowerChartSeries> lines, Inputs inputs, QWidget* parent = nullptr);
 
     void setSamples(QList<PowerSample> samples, std::optional<TimeRange> xDomain);
+    void setLines(QList<PowerChartSeries> lines, TimeRange xDomain);
     const QList<PowerChartSeries>& lines() const { return m_lines; }
     double yUpperBound() const { return m_yUpper; }
     std::optional<double> yMax() const { return m_inputs.yMax; }
@@ -42,6 +46,7 @@ public:
 
 private:
     void rebuild();
+    void showLines(QList<PowerChartSeries> lines);
     bool updateInPlace();
     void buildChart();
     QStringList drawnSeries() const;

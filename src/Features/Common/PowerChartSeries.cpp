@@ -39,7 +39,12 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
     }
     for (auto& line : lines)
         line.points = StatisticsCalculator::downsample(line.points, maxPoints);
+    sortByName(lines);
+    return lines;
+}
 
+void sortByName(QList<PowerChartSeries>& lines)
+{
     QList<QList<uint>> keys;
     keys.reserve(lines.size());
     for (const auto& line : lines)
@@ -55,7 +60,7 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
         sorted.append(std::move(lines[order[position]]));
         sorted.back().colorIndex = colorIndex(int(position));
     }
-    return sorted;
+    lines = std::move(sorted);
 }
 
 }  // namespace PowerChart
