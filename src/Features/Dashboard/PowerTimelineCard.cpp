@@ -70,7 +70,7 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
     }
 
     m_lines.follow(samples);
-    if (m_lines.realSampleCount() < 2) {
+    if (!PowerTimelineSummary::enoughForChart(m_lines.realSampleCount())) {
         delete m_chart;
         m_chart = nullptr;
         if (!m_collecting) {
