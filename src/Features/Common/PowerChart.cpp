@@ -49,14 +49,21 @@ QList<TimeMarks::Mark> timeMarks(const TimeRange& range, std::optional<int> stri
 
 }  // namespace
 
-PowerChartView::PowerChartView(Inputs inputs, QWidget* parent) : PowerChartView({}, std::move(inputs), parent)
+PowerChartView::PowerChartView(Inputs inputs, QWidget* parent) : QChartView(parent), m_inputs(std::move(inputs))
 {
-    if (!m_inputs.samples.isEmpty())
-        rebuild();
+    setUp();
+    rebuild();
 }
 
 PowerChartView::PowerChartView(QList<PowerChartSeries> lines, Inputs inputs, QWidget* parent)
     : QChartView(parent), m_inputs(std::move(inputs))
+{
+    m_inputs.samples.clear();
+    setUp();
+    showLines(std::move(lines));
+}
+
+void PowerChartView::setUp()
 {
     setObjectName(QStringLiteral("powerChart"));
     setAccessibleName(QStringLiteral("Potencia"));
@@ -64,8 +71,6 @@ PowerChartView::PowerChartView(QList<PowerChartSeries> lines, Inputs inputs, QWi
     setFixedHeight(m_inputs.height);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent"));
-    if (m_inputs.samples.isEmpty())
-        showLines(std::move(lines));
 }
 
 void PowerChartView::setSamples(QList<PowerSample> samples, std::optional<TimeRange> xDomain)
