@@ -74,6 +74,9 @@ public:
         for (int i = 0; i < 8; ++i) {
             DeviceReading reading;
             reading.providerID = id();
+            // Stamped as real providers stamp theirs: a reading without a
+            // time would be a sample of 1970, outside the hour it is charted in.
+            reading.timestamp = Clock::system().now();
             reading.deviceKey = QStringLiteral("usb.%1").arg(i);
             reading.name = QStringLiteral("Dispositivo %1").arg(i);
             reading.chargingState = ChargingState::charging;

@@ -24,6 +24,10 @@ TextLabel* TextLabel::named(const QString& text, FontToken font, AdaptiveColor c
 
 void TextLabel::setText(const QString& text)
 {
+    // Screens refresh their labels at every tick, mostly with the same text:
+    // measuring it again for the tooltip would be the costly part.
+    if (text == QLabel::text() && accessibleName() == text)
+        return;
     QLabel::setText(text);
     setAccessibleName(text);
     updateToolTip();

@@ -51,13 +51,26 @@ QList<TimeMarks::Mark> timeMarks(const TimeRange& range, std::optional<int> stri
 
 PowerChartView::PowerChartView(Inputs inputs, QWidget* parent) : QChartView(parent), m_inputs(std::move(inputs))
 {
+    setUp();
+    rebuild();
+}
+
+PowerChartView::PowerChartView(QList<PowerChartSeries> lines, Inputs inputs, QWidget* parent)
+    : QChartView(parent), m_inputs(std::move(inputs))
+{
+    m_inputs.samples.clear();
+    setUp();
+    showLines(std::move(lines));
+}
+
+void PowerChartView::setUp()
+{
     setObjectName(QStringLiteral("powerChart"));
     setAccessibleName(QStringLiteral("Potencia"));
     setRenderHint(QPainter::Antialiasing);
     setFixedHeight(m_inputs.height);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent"));
-    rebuild();
 }
 
 void PowerChartView::setSamples(QList<PowerSample> samples, std::optional<TimeRange> xDomain)
@@ -67,11 +80,20 @@ void PowerChartView::setSamples(QList<PowerSample> samples, std::optional<TimeRa
     rebuild();
 }
 
+void PowerChartView::setLines(QList<PowerChartSeries> lines, TimeRange xDomain)
+{
+    m_inputs.samples.clear();
+    m_inputs.xDomain = xDomain;
+    showLines(std::move(lines));
+}
+
 double PowerChartView::yTickInterval(double upper) { return ChartScale::niceStep(upper); }
 
-void PowerChartView::rebuild()
+void PowerChartView::rebuild() { showLines(PowerChart::series(m_inputs.samples, m_inputs.maxPoints)); }
+
+void PowerChartView::showLines(QList<PowerChartSeries> lines)
 {
-    m_lines = PowerChart::series(m_inputs.samples, m_inputs.maxPoints);
+    m_lines = std::move(lines);
     m_yUpper = PowerChart::yUpperBound(m_lines, m_inputs.yMax);
     m_xRange = PowerChart::xRange(m_inputs.samples, m_inputs.xDomain, Clock::system().now());
     if (!updateInPlace())
@@ -94,8 +116,15 @@ bool PowerChartView::updateInPlace()
     // its chart every tick with the same devices.
     if (!m_yAxis || !m_xAxis || drawnSeries() != m_drawnSeries)
         return false;
-    // Every axis change lays out each series again: axes first, and only
-    // what moved, then each series once with its new points.
+    // Every axis change lays out each series again, and a moving hour
+    // changes the time axis at every tick. An empty series is passed over,
+    // so the old points go first; then the axes, only what moved; then each
+    // series is laid out once, with its new points.
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        m_series.at(i)->clear();
+        if (QAreaSeries* area = m_areas.at(i))
+            area->upperSeries()->clear();
+    }
     if (m_yAxis->max() != m_yUpper || m_yAxis->min() != 0) {
         m_yAxis->setRange(0, m_yUpper);
         m_yAxis->setTickInterval(yTickInterval(m_yUpper));

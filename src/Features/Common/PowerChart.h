@@ -14,7 +14,8 @@ class QValueAxis;
 // The line chart of real input power over time shared by the screens: one
 // line per device name, thinned to a point budget, a soft area under a
 // single line and a legend from two lines on. Built whole from its inputs;
-// the caller makes a new one (or calls setSamples) when its samples change.
+// the caller makes a new one (or calls setSamples or setLines) when its
+// samples change.
 class PowerChartView final : public QChartView {
     Q_OBJECT
 
@@ -29,8 +30,12 @@ public:
     };
 
     explicit PowerChartView(Inputs inputs, QWidget* parent = nullptr);
+    // From lines already made from samples (`inputs.samples` is ignored),
+    // for a caller that keeps its lines from one update to the next.
+    PowerChartView(QList<PowerChartSeries> lines, Inputs inputs, QWidget* parent = nullptr);
 
     void setSamples(QList<PowerSample> samples, std::optional<TimeRange> xDomain);
+    void setLines(QList<PowerChartSeries> lines, TimeRange xDomain);
     const QList<PowerChartSeries>& lines() const { return m_lines; }
     double yUpperBound() const { return m_yUpper; }
     std::optional<double> yMax() const { return m_inputs.yMax; }
@@ -41,7 +46,9 @@ public:
     static double yTickInterval(double upper);
 
 private:
+    void setUp();
     void rebuild();
+    void showLines(QList<PowerChartSeries> lines);
     bool updateInPlace();
     void buildChart();
     QStringList drawnSeries() const;

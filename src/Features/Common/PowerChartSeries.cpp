@@ -50,7 +50,12 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
         StatisticsCalculator::sortByTime(chartLine.points);
         chartLine.points = StatisticsCalculator::downsample(chartLine.points, maxPoints);
     }
+    sortByName(lines);
+    return lines;
+}
 
+void sortByName(QList<PowerChartSeries>& lines)
+{
     QList<QList<uint>> keys;
     keys.reserve(lines.size());
     for (const auto& line : lines)
@@ -66,7 +71,7 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
         sorted.append(std::move(lines[order[position]]));
         sorted.back().colorIndex = colorIndex(int(position));
     }
-    return sorted;
+    lines = std::move(sorted);
 }
 
 }  // namespace PowerChart

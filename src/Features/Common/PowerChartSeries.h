@@ -28,6 +28,10 @@ namespace PowerChart {
 // still makes a line without points.
 QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints);
 
+// Puts lines in the order `series` gives them (a stable sort by name in
+// code-point order of the composed texts) and colours them by position.
+void sortByName(QList<PowerChartSeries>& lines);
+
 // Colour slot of the line at `position` in the sorted order: the six series
 // colours in turn, starting again from the first for a seventh line.
 int colorIndex(int position);

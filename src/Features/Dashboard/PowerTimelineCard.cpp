@@ -12,7 +12,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent)
+namespace {
+
+// The most points a line of the chart is thinned to.
+constexpr int maxPoints = 400;
+
+}  // namespace
+
+PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent), m_lines(maxPoints)
 {
     setObjectName(QStringLiteral("powerTimelineCard"));
     contentLayout()->setSpacing(12);
@@ -62,8 +69,8 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
         m_total->setAccessibleName(totalText);
     }
 
-    QList<PowerSample> real = PowerTimelineSummary::realSamples(samples);
-    if (!PowerTimelineSummary::showsChart(real)) {
+    m_lines.follow(samples);
+    if (!PowerTimelineSummary::enoughForChart(m_lines.realSampleCount())) {
         delete m_chart;
         m_chart = nullptr;
         if (!m_collecting) {
@@ -81,17 +88,16 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
     const Timestamp now = Clock::system().now();
     const TimeRange lastHour{now - std::chrono::seconds(3600), now};
     if (m_chart && m_chart->yMax() == maxWatts) {
-        m_chart->setSamples(std::move(real), lastHour);
+        m_chart->setLines(m_lines.lines(), lastHour);
         return;
     }
     delete m_chart;
     PowerChartView::Inputs inputs;
-    inputs.samples = std::move(real);
     inputs.height = 220;
-    inputs.maxPoints = 400;
+    inputs.maxPoints = maxPoints;
     inputs.yMax = maxWatts;
     inputs.timeStride = 10;
     inputs.xDomain = lastHour;
-    m_chart = new PowerChartView(std::move(inputs), this);
+    m_chart = new PowerChartView(m_lines.lines(), std::move(inputs), this);
     addContent(m_chart);
 }

@@ -3,6 +3,7 @@
 #include "DesignSystem/Components/Card.h"
 #include "Domain/Models/DeviceReading.h"
 #include "Domain/Models/PowerSample.h"
+#include "Features/Dashboard/LivePowerLines.h"
 
 #include <QHash>
 #include <QList>
@@ -29,4 +30,5 @@ private:
     NumberText* m_total = nullptr;
     PowerChartView* m_chart = nullptr;
     EmptyStateView* m_collecting = nullptr;
+    LivePowerLines m_lines;
 };

@@ -32,11 +32,13 @@ QList<PowerSample> realSamples(const QList<PowerSample>& samples)
 
 bool showsChart(const QList<PowerSample>& samples)
 {
-    int real = 0;
+    qsizetype real = 0;
     for (const PowerSample& sample : samples)
-        if (sample.realInputPower() && ++real == 2)
+        if (sample.realInputPower() && enoughForChart(++real))
             return true;
     return false;
 }
+
+bool enoughForChart(qsizetype realSampleCount) { return realSampleCount >= 2; }
 
 }  // namespace PowerTimelineSummary

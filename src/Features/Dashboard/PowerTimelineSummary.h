@@ -28,5 +28,7 @@ QList<PowerSample> realSamples(const QList<PowerSample>& samples);
 // The chart is drawn from two samples with real input power on; before
 // that the card says it is still collecting.
 bool showsChart(const QList<PowerSample>& samples);
+// The same from the count of samples with real input power.
+bool enoughForChart(qsizetype realSampleCount);
 
 }  // namespace PowerTimelineSummary

@@ -10,6 +10,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -179,3 +181,50 @@ INSTANTIATE_TEST_SUITE_P(Steps, PowerChartTicks,
                          [](const auto& info) {
                              return caseIdentifier("up to " + std::to_string(int(info.param.upper)) + " W");
                          });
+
+TEST(PowerChartView, UpdatedInPlaceDrawsAsBuiltAnew)
+{
+    const Timestamp start = timestampFromMSecs(1'700'000'400'000);
+    const auto hourFrom = [&](int seconds) {
+        return TimeRange{start + std::chrono::seconds(seconds), start + std::chrono::seconds(3600 + seconds)};
+    };
+    const QString iPhone = QStringLiteral("iPhone");
+    const QString kindle = QStringLiteral("Kindle");
+    struct Case {
+        const char* what;
+        QList<PowerSample> before;
+        QList<PowerSample> after;
+        int shift;  // seconds the hour moves between them
+    };
+    const QList<Case> cases{
+        {"one line over its area, moved by a tick",
+         {sample(400 + 3000, iPhone, 4), sample(400 + 3060, iPhone, 6)},
+         {sample(400 + 3000, iPhone, 4), sample(400 + 3060, iPhone, 6), sample(400 + 3063, iPhone, 9)},
+         3},
+        {"two lines, the axis top raised",
+         {sample(400 + 2000, iPhone, 4), sample(400 + 2100, kindle, 3), sample(400 + 3000, iPhone, 6)},
+         {sample(400 + 2100, kindle, 3), sample(400 + 3000, iPhone, 6), sample(400 + 3300, kindle, 25)},
+         30},
+        {"two lines, the marks moved on",
+         {sample(400 + 3000, iPhone, 4), sample(400 + 3000, kindle, 5)},
+         {sample(400 + 3000, iPhone, 4), sample(400 + 3000, kindle, 5), sample(400 + 3600, iPhone, 7),
+          sample(400 + 3600, kindle, 2)},
+         600},
+    };
+    const auto drawn = [](PowerChartView& chart) {
+        chart.resize(640, 220);
+        chart.show();
+        QCoreApplication::processEvents();
+        return chart.grab().toImage();
+    };
+    for (const Case& c : cases) {
+        PowerChartView updated({c.before, 220, 400, std::nullopt, 10, hourFrom(0)});
+        drawn(updated);
+        const QChart* built = updated.chart();
+        updated.setSamples(c.after, hourFrom(c.shift));
+        ASSERT_EQ(updated.chart(), built) << c.what;
+        PowerChartView anew({c.after, 220, 400, std::nullopt, 10, hourFrom(c.shift)});
+        EXPECT_EQ(updated.lines(), anew.lines()) << c.what;
+        EXPECT_TRUE(drawn(updated) == drawn(anew)) << c.what;
+    }
+}

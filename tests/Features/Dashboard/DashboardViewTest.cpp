@@ -210,6 +210,11 @@ TEST_F(DashboardViewTest, ATickShowsNewValuesInTheCardsItAlreadyHas)
     EXPECT_EQ(child(view, "deviceLiveCard"), card);
     EXPECT_EQ(child(view, "chargerHeroCard"), hero);
     EXPECT_EQ(child(view, "powerChart"), chart);
+    // The kept chart took in the new sample.
+    const auto& lines = qobject_cast<const PowerChartView*>(chart)->lines();
+    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines.first().points.size(), 3);
+    EXPECT_EQ(lines.first().points.last().second, 12.5);
     EXPECT_EQ(child(view, "heroKnownPower")->accessibleName(), QStringLiteral("13 W"));
     EXPECT_EQ(child(view, "timelineTotal")->accessibleName(), QStringLiteral("13 W"));
 
