@@ -28,7 +28,9 @@ QList<PowerChartSeries> LivePowerLines::lines() const
     QList<PowerChartSeries> drawn;
     for (const qsizetype index : byFirstRealSample()) {
         const Line& line = m_lines.at(index);
-        drawn.append(PowerChartSeries{line.name, StatisticsCalculator::downsample(line.points, m_maxPoints), 0});
+        auto points = line.points;  // shared: copied only when out of time order
+        StatisticsCalculator::sortByTime(points);
+        drawn.append(PowerChartSeries{line.name, StatisticsCalculator::downsample(points, m_maxPoints), 0});
     }
     PowerChart::sortByName(drawn);
     return drawn;
