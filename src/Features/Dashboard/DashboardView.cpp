@@ -38,7 +38,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -154,16 +153,8 @@ void DashboardView::showDeviceReadings(const QList<std::shared_ptr<DeviceRecord>
 
 void DashboardView::scheduleRebuild(unsigned parts)
 {
-    // Several changes in one pass of the event loop make one redraw, and a
-    // control never goes away inside its own signal.
-    const bool pending = m_pendingParts != 0;
     m_pendingParts |= parts;
-    if (pending)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        const unsigned due = std::exchange(m_pendingParts, 0);
-        rebuild(due);
-    });
+    m_rebuild.schedule();
 }
 
 void DashboardView::select(int item)

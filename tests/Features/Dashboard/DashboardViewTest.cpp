@@ -108,6 +108,7 @@ TEST_F(DashboardViewTest, PickingTheNewerChargerStoresItsIdAndTheScreenFollows)
     desk->ports()[0]->setDeviceID(phone->id());
     env.mainContext().save();
     DashboardView view(env);
+    view.show();
 
     auto* picker = child<QComboBox>(view, "chargerPicker");
     ASSERT_NE(picker, nullptr);
@@ -175,6 +176,7 @@ TEST_F(DashboardViewTest, RedrawsWhenAReadingArrives)
 {
     env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
     DashboardView view(env);
+    view.show();
     EXPECT_NE(child(view, "noDevicesCard"), nullptr);
     env.devices->setReadings(
         {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5, 40)});
@@ -198,6 +200,7 @@ TEST_F(DashboardViewTest, ATickShowsNewValuesInTheCardsItAlreadyHas)
     ASSERT_TRUE(charging(7.5));
     ASSERT_TRUE(charging(8));  // two real samples: the chart is drawn
     DashboardView view(env);
+    view.show();
     const QWidget* card = child(view, "deviceLiveCard");
     const QWidget* hero = child(view, "chargerHeroCard");
     const QWidget* chart = child(view, "powerChart");
@@ -270,6 +273,7 @@ TEST_F(DashboardViewTest, ShowsTheFiveNewestOfSevenUnreadAlerts)
 TEST_F(DashboardViewTest, ThisComputerCardFollowsItsReading)
 {
     DashboardView view(env);
+    view.show();
     EXPECT_EQ(child(view, "macStatusCard"), nullptr);
     auto mac = reading(QStringLiteral("mac.battery"), DeviceKey::macInternal, QStringLiteral("Portátil"), 61.2, 50);
     mac.chargingState = ChargingState::discharging;
