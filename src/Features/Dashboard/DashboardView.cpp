@@ -241,6 +241,9 @@ void DashboardView::rebuild(unsigned parts)
             hero->show(*charger, devices, readings);
             parts &= ~chargerPart;
         }
+        // The card offering to add a charger shows nothing a tick changes.
+        if (!heroFor && m_holders.at(1)->findChild<QWidget*>(QStringLiteral("noChargerCard")))
+            parts &= ~chargerPart;
         m_heroFor = heroFor;
     }
     replace(chargerPart, 1, [&] { return chargerCard(charger, devices, readings); });

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QtCharts/QChart>
@@ -221,6 +222,21 @@ TEST_F(DashboardViewTest, ATickShowsNewValuesInTheCardsItAlreadyHas)
     env.mainContext().save();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return labelTexts(view, "deviceCardName") == QStringList{u"iPhone 15"_qs}; }, 2000));
+}
+
+TEST_F(DashboardViewTest, ATickKeepsTheCardOfferingToAddACharger)
+{
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    DashboardView view(env);
+    view.show();
+    const QPointer<QWidget> card = child(view, "noChargerCard");
+    ASSERT_NE(card, nullptr);
+
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5, 40)});
+    ASSERT_TRUE(env.tick());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "noDevicesCard") == nullptr; }, 2000));
+    EXPECT_EQ(child(view, "noChargerCard"), card.data());
 }
 
 TEST_F(DashboardViewTest, TheChartDrawsOnlyDevicesWithRealInputPower)
