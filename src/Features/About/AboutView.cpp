@@ -154,7 +154,7 @@ AboutView::AboutView(ViewEnvironment& env, Machine machine, QWidget* parent)
     sources->addContent(sourceRows);
     scroll->addContent(sources);
     rebuildSources();
-    connect(&env.monitor(), &MonitoringService::providerStatusesChanged, this, &AboutView::rebuildSources);
+    connect(&env.monitor(), &MonitoringService::providerStatusesChanged, this, [this] { m_sourcesRefresh.request(); });
 
     scroll->addContent(authorCard());
     auto* note = new TextLabel(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Common/VisibleRefresh.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -38,4 +40,6 @@ private:
     ViewEnvironment& m_env;
     Machine m_machine;
     QVBoxLayout* m_sources = nullptr;
+    // The sources' availability changes with every monitoring round.
+    VisibleRefresh m_sourcesRefresh{this, [this] { rebuildSources(); }};
 };

@@ -38,7 +38,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -154,16 +153,8 @@ void DashboardView::showDeviceReadings(const QList<std::shared_ptr<DeviceRecord>
 
 void DashboardView::scheduleRebuild(unsigned parts)
 {
-    // Several changes in one pass of the event loop make one redraw, and a
-    // control never goes away inside its own signal.
-    const bool pending = m_pendingParts != 0;
     m_pendingParts |= parts;
-    if (pending)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        const unsigned due = std::exchange(m_pendingParts, 0);
-        rebuild(due);
-    });
+    m_rebuild.schedule();
 }
 
 void DashboardView::select(int item)
@@ -250,6 +241,9 @@ void DashboardView::rebuild(unsigned parts)
             hero->show(*charger, devices, readings);
             parts &= ~chargerPart;
         }
+        // The card offering to add a charger shows nothing a tick changes.
+        if (!heroFor && m_holders.at(1)->findChild<QWidget*>(QStringLiteral("noChargerCard")))
+            parts &= ~chargerPart;
         m_heroFor = heroFor;
     }
     replace(chargerPart, 1, [&] { return chargerCard(charger, devices, readings); });

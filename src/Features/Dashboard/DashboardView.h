@@ -4,6 +4,7 @@
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
 #include "Features/Common/ChargerSnapshot.h"
+#include "Features/Common/DeferredCall.h"
 
 #include "Domain/Models/DeviceReading.h"
 
@@ -26,7 +27,8 @@ class ViewEnvironment;
 // chosen: the active charger, the registered devices with a live reading,
 // the last hour of measured power, this computer's battery and the newest
 // unread alerts. Each part is worked out again whenever anything it shows
-// changes; the parts a tick does not touch stay as they are.
+// changes while the screen is shown, and once on showing for what changed
+// while it was hidden; the parts a tick does not touch stay as they are.
 class DashboardView final : public QWidget {
     Q_OBJECT
 
@@ -79,6 +81,7 @@ private:
     QList<QWidget*> m_holders;
     PowerTimelineCard* m_timeline = nullptr;
     unsigned m_pendingParts = 0;
+    DeferredCall m_rebuild{this, [this] { rebuild(std::exchange(m_pendingParts, 0)); }};
     std::optional<ChargerSnapshot> m_heroFor;  // the charger the hero card was made for
     std::optional<ShownDevices> m_shownDevices;
     std::optional<std::pair<std::optional<DeviceReading>, TemperatureUnit>> m_shownComputer;

@@ -85,9 +85,10 @@ DeviceDetailView::DeviceDetailView(ViewEnvironment& env, std::shared_ptr<DeviceR
     m_page->addContent(historyCard);
 
     MonitoringService& monitor = env.monitor();
-    connect(&monitor, &MonitoringService::readingsChanged, this, &DeviceDetailView::refresh);
-    connect(&monitor, &MonitoringService::providerStatusesChanged, this, &DeviceDetailView::refresh);
-    connect(&env.settings(), &AppSettings::temperatureUnitChanged, this, &DeviceDetailView::refresh);
+    const auto refreshWhenShown = [this] { m_refresh.request(); };
+    connect(&monitor, &MonitoringService::readingsChanged, this, refreshWhenShown);
+    connect(&monitor, &MonitoringService::providerStatusesChanged, this, refreshWhenShown);
+    connect(&env.settings(), &AppSettings::temperatureUnitChanged, this, refreshWhenShown);
     // Charts take their colours when they are built.
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &DeviceDetailView::fillHistory);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Domain/Models/PowerSample.h"
+#include "Features/Common/VisibleRefresh.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +28,7 @@ class ViewEnvironment;
 // typed by hand for devices without a source, the characteristics entered in
 // the editor and the last 24 hours of history. The history is read when the
 // pane is built and after a level is recorded; the rest follows the live
-// readings, provider statuses and settings.
+// readings, provider statuses and settings while the pane is shown.
 class DeviceDetailView final : public QWidget {
     Q_OBJECT
 
@@ -60,6 +61,7 @@ private:
     ViewEnvironment& m_env;
     std::shared_ptr<DeviceRecord> m_device;
     QList<PowerSample> m_history;
+    VisibleRefresh m_refresh{this, [this] { refresh(); }};
 
     PageScroll* m_page = nullptr;
     QHBoxLayout* m_headerRow = nullptr;

@@ -273,7 +273,7 @@ HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
                                                  return collator.compare(a.name(), b.name()) < 0;
                                              }},
                                             this);
-    connect(m_devices, &LiveQuerySignals::resultsChanged, this, &HistoryView::fillDevicePicker);
+    connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { m_pickerRefresh.request(); });
     fillDevicePicker();
 
     m_loader = new BackgroundSampleLoader(env.mainContext(), this);

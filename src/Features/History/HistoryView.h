@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Domain/Models/Timestamp.h"
+#include "Features/Common/VisibleRefresh.h"
 #include "Features/History/HistoryRange.h"
 
 #include <QWidget>
@@ -99,4 +100,5 @@ private:
     QVBoxLayout* m_noteLayout = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
+    VisibleRefresh m_pickerRefresh{this, [this] { fillDevicePicker(); }};
 };

@@ -146,12 +146,13 @@ SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
           &AppSettings::notificationsEnabledChanged, &AppSettings::retentionDaysChanged})
         connect(&settings, changed, this, &SettingsView::refreshPickers);
     connect(&settings, &AppSettings::disabledProvidersChanged, this, &SettingsView::refreshProviders);
-    connect(&env.monitor(), &MonitoringService::providerStatusesChanged, this, &SettingsView::refreshProviders);
+    connect(&env.monitor(), &MonitoringService::providerStatusesChanged, this,
+            [this] { m_providersRefresh.request(); });
     connect(&env.launchAtLogin(), &LaunchAtLoginService::isEnabledChanged, this, &SettingsView::refreshLoginItem);
     connect(&env.launchAtLogin(), &LaunchAtLoginService::lastErrorChanged, this, &SettingsView::refreshLoginItem);
     connect(&env.notifications(), &NotificationService::authorizationChanged, this, &SettingsView::refreshPermission);
-    connect(m_devices, &LiveQuerySignals::resultsChanged, this, &SettingsView::refreshRecordCounts);
-    connect(m_chargers, &LiveQuerySignals::resultsChanged, this, &SettingsView::refreshRecordCounts);
+    connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
+    connect(m_chargers, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
 
     refreshLoginItem();
     refreshPickers();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Common/VisibleRefresh.h"
+
 #include <QList>
 #include <QUrl>
 #include <QWidget>
@@ -93,4 +95,8 @@ private:
     TextLabel* m_chargerCount = nullptr;
     QVBoxLayout* m_providerLayout = nullptr;
     QList<ProviderRow> m_providerRows;
+    // What monitoring and the store change on their own is shown only
+    // while the screen is.
+    VisibleRefresh m_providersRefresh{this, [this] { refreshProviders(); }};
+    VisibleRefresh m_countsRefresh{this, [this] { refreshRecordCounts(); }};
 };

@@ -78,15 +78,16 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_devices = new LiveQuery<DeviceRecord>(context, {}, this);
     // Only counted: the badge never reads the log itself.
     m_unread = new LiveQuery<AlertEventRecord>(context, {AlertEventPredicate::unread(), false, {}}, this);
-    connect(m_chargers, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
-    connect(m_devices, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshCard);
-    connect(m_unread, &LiveQuerySignals::resultsChanged, this, &SidebarView::refreshBadge);
+    const auto cardChanged = [this] { m_cardRefresh.request(); };
+    connect(m_chargers, &LiveQuerySignals::resultsChanged, this, cardChanged);
+    connect(m_devices, &LiveQuerySignals::resultsChanged, this, cardChanged);
+    connect(m_unread, &LiveQuerySignals::resultsChanged, this, [this] { m_badgeRefresh.request(); });
     // The dot follows the assignments, which are records of their own.
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
-            refreshCard();
+            m_cardRefresh.request();
     });
-    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, &SidebarView::refreshCard);
+    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, cardChanged);
     connect(&env, &ViewEnvironment::selectionChanged, this, &SidebarView::followSelection);
 
     followSelection();

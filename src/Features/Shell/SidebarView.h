@@ -2,6 +2,7 @@
 
 #include "Data/LiveQuery.h"
 #include "Features/Common/SidebarItem.h"
+#include "Features/Common/VisibleRefresh.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,7 +18,8 @@ class ViewEnvironment;
 
 // The main window's sidebar: the brand, one row per section (the alerts row
 // with its unread count) and the active charger's card at the foot. It
-// writes only the environment's selection.
+// writes only the environment's selection. The badge and the card follow
+// the store while the sidebar is shown.
 class SidebarView final : public QWidget {
     Q_OBJECT
 
@@ -53,4 +55,6 @@ private:
     QImage m_shadow;
     QSize m_shadowRowSize;
     QColor m_shadowColor;
+    VisibleRefresh m_badgeRefresh{this, [this] { refreshBadge(); }};
+    VisibleRefresh m_cardRefresh{this, [this] { refreshCard(); }};
 };

@@ -72,6 +72,7 @@ TEST_F(AboutViewTest, SourceDotsFollowProviderAvailability)
     env.mac->setUnavailable(QStringLiteral("Sin batería"));
     ASSERT_TRUE(env.tick());
     AboutView view(env, {QStringLiteral("Linux"), std::nullopt, std::nullopt, std::nullopt});
+    view.show();
     const auto statuses = env.monitor().providerStatuses();
     ASSERT_FALSE(statuses.isEmpty());
     auto dotOf = [&](const QString& id) {

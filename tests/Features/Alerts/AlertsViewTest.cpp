@@ -120,6 +120,7 @@ TEST_F(AlertsViewTest, ShowsTheNewest200AndMarksAll250Read)
     for (int i = 0; i < 250; ++i)
         env.addAlert(i == 249 ? AlertKind::lowBattery : AlertKind::highPower);
     AlertsView view(env);
+    view.show();
     EXPECT_EQ(countText(view), QStringLiteral("250 eventos"));
     auto shown = rows(view);
     ASSERT_EQ(shown.size(), 200);
@@ -241,6 +242,7 @@ TEST_F(AlertsViewTest, EventsStoredWhileShownAppearOnTop)
 {
     env.addAlert(AlertKind::disconnected);
     AlertsView view(env);
+    view.show();
     env.addAlert(AlertKind::highTemperature);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(view).size() == 2; }, 2000));
     EXPECT_EQ(rows(view).first().kind, AlertKind::highTemperature);

@@ -83,6 +83,7 @@ TEST_F(ChargersViewTest, WithoutChargersShowsTheEmptyStateAndNoPicker)
 TEST_F(ChargersViewTest, AddingTheDeskChargerCreatesSixPortsAndSelectsIt)
 {
     ChargersView view(env);
+    view.show();
     trigger(view, QStringLiteral("addAnker"));
     auto stored = chargers();
     ASSERT_EQ(stored.size(), 1);
@@ -105,6 +106,7 @@ TEST_F(ChargersViewTest, AddingTheDeskChargerCreatesSixPortsAndSelectsIt)
 TEST_F(ChargersViewTest, AddingThe35WAdapterCreatesTwoUSBCPorts)
 {
     ChargersView view(env);
+    view.show();
     auto* action = view.findChild<QAction*>(QStringLiteral("addApple.apple.usbc.35.dual"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), QStringLiteral("35 W · 2 puertos USB-C"));
@@ -122,6 +124,7 @@ TEST_F(ChargersViewTest, PickerChoosesTheShownCharger)
     const auto second = env.addCharger(QStringLiteral("Segundo"), QStringLiteral("anker.a2683"));
     env.settings().setSelectedChargerID(QStringLiteral("00000000-0000-0000-0000-000000000001"));
     ChargersView view(env);
+    view.show();
     settle();
     auto* picker = child<QComboBox>(view, QStringLiteral("chargerPicker"));
     ASSERT_NE(picker, nullptr);
@@ -139,6 +142,7 @@ TEST_F(ChargersViewTest, RenameKeepsTypedSpacesAndRefusesBlankNames)
 {
     const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     ChargersView view(env);
+    view.show();
     settle();
     struct Case {
         QString typed;
@@ -175,6 +179,7 @@ TEST_F(ChargersViewTest, DeletingTheShownChargerShowsTheOldestRemaining)
     const auto second = env.addCharger(QStringLiteral("Segundo"), QStringLiteral("apple.usbc.35.dual"));
     env.settings().setSelectedChargerID(DeviceKey::uuidText(second->id()));
     ChargersView view(env);
+    view.show();
     settle();
     child<QPushButton>(view, QStringLiteral("deleteButton"))->click();
     auto* dialog = child<QDialog>(view, QStringLiteral("deleteDialog"));
@@ -200,6 +205,7 @@ TEST_F(ChargersViewTest, AssigningADeviceAndTypingAnEstimate)
     const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     const auto phone = env.addDevice(QStringLiteral("iPhone"), std::nullopt);
     ChargersView view(env);
+    view.show();
     settle();
     auto* card = child<PortCard>(view, QStringLiteral("portCardC1"));
     ASSERT_NE(card, nullptr);
@@ -279,6 +285,7 @@ TEST_F(ChargersViewTest, GenericChargerIsCreatedSelectedAndEditedWithItsPortsKep
 {
     env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     ChargersView view(env);
+    view.show();
     trigger(view, QStringLiteral("addGenericWall"));
     auto* editor = child<GenericChargerEditor>(view, QStringLiteral("genericChargerEditor"));
     ASSERT_NE(editor, nullptr);
@@ -319,6 +326,7 @@ TEST_F(ChargersViewTest, AChargerWhoseModelIsUnknownShowsTheEmptyStateAndKeepsTh
     env.addCharger(QStringLiteral("Perdido"), QStringLiteral("catalogo.retirado"));
     env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     ChargersView view(env);
+    view.show();
     settle();
     ASSERT_NE(child(view, QStringLiteral("chargersEmptyState")), nullptr);
     EXPECT_EQ(child(view, QStringLiteral("chargerDetail")), nullptr);
@@ -343,6 +351,7 @@ TEST_F(ChargersViewTest, AMeasuredDeviceShowsItsPowerAndTakesNoEstimate)
         {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5)});
     ASSERT_TRUE(env.tick());
     ChargersView view(env);
+    view.show();
     settle();
     auto* card = child<PortCard>(view, QStringLiteral("portCardC1"));
     ASSERT_NE(card, nullptr);
@@ -477,6 +486,7 @@ TEST_F(ChargersViewTest, ChangesToChargersAndDevicesMadeElsewhereShowOnThePage)
 {
     const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     ChargersView view(env);
+    view.show();
     settle();
     const auto pickerCount = [&] {
         return child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"))
@@ -570,6 +580,7 @@ TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
     {
         env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("apple.usbc.20"));
         ChargersView withoutMeter(env);
+        withoutMeter.show();
         settle();
         ASSERT_NE(child(withoutMeter, QStringLiteral("metersCard")), nullptr);
         EXPECT_EQ(child(withoutMeter, QStringLiteral("meterStatusRow")), nullptr);
@@ -582,6 +593,7 @@ TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
                                                       env.manual, env.clock);
     ASSERT_TRUE(env.tick());
     ChargersView withMeter(env);
+    withMeter.show();
     ChargersView* view = &withMeter;
     settle();
     ASSERT_NE(child(*view, QStringLiteral("meterStatusRow")), nullptr);
@@ -601,6 +613,7 @@ TEST_F(ChargersViewTest, ExternalMeterRowFollowsTheProviderStatus)
 TEST_F(ChargersViewTest, EditorRefusesABlankNameUntilOneIsTyped)
 {
     ChargersView view(env);
+    view.show();
     trigger(view, QStringLiteral("addGenericDesk"));
     auto* editor = child<GenericChargerEditor>(view, QStringLiteral("genericChargerEditor"));
     ASSERT_NE(editor, nullptr);

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QtCharts/QChart>
@@ -108,6 +109,7 @@ TEST_F(DashboardViewTest, PickingTheNewerChargerStoresItsIdAndTheScreenFollows)
     desk->ports()[0]->setDeviceID(phone->id());
     env.mainContext().save();
     DashboardView view(env);
+    view.show();
 
     auto* picker = child<QComboBox>(view, "chargerPicker");
     ASSERT_NE(picker, nullptr);
@@ -175,6 +177,7 @@ TEST_F(DashboardViewTest, RedrawsWhenAReadingArrives)
 {
     env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
     DashboardView view(env);
+    view.show();
     EXPECT_NE(child(view, "noDevicesCard"), nullptr);
     env.devices->setReadings(
         {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5, 40)});
@@ -198,6 +201,7 @@ TEST_F(DashboardViewTest, ATickShowsNewValuesInTheCardsItAlreadyHas)
     ASSERT_TRUE(charging(7.5));
     ASSERT_TRUE(charging(8));  // two real samples: the chart is drawn
     DashboardView view(env);
+    view.show();
     const QWidget* card = child(view, "deviceLiveCard");
     const QWidget* hero = child(view, "chargerHeroCard");
     const QWidget* chart = child(view, "powerChart");
@@ -223,6 +227,21 @@ TEST_F(DashboardViewTest, ATickShowsNewValuesInTheCardsItAlreadyHas)
     env.mainContext().save();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return labelTexts(view, "deviceCardName") == QStringList{u"iPhone 15"_qs}; }, 2000));
+}
+
+TEST_F(DashboardViewTest, ATickKeepsTheCardOfferingToAddACharger)
+{
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    DashboardView view(env);
+    view.show();
+    const QPointer<QWidget> card = child(view, "noChargerCard");
+    ASSERT_NE(card, nullptr);
+
+    env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"), QStringLiteral("iPhone"), 7.5, 40)});
+    ASSERT_TRUE(env.tick());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "noDevicesCard") == nullptr; }, 2000));
+    EXPECT_EQ(child(view, "noChargerCard"), card.data());
 }
 
 TEST_F(DashboardViewTest, TheChartDrawsOnlyDevicesWithRealInputPower)
@@ -275,6 +294,7 @@ TEST_F(DashboardViewTest, ShowsTheFiveNewestOfSevenUnreadAlerts)
 TEST_F(DashboardViewTest, ThisComputerCardFollowsItsReading)
 {
     DashboardView view(env);
+    view.show();
     EXPECT_EQ(child(view, "macStatusCard"), nullptr);
     auto mac = reading(QStringLiteral("mac.battery"), DeviceKey::macInternal, QStringLiteral("Portátil"), 61.2, 50);
     mac.chargingState = ChargingState::discharging;
