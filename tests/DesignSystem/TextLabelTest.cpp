@@ -78,4 +78,48 @@ TEST(NamedTextLabel, CarriesItsNameOrNoneInTheTokenFontAndColour)
                     .isEmpty());
 }
 
+// Labels share what they measured; each must still get the hints of its own
+// text and settings, as a plain label measures them afresh.
+TEST(TextLabelHints, AreThoseOfAPlainLabelWhateverOtherLabelsMeasured)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        FontToken font;
+        bool wrap;
+        int margin;
+    };
+    const QString sentence = QStringLiteral("Conecta un cargador para ver aquí su carga en tiempo real y los puertos");
+    const QList<Case> cases{
+        {"short body", QStringLiteral("Cargador"), OC::Font::body, false, 0},
+        {"same text as title", QStringLiteral("Cargador"), OC::Font::title, false, 0},
+        {"same text with a margin", QStringLiteral("Cargador"), OC::Font::body, false, 6},
+        {"wrapped sentence", sentence, OC::Font::body, true, 0},
+        {"same sentence unwrapped", sentence, OC::Font::body, false, 0},
+        {"same sentence smaller", sentence, OC::Font::caption, true, 0},
+    };
+    // Twice over: the second time every hint may come from what was remembered.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (round ? ", again" : ""));
+            TextLabel label(c.text, c.font, OC::Palette::textPrimary);
+            label.setWordWrap(c.wrap);
+            label.setMargin(c.margin);
+            QLabel plain(c.text);
+            plain.setTextFormat(Qt::PlainText);
+            plain.setFont(c.font.font());
+            plain.setWordWrap(c.wrap);
+            plain.setMargin(c.margin);
+            EXPECT_EQ(label.sizeHint(), plain.sizeHint());
+            EXPECT_EQ(label.minimumSizeHint(), plain.minimumSizeHint());
+            for (const int width : {60, 180, 400})
+                EXPECT_EQ(label.heightForWidth(width), plain.heightForWidth(width)) << width;
+            label.setText(c.text + QStringLiteral(" y más"));
+            plain.setText(c.text + QStringLiteral(" y más"));
+            EXPECT_EQ(label.sizeHint(), plain.sizeHint());
+            EXPECT_EQ(label.heightForWidth(180), plain.heightForWidth(180));
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DesignSystem/Components/TextLabel.h"
 
+#include "DesignSystem/Components/LabelMetrics.h"
 #include "DesignSystem/PlainText.h"
 
 #include <QPainter>
@@ -50,9 +51,23 @@ bool TextLabel::isElided() const
     return m_elideMode != Qt::ElideNone && fontMetrics().horizontalAdvance(text()) > textArea().width();
 }
 
+QSize TextLabel::sizeHint() const
+{
+    return LabelMetrics::cached(*this, int(LabelMetrics::Hint::preferred), [this] { return QLabel::sizeHint(); });
+}
+
+int TextLabel::heightForWidth(int width) const
+{
+    if (width < 0)
+        return QLabel::heightForWidth(width);
+    return LabelMetrics::cached(*this, width, [this, width] { return QSize(width, QLabel::heightForWidth(width)); })
+        .height();
+}
+
 QSize TextLabel::minimumSizeHint() const
 {
-    QSize size = QLabel::minimumSizeHint();
+    QSize size = LabelMetrics::cached(*this, int(LabelMetrics::Hint::minimum),
+                                      [this] { return QLabel::minimumSizeHint(); });
     if (m_elideMode == Qt::ElideNone)
         return size;
     // Room for the ellipsis and little more: the rest is the tooltip's.

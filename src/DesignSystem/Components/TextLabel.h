@@ -28,7 +28,9 @@ public:
     void setElideMode(Qt::TextElideMode mode);
     bool isElided() const;
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
