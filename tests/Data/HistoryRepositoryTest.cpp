@@ -26,6 +26,21 @@ QList<std::pair<QString, qint64>> keysAndTimes(const QList<PowerSample>& samples
     return result;
 }
 
+// A sample with every stored value set.
+PowerSample everyValue(qint64 msecs, const QString& key)
+{
+    PowerSample sample = makeSample(msecs, key, 27.125);
+    sample.batteryPower = -1.5;
+    sample.batteryPowerSource = DataSource::estimated;
+    sample.batteryLevel = 64;
+    sample.batteryLevelSource = DataSource::measured;
+    sample.voltage = 3.85;
+    sample.current = -0.4;
+    sample.temperature = 29.5;
+    sample.chargingState = ChargingState::discharging;
+    return sample;
+}
+
 }  // namespace
 
 class HistoryRepositoryTest : public StoreFileTest {
@@ -98,13 +113,7 @@ TEST_F(HistoryRepositoryTest, ReadsEveryDeviceInTheOrderAskedWithoutWhatIsDelete
 
 TEST_F(HistoryRepositoryTest, ReadsBackWhatWasInserted)
 {
-    PowerSample sample = makeSample(5000, QStringLiteral("usb.1"), 27.125);
-    sample.batteryPower = -1.5;
-    sample.batteryPowerSource = DataSource::estimated;
-    sample.voltage = 3.85;
-    sample.current = -0.4;
-    sample.temperature = 29.5;
-    sample.chargingState = ChargingState::discharging;
+    const PowerSample sample = everyValue(5000, QStringLiteral("usb.1"));
     repository().insert({sample});
     EXPECT_EQ(repository().samples(range(5000, 5000), std::nullopt), QList<PowerSample>{sample});
     repository().save();
@@ -113,15 +122,7 @@ TEST_F(HistoryRepositoryTest, ReadsBackWhatWasInserted)
 
 TEST_F(HistoryRepositoryTest, AReadOfFiguresLeavesOutOnlyTheBatteryDetails)
 {
-    PowerSample sample = makeSample(5000, QStringLiteral("usb.1"), 27.125);
-    sample.batteryPower = -1.5;
-    sample.batteryPowerSource = DataSource::estimated;
-    sample.batteryLevel = 64;
-    sample.batteryLevelSource = DataSource::measured;
-    sample.voltage = 3.85;
-    sample.current = -0.4;
-    sample.temperature = 29.5;
-    sample.chargingState = ChargingState::charging;
+    const PowerSample sample = everyValue(5000, QStringLiteral("usb.1"));
     repository().insert({sample});
     repository().save();
 

@@ -38,3 +38,11 @@ struct PowerSample {
 
     bool operator==(const PowerSample&) const = default;
 };
+
+// Whether two device keys or names of samples are the same text. Samples
+// read from the store share one string per distinct text, so the same place
+// answers without comparing characters.
+inline bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}

@@ -34,7 +34,7 @@ QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints)
     qsizetype line = 0;
     for (const auto& sample : samples) {
         const QString& name = sample.deviceName;
-        if (!runName || runName->constData() != name.constData() || runName->size() != name.size()) {
+        if (!runName || !sameText(*runName, name)) {
             auto found = indexByName.constFind(name);
             if (found == indexByName.cend()) {
                 found = indexByName.insert(name, lines.size());

@@ -28,13 +28,6 @@ Line& lineNamed(QList<Line>& lines, QHash<QString, qsizetype>& index, const QStr
     return lines[*found];
 }
 
-// Samples read from the store share one string per name: the same place
-// means the same text without comparing it.
-bool sameText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 // The groups in the order their devices first appear in time, whatever the
 // order the samples were read in; devices that start together keep theirs.
 std::vector<qsizetype> groupsByFirstTime(const QList<PowerSample>& samples,
