@@ -37,10 +37,28 @@ QFuture<void> AlertDispatcher::dispatch(Timestamp now, const QHash<QString, Devi
 
     auto triggers = std::make_shared<const QList<AlertTrigger>>(
         m_engine.evaluate(current, stale, m_settings.alertRules(), now));
+    store(*triggers);
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     raise(triggers, 0, done);
     return done->future();
+}
+
+void AlertDispatcher::store(const QList<AlertTrigger>& triggers)
+{
+    if (triggers.isEmpty() && m_held.isEmpty())
+        return;
+    m_held.append(triggers);
+    if (const qsizetype excess = m_held.size() - maxHeldAlerts; excess > 0) {
+        m_held.remove(0, excess);
+        Log::alerts().error(u"Alertas sin guardar: %ld descartadas", {qlonglong(excess)});
+    }
+    const SaveResult saved = changeAndSave(m_context, [this] {
+        for (const auto& trigger : std::as_const(m_held))
+            m_context.insert(std::make_shared<AlertEventRecord>(trigger));
+    });
+    if (saved.succeeded())
+        m_held.clear();
 }
 
 void AlertDispatcher::raise(const std::shared_ptr<const QList<AlertTrigger>>& triggers, qsizetype from,
@@ -48,7 +66,6 @@ void AlertDispatcher::raise(const std::shared_ptr<const QList<AlertTrigger>>& tr
 {
     for (qsizetype index = from; index < triggers->size(); ++index) {
         const AlertTrigger& trigger = triggers->at(index);
-        m_context.insert(std::make_shared<AlertEventRecord>(trigger));
         Log::alerts().info(u"Alerta %{public}s · %{private}s", {storedForm(trigger.kind), trigger.deviceName});
         if (m_settings.notificationsEnabled()) {
             // Other ticks may run their steps while the desktop answers.
@@ -57,7 +74,5 @@ void AlertDispatcher::raise(const std::shared_ptr<const QList<AlertTrigger>>& tr
             return;
         }
     }
-    if (!triggers->isEmpty())
-        saveChanges(m_context);
     done->finish();
 }

@@ -20,7 +20,10 @@ class StoreContext;
 
 // After each tick: hands the live readings and the registered devices gone
 // quiet to the alert engine, then stores, logs and posts every alert it
-// raises, one post at a time. Main thread only.
+// raises, one post at a time. Alerts the store refuses are held here and
+// stored with the next ones (the newest `maxHeldAlerts`), so a refusal
+// leaves nothing in the store's context for another save to write.
+// Main thread only.
 class AlertDispatcher : public QObject {
     Q_OBJECT
 
@@ -36,8 +39,12 @@ public:
     // once every alert is stored and posted.
     QFuture<void> dispatch(Timestamp now, const QHash<QString, DeviceReading>& readings, const DeviceList& devices);
 
+    static constexpr qsizetype maxHeldAlerts = 1000;
+
 private:
-    // Stores, logs and posts the triggers from `from` on.
+    // Stores the new triggers with those held from refused saves.
+    void store(const QList<AlertTrigger>& triggers);
+    // Logs and posts the triggers from `from` on.
     void raise(const std::shared_ptr<const QList<AlertTrigger>>& triggers, qsizetype from,
                const std::shared_ptr<QPromise<void>>& done);
 
@@ -45,4 +52,5 @@ private:
     const AppSettings& m_settings;
     NotificationService& m_notifications;
     AlertEngine m_engine;
+    QList<AlertTrigger> m_held;  // refused by the store so far, oldest first
 };

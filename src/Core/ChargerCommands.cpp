@@ -10,9 +10,11 @@ namespace {
 
 Added insert(StoreContext& context, std::shared_ptr<ChargerRecord> charger, const ChargerProfile& profile)
 {
-    context.insert(charger);
-    charger->syncPorts(profile, context);
-    return {std::move(charger), saveChanges(context)};
+    const SaveResult saved = changeAndSave(context, [&] {
+        context.insert(charger);
+        charger->syncPorts(profile, context);
+    });
+    return {std::move(charger), saved};
 }
 
 }  // namespace
@@ -32,35 +34,32 @@ Added addGeneric(StoreContext& context, const QString& name, const GenericCharge
 
 SaveResult rename(StoreContext& context, ChargerRecord& charger, const QString& name)
 {
-    charger.setName(name);
-    return saveChanges(context);
+    return changeAndSave(context, [&] { charger.setName(name); });
 }
 
 SaveResult editGeneric(StoreContext& context, ChargerRecord& charger, const QString& name,
                        const GenericChargerSpec& spec)
 {
-    charger.setName(name);
-    charger.setGenericSpec(spec);
-    charger.syncPorts(ChargerProfile::generic(spec), context);
-    return saveChanges(context);
+    return changeAndSave(context, [&] {
+        charger.setName(name);
+        charger.setGenericSpec(spec);
+        charger.syncPorts(ChargerProfile::generic(spec), context);
+    });
 }
 
 SaveResult remove(StoreContext& context, const std::shared_ptr<ChargerRecord>& charger)
 {
-    context.deleteRecord(charger);
-    return saveChanges(context);
+    return changeAndSave(context, [&] { context.deleteRecord(charger); });
 }
 
 SaveResult assignDevice(StoreContext& context, PortAssignmentRecord& port, const std::optional<QUuid>& deviceID)
 {
-    port.setDeviceID(deviceID);
-    return saveChanges(context);
+    return changeAndSave(context, [&] { port.setDeviceID(deviceID); });
 }
 
 SaveResult setEstimate(StoreContext& context, PortAssignmentRecord& port, std::optional<double> watts)
 {
-    port.setEstimatedWatts(watts);
-    return saveChanges(context);
+    return changeAndSave(context, [&] { port.setEstimatedWatts(watts); });
 }
 
 }  // namespace ChargerCommands

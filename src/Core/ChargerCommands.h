@@ -15,14 +15,15 @@ class ChargerRecord;
 class PortAssignmentRecord;
 class StoreContext;
 
-// Every change the screens make to chargers and their ports. Each one
-// changes the context and saves at once through saveChanges(), so a failure
-// is logged and comes back worded for the user, with the change left
-// pending as every failed save leaves it.
+// Every change the screens make to chargers and their ports. Each one is
+// saved at once through changeAndSave(): a failure is logged and comes back
+// worded for the user, and the change is undone, so the screen shows what
+// is stored. A change that must read the ports first (a generic charger's
+// new ports) writes nothing when that read fails.
 namespace ChargerCommands {
 
 struct Added {
-    std::shared_ptr<ChargerRecord> charger;
+    std::shared_ptr<ChargerRecord> charger;  // in the context only when saved
     SaveResult saved;
 };
 

@@ -3,8 +3,10 @@
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreError.h"
 #include "Domain/Models/DeviceReading.h"
 #include "Domain/Models/RecordID.h"
+#include "Platform/Log.h"
 
 namespace DeviceCommands {
 
@@ -49,9 +51,13 @@ SaveResult edit(StoreContext& context, DeviceRecord& device, const Fill& fill)
 SaveResult remove(StoreContext& context, const std::shared_ptr<DeviceRecord>& device)
 {
     return changeAndSave(context, [&] {
-        for (const auto& assignment : context.fetch<PortAssignmentRecord>()) {
-            if (RecordID::same(assignment->deviceID(), device->id()))
-                assignment->setDeviceID(std::nullopt);
+        try {
+            for (const auto& assignment : context.fetch<PortAssignmentRecord>()) {
+                if (RecordID::same(assignment->deviceID(), device->id()))
+                    assignment->setDeviceID(std::nullopt);
+            }
+        } catch (const StoreError& error) {
+            Log::persistence().error(u"Puertos del dispositivo eliminado: %{public}s", {error.text()});
         }
         context.deleteRecord(device);
     });

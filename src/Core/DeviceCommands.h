@@ -11,8 +11,8 @@ class StoreContext;
 struct DeviceReading;
 
 // What the devices screen and its editor do to the registered devices. Each
-// change is saved at once; a failed save is logged and returned for the
-// screen to show, and the change stays pending for the next save.
+// change is saved at once through changeAndSave(); a failed one is logged,
+// undone and returned for the screen to show.
 namespace DeviceCommands {
 
 // Writes the editor's fields into a record (and may note a manual battery
@@ -20,7 +20,7 @@ namespace DeviceCommands {
 using Fill = std::function<void(DeviceRecord&)>;
 
 struct Added {
-    std::shared_ptr<DeviceRecord> device;  // in the context, whether or not it was saved
+    std::shared_ptr<DeviceRecord> device;  // in the context only when saved
     SaveResult saved;
 };
 
@@ -31,7 +31,8 @@ Added registerDetection(StoreContext& context, const DeviceReading& detection, c
                         DeviceCategory category, const Fill& fill);
 SaveResult edit(StoreContext& context, DeviceRecord& device, const Fill& fill);
 // Ports assigned to the device become free; the charging estimates made
-// with it are kept.
+// with it are kept. When the ports cannot be read the device is deleted all
+// the same: a port naming a device that is gone counts as free.
 SaveResult remove(StoreContext& context, const std::shared_ptr<DeviceRecord>& device);
 
 }  // namespace DeviceCommands

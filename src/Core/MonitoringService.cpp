@@ -35,6 +35,7 @@ MonitoringService::MonitoringService(StoreContext& context, AppSettings& setting
     m_polling = std::make_unique<ProviderPolling>(std::move(providers));
     m_scheduler = std::make_unique<MonitoringScheduler>(*m_polling, settings, timers, [this] { return tick(); });
     connect(m_recorder.get(), &SampleRecorder::recentSamplesChanged, this, &MonitoringService::recentSamplesChanged);
+    connect(m_recorder.get(), &SampleRecorder::saveFailureChanged, this, &MonitoringService::recordingFailureChanged);
 
     QList<ProviderStatus> statuses;
     for (const auto& provider : m_polling->providers()) {
@@ -58,6 +59,8 @@ MonitoringService::~MonitoringService()
 const QList<PowerSample>& MonitoringService::recentSamples() const { return m_recorder->recentSamples(); }
 
 void MonitoringService::clearRecentSamples() { m_recorder->clearRecent(); }
+
+const std::optional<QString>& MonitoringService::recordingFailure() const { return m_recorder->saveFailure(); }
 
 const MonitoringService::Providers& MonitoringService::providers() const { return m_polling->providers(); }
 
@@ -92,7 +95,9 @@ QFuture<void> MonitoringService::tick()
     QFuture<void> future = done->future();
     const Timestamp now = m_clock.now();
 
-    m_manualProvider->update(manualEntries());
+    // An unreadable store keeps the hand-entered devices of the last read.
+    if (auto entries = manualEntries())
+        m_manualProvider->update(std::move(*entries));
     const auto due = m_polling->due(now, m_settings.disabledProviders());
     m_polling->run(due, [this, now, done](const QList<ProviderPolling::Result>& results) {
         handOver(now, applyResults(now, results), done);
@@ -156,13 +161,13 @@ void MonitoringService::handOver(Timestamp now, const QSet<QString>& freshKeys,
     });
 }
 
-QList<ManualEntry> MonitoringService::manualEntries() const
+std::optional<QList<ManualEntry>> MonitoringService::manualEntries() const
 {
     QList<std::shared_ptr<DeviceRecord>> records;
     try {
         records = m_context.fetch<DeviceRecord>({[](const DeviceRecord& record) { return !record.sourceKey(); }, {}});
     } catch (const std::exception&) {
-        return {};
+        return std::nullopt;
     }
     QList<ManualEntry> entries;
     entries.reserve(records.size());
@@ -191,12 +196,13 @@ std::optional<QList<std::shared_ptr<DeviceRecord>>> MonitoringService::registere
 
 // MARK: Hand-entered levels and queries
 
-void MonitoringService::recordManualLevel(DeviceRecord& record, std::optional<double> level)
+std::optional<QString> MonitoringService::recordManualLevel(DeviceRecord& record, std::optional<double> level)
 {
-    m_recorder->recordManualLevel(record, level);
+    auto failure = m_recorder->recordManualLevel(record, level);
     // The refresh runs after the caller is done, so the new level shows at once.
     QMetaObject::invokeMethod(
         this, [this] { refreshNow(); }, Qt::QueuedConnection);
+    return failure;
 }
 
 std::optional<DeviceReading> MonitoringService::macReading() const

@@ -65,6 +65,9 @@ public:
     const QList<PowerSample>& recentSamples() const;
     std::optional<Timestamp> lastUpdate() const { return m_lastUpdate; }
     bool isRunning() const { return m_isRunning; }
+    // Why the history is not being saved, worded for the user; absent while
+    // the recorder's saves succeed.
+    const std::optional<QString>& recordingFailure() const;
 
     // Every provider in polling order, the manual provider last.
     const Providers& providers() const;
@@ -94,8 +97,9 @@ public:
     QList<DeviceReading> unregisteredDetections(const QList<std::shared_ptr<DeviceRecord>>& registered) const;
     // Stores a battery level typed in by hand (absent clears it) with its
     // entry time, records it as a sample, and starts a refresh that runs
-    // after this call returns.
-    void recordManualLevel(DeviceRecord& record, std::optional<double> level);
+    // after this call returns. Returns the reason when the store refused
+    // it; the record then keeps its stored values.
+    std::optional<QString> recordManualLevel(DeviceRecord& record, std::optional<double> level);
     // Forgets the last hour of samples; for when the stored history has just
     // been wiped. Later ticks fill the window again.
     void clearRecentSamples();
@@ -106,12 +110,14 @@ signals:
     void recentSamplesChanged();
     void lastUpdateChanged();
     void isRunningChanged();
+    void recordingFailureChanged();
 
 private:
     // Results in, fresh device keys out.
     QSet<QString> applyResults(Timestamp now, const QList<ProviderPolling::Result>& results);
     void handOver(Timestamp now, const QSet<QString>& freshKeys, const std::shared_ptr<QPromise<void>>& done);
-    QList<ManualEntry> manualEntries() const;
+    // The hand-entered devices; absent when the store could not be read.
+    std::optional<QList<ManualEntry>> manualEntries() const;
     // Every registered device; absent when the store could not be read.
     std::optional<QList<std::shared_ptr<DeviceRecord>>> registeredDevices();
 

@@ -4,6 +4,7 @@
 #include "Data/DeviceRecord.h"
 #include "Data/HistoryRepository.h"
 #include "Data/StoreContext.h"
+#include "Platform/Log.h"
 
 #include <algorithm>
 #include <exception>
@@ -101,12 +102,50 @@ void SampleRecorder::record(const QList<DeviceReading>& fresh, Timestamp now, do
     if (batch.isEmpty())
         return;
 
-    HistoryRepository(m_context).insert(batch);
+    hold(batch);
+    if (!saveHeld())
+        return;
     if (secondsBetween(m_lastSeenWrite, now) > lastSeenSpacingSeconds) {
         m_lastSeenWrite = now;
-        writeLastSeen(fresh, now, devices);
+        // Saved on its own: a refused last-seen time never holds back samples.
+        changeAndSave(m_context, [&] { writeLastSeen(fresh, now, devices); });
     }
-    saveChanges(m_context);
+}
+
+void SampleRecorder::hold(const QList<PowerSample>& batch)
+{
+    m_held.append(batch);
+    const qsizetype excess = m_held.size() - maxHeldSamples;
+    if (excess <= 0)
+        return;
+    if (m_dropped == 0)
+        Log::persistence().error(u"Historial sin guardar: se descartan las muestras más antiguas");
+    m_held.remove(0, excess);
+    m_dropped += excess;
+}
+
+bool SampleRecorder::saveHeld()
+{
+    const SaveResult saved = changeAndSave(m_context, [this] { HistoryRepository(m_context).insert(m_held); });
+    if (!saved.succeeded()) {
+        setSaveFailure(saved.failure);
+        return false;
+    }
+    m_held.clear();
+    if (m_dropped > 0) {
+        Log::persistence().error(u"Historial sin guardar: %ld muestras descartadas", {qlonglong(m_dropped)});
+        m_dropped = 0;
+    }
+    setSaveFailure(std::nullopt);
+    return true;
+}
+
+void SampleRecorder::setSaveFailure(std::optional<QString> failure)
+{
+    if (failure == m_saveFailure)
+        return;
+    m_saveFailure = std::move(failure);
+    emit saveFailureChanged();
 }
 
 void SampleRecorder::writeLastSeen(const QList<DeviceReading>& fresh, Timestamp now, const DeviceList& devices)
@@ -130,18 +169,22 @@ void SampleRecorder::writeLastSeen(const QList<DeviceReading>& fresh, Timestamp 
     }
 }
 
-void SampleRecorder::recordManualLevel(DeviceRecord& record, std::optional<double> level)
+std::optional<QString> SampleRecorder::recordManualLevel(DeviceRecord& record, std::optional<double> level)
 {
-    record.setManualBatteryLevel(level);
-    record.setManualUpdatedAt(m_clock.now());
-    if (level) {
-        PowerSample sample;
-        sample.timestamp = m_clock.now();
-        sample.deviceKey = record.readingKey();
-        sample.deviceName = record.name();
-        sample.batteryLevel = level;
-        sample.batteryLevelSource = DataSource::manual;
-        HistoryRepository(m_context).insert({sample});
-    }
-    saveChanges(m_context);
+    return changeAndSave(m_context,
+                         [&] {
+                             const Timestamp now = m_clock.now();
+                             record.setManualBatteryLevel(level);
+                             record.setManualUpdatedAt(now);
+                             if (!level)
+                                 return;
+                             PowerSample sample;
+                             sample.timestamp = now;
+                             sample.deviceKey = record.readingKey();
+                             sample.deviceName = record.name();
+                             sample.batteryLevel = level;
+                             sample.batteryLevelSource = DataSource::manual;
+                             HistoryRepository(m_context).insert({sample});
+                         })
+        .failure;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -19,6 +20,12 @@ class StoreContext;
 // live window of the last hour, and, at most one per device per gap, into
 // the store; writes the registered devices' last-seen times along. Also
 // records the battery levels typed in by hand. Main thread only.
+//
+// Samples the store refuses are held here, not in the store's context, and
+// saved with the next ones: a store that refuses one change can never hold
+// back the others, and nothing refused waits in the context to be written
+// by someone else's save. A long outage keeps only the newest
+// `maxHeldSamples`.
 class SampleRecorder : public QObject {
     Q_OBJECT
 
@@ -43,16 +50,30 @@ public:
     void record(const QList<DeviceReading>& fresh, Timestamp now, double refreshInterval, const DeviceList& devices);
     // Stores a hand-entered level (absent clears it) with its entry time,
     // and, when there is a level, a sample of it outside the throttle and
-    // the live window.
-    void recordManualLevel(DeviceRecord& record, std::optional<double> level);
+    // the live window. Returns the reason when the store refused it; the
+    // record then keeps its stored values.
+    std::optional<QString> recordManualLevel(DeviceRecord& record, std::optional<double> level);
+
+    // Why the samples could not be saved, worded for the user; absent while
+    // they are. Cleared by the next save that succeeds.
+    const std::optional<QString>& saveFailure() const { return m_saveFailure; }
+    // Samples refused so far, waiting for the next save.
+    qsizetype heldSampleCount() const { return m_held.size(); }
 
     static constexpr double recentWindowSeconds = 3600;
+    // About a day and a half of ten devices at one sample each per 30 s.
+    static constexpr qsizetype maxHeldSamples = 50000;
 
 signals:
     // After every recording, also when nothing was kept.
     void recentSamplesChanged();
+    void saveFailureChanged();
 
 private:
+    // Adds the batch to the held samples, dropping the oldest beyond the limit.
+    void hold(const QList<PowerSample>& batch);
+    bool saveHeld();
+    void setSaveFailure(std::optional<QString> failure);
     void writeLastSeen(const QList<DeviceReading>& fresh, Timestamp now, const DeviceList& devices);
 
     StoreContext& m_context;
@@ -60,4 +81,7 @@ private:
     QList<PowerSample> m_recentSamples;
     Timestamp m_lastSeenWrite = distantPast;
     QHash<QString, Timestamp> m_lastPersisted;  // device key → tick that last stored its sample
+    QList<PowerSample> m_held;                  // due for the store, not yet taken by it; oldest first
+    qsizetype m_dropped = 0;                    // held samples given up since the last save that succeeded
+    std::optional<QString> m_saveFailure;
 };

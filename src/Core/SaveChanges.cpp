@@ -8,28 +8,14 @@
 
 QString SaveResult::message() const { return failure ? QStringLiteral("No se pudo guardar: ") + *failure : QString(); }
 
-SaveResult saveChanges(StoreContext& context)
-{
-    if (!context.hasChanges())
-        return {};
-    try {
-        context.save();
-        return {};
-    } catch (const std::exception& error) {
-        const QString reason = describeFailure(error);
-        Log::persistence().error(u"Error al guardar: %{public}s", {reason});
-        return {reason};
-    }
-}
-
 SaveResult changeAndSave(StoreContext& context, const std::function<void()>& change)
 {
     try {
-        change();
+        context.saveChange(change);
+        return {};
     } catch (const std::exception& error) {
         const QString reason = describeFailure(error);
         Log::persistence().error(u"Error al guardar: %{public}s", {reason});
         return {reason};
     }
-    return saveChanges(context);
 }

@@ -7,8 +7,8 @@
 
 class StoreContext;
 
-// What a save came to. A failed save leaves the changes pending in the
-// context; `failure` then holds its reason, worded for the user.
+// What a save came to; `failure` holds the reason of a failed one, worded
+// for the user.
 struct SaveResult {
     std::optional<QString> failure;
 
@@ -17,13 +17,10 @@ struct SaveResult {
     QString message() const;
 };
 
-// Saves the context's pending changes, if any. A failed save is logged on
-// the persistence channel, "Error al guardar: …", and the changes stay
-// pending; every save, of the monitoring core and of the screens' commands,
-// goes through here.
-SaveResult saveChanges(StoreContext& context);
-
-// Makes `change` in the context, then saves. A change the store refuses
-// (it throws) is logged and reported like a failed save; what it did before
-// failing stays pending.
+// Makes `change` in the context and saves it; every change, of the
+// monitoring core and of the screens' commands, is saved through here. A
+// change the store refuses (the change itself throws, or the save fails) is
+// logged on the persistence channel, "Error al guardar: …", and undone: the
+// context holds nothing of it afterwards, so no later save writes it and
+// every record shows what is stored.
 SaveResult changeAndSave(StoreContext& context, const std::function<void()>& change);

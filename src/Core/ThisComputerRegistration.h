@@ -10,7 +10,7 @@ class StoreContext;
 
 // Registers this computer as a device ("mac.internal") the first time its
 // reading shows up in a store that has never known it, with the reading's
-// maker ("—" when it names none) and model.
+// maker (empty when it names none) and model.
 //
 // "hasCompletedSetup" records that this computer was registered once, so a
 // record the user deletes is not brought back. The flag alone cannot tell a
@@ -19,6 +19,10 @@ class StoreContext;
 // already holds this computer's history: a store with neither a record nor a
 // sample of this computer gets it registered whatever the flag says. The
 // flag is set only when the store outlives the session.
+//
+// A store that cannot be read, or refuses the record, registers nothing:
+// an unanswered look-up is not "none", and registering on it could add the
+// computer a second time. The next reading tries again.
 class ThisComputerRegistration {
 public:
     // All three must outlive the registration.
@@ -33,9 +37,8 @@ public:
     void ensureRegistered(const std::optional<DeviceReading>& reading);
 
 private:
-    // Failed counts count as none.
-    qsizetype recordCount();
-    qsizetype sampleCount();
+    // Whether the store already knows this computer; throws StoreError.
+    bool storeKnowsComputer();
 
     StoreContext& m_context;
     AppSettings& m_settings;

@@ -9,11 +9,7 @@ AlertEventRecord::AlertEventRecord(const AlertTrigger& trigger)
     m_values.message = trigger.message;
 }
 
-void AlertEventRecord::setIsRead(bool value)
-{
-    m_values.isRead = value;
-    didChange();
-}
+void AlertEventRecord::setIsRead(bool value) { assign(m_values.isRead, value); }
 
 AlertKind AlertEventRecord::kind() const
 {

@@ -45,5 +45,11 @@ public:
     AlertKind kind() const;
 
 private:
+    std::any valuesCopy() const override { return m_values; }
+    void restoreValues(const std::any& values) override
+    {
+        m_values = std::any_cast<const AlertEventRecordValues&>(values);
+    }
+
     AlertEventRecordValues m_values;
 };

@@ -2,9 +2,22 @@
 
 #include "Data/PortAssignmentRecord.h"
 #include "Data/StoreContext.h"
-#include "Data/StoreError.h"
 
 #include <QSet>
+
+namespace {
+
+std::shared_ptr<PortAssignmentRecord> firstOf(const QList<std::shared_ptr<PortAssignmentRecord>>& assignments,
+                                              const QString& portID)
+{
+    for (const auto& assignment : assignments) {
+        if (assignment->portID() == portID)
+            return assignment;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 ChargerRecord::ChargerRecord(QString name, QString profileID, const Clock& clock)
 {
@@ -14,22 +27,13 @@ ChargerRecord::ChargerRecord(QString name, QString profileID, const Clock& clock
     m_values.createdAt = clock.now();
 }
 
-void ChargerRecord::setName(QString value)
-{
-    m_values.name = std::move(value);
-    didChange();
-}
+void ChargerRecord::setName(QString value) { assign(m_values.name, std::move(value)); }
 
-void ChargerRecord::setProfileID(QString value)
-{
-    m_values.profileID = std::move(value);
-    didChange();
-}
+void ChargerRecord::setProfileID(QString value) { assign(m_values.profileID, std::move(value)); }
 
 void ChargerRecord::setGenericSpecData(std::optional<QByteArray> value)
 {
-    m_values.genericSpecData = std::move(value);
-    didChange();
+    assign(m_values.genericSpecData, std::move(value));
 }
 
 std::optional<ChargerProfile> ChargerRecord::profile() const
@@ -63,20 +67,12 @@ QList<std::shared_ptr<PortAssignmentRecord>> ChargerRecord::ports() const
 {
     if (!context())
         return {};
-    try {
-        return context()->portsOf(*this);
-    } catch (const StoreError&) {
-        return {};
-    }
+    return context()->portsOf(*this);
 }
 
 std::shared_ptr<PortAssignmentRecord> ChargerRecord::assignment(const QString& portID) const
 {
-    for (const auto& port : ports()) {
-        if (port->portID() == portID)
-            return port;
-    }
-    return nullptr;
+    return firstOf(ports(), portID);
 }
 
 void ChargerRecord::syncPorts(const ChargerProfile& profile, StoreContext& context)
@@ -84,16 +80,21 @@ void ChargerRecord::syncPorts(const ChargerProfile& profile, StoreContext& conte
     QSet<QString> portIDs;
     for (const auto& port : profile.ports)
         portIDs.insert(port.id);
-    for (const auto& assignment : ports()) {
+    // Read once, up front: a read the store refuses throws before anything
+    // has changed, rather than letting ports look unassigned.
+    auto kept = ports();
+    for (const auto& assignment : std::as_const(kept)) {
         if (!portIDs.contains(assignment->portID()))
             context.deleteRecord(assignment);
     }
+    kept.removeIf([](const auto& assignment) { return assignment->isDeleted(); });
     const auto self = std::static_pointer_cast<ChargerRecord>(shared_from_this());
     for (const auto& port : profile.ports) {
-        if (assignment(port.id))
+        if (firstOf(kept, port.id))
             continue;
         auto created = std::make_shared<PortAssignmentRecord>(port.id);
         context.insert(created);
         created->setCharger(self);
+        kept.append(std::move(created));
     }
 }

@@ -60,17 +60,26 @@ public:
     void setGenericSpec(const std::optional<GenericChargerSpec>& spec);
 
     // The assignments whose charger is this one, in the order they were
-    // stored and then inserted; empty while the charger is in no context or
-    // when the store cannot be read. Deleting the charger deletes them with it.
+    // stored and then inserted; empty while the charger is in no context.
+    // Deleting the charger deletes them with it. Throws StoreError when the
+    // store cannot be read: an unread list is not an empty one.
     QList<std::shared_ptr<PortAssignmentRecord>> ports() const;
     // The first assignment of `portID` (exact match) in the order of ports().
+    // Throws StoreError.
     std::shared_ptr<PortAssignmentRecord> assignment(const QString& portID) const;
     // Aligns the assignments with the ports of `profile`: deletes those of
     // ports it no longer has and adds an empty one for each port without
     // one, in port order. Kept assignments keep their device and estimate.
-    // Nothing is saved.
+    // Nothing is saved. Throws StoreError, having changed nothing, when the
+    // assignments cannot be read.
     void syncPorts(const ChargerProfile& profile, StoreContext& context);
 
 private:
+    std::any valuesCopy() const override { return m_values; }
+    void restoreValues(const std::any& values) override
+    {
+        m_values = std::any_cast<const ChargerRecordValues&>(values);
+    }
+
     ChargerRecordValues m_values;
 };

@@ -88,12 +88,8 @@ public:
     QString displaySymbol() const;
 
 private:
-    template <typename T, typename V>
-    void assign(T& field, V&& value)
-    {
-        field = std::forward<V>(value);
-        didChange();
-    }
+    std::any valuesCopy() const override { return m_values; }
+    void restoreValues(const std::any& values) override { m_values = std::any_cast<const DeviceRecordValues&>(values); }
 
     DeviceRecordValues m_values;
 };

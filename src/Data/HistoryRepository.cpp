@@ -31,6 +31,5 @@ void HistoryRepository::save() const
 
 void HistoryRepository::purge(Timestamp cutoff) const
 {
-    m_context->deleteAll<SampleRecord>(SamplePredicate::olderThan(cutoff));
-    m_context->save();
+    m_context->saveChange([this, cutoff] { m_context->deleteAll<SampleRecord>(SamplePredicate::olderThan(cutoff)); });
 }

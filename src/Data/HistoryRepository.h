@@ -33,7 +33,7 @@ public:
     // changes stay pending.
     void save() const;
     // Deletes every sample stamped strictly before the cutoff, then saves.
-    // Throws StoreError.
+    // Throws StoreError; a purge the store refuses is undone.
     void purge(Timestamp cutoff) const;
 
 private:

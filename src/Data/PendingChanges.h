@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+class ChangeJournal;
 class SampleRecord;
 
 // The identity of a stored sample: its primary key.
@@ -55,6 +56,9 @@ struct PendingChanges {
     // or the rows left are read. Records read meanwhile follow them.
     bool alertsCleared = false;
     bool alertsAllRead = false;
+    // While a change is made and saved as one, what it did, so that it can
+    // be undone; null otherwise.
+    ChangeJournal* journal = nullptr;
 
     static SampleRowKey keyOf(const SampleRecord& sample);
 

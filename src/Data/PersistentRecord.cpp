@@ -2,6 +2,12 @@
 
 #include "Data/StoreContext.h"
 
+void PersistentRecord::willChange()
+{
+    if (m_context && !m_deleted)
+        m_context->recordWillChange(*this);
+}
+
 void PersistentRecord::didChange()
 {
     if (m_context && !m_deleted)

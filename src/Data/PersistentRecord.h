@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <any>
 #include <memory>
+#include <utility>
 
 class StoreContext;
 
@@ -45,15 +47,29 @@ public:
 protected:
     PersistentRecord() = default;
 
-    // Every assignment calls this, also for an equal value, so observers of
-    // the context re-read whatever they show.
-    void didChange();
+    // Every setter assigns through here, also for an equal value: the
+    // context keeps what the field held, so a change the store refuses can
+    // be undone, and then tells its observers to re-read.
+    template <typename T, typename V>
+    void assign(T& field, V&& value)
+    {
+        willChange();
+        field = std::forward<V>(value);
+        didChange();
+    }
 
 private:
     // The context's parts keep the bookkeeping below.
+    friend class ChangeJournal;
     friend class StoreContext;
     friend class StoreQueries;
     friend class UnitOfWork;
+
+    void willChange();
+    void didChange();
+    // A copy of the stored values, and putting one back: how a change is undone.
+    virtual std::any valuesCopy() const = 0;
+    virtual void restoreValues(const std::any& values) = 0;
 
     QPointer<StoreContext> m_context;
     qint64 m_rowID = 0;

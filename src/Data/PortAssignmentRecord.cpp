@@ -4,23 +4,11 @@
 #include "Data/StoreContext.h"
 #include "Domain/Models/RecordID.h"
 
-void PortAssignmentRecord::setPortID(QString value)
-{
-    m_values.portID = std::move(value);
-    didChange();
-}
+void PortAssignmentRecord::setPortID(QString value) { assign(m_values.portID, std::move(value)); }
 
-void PortAssignmentRecord::setDeviceID(std::optional<QUuid> value)
-{
-    m_values.deviceID = value;
-    didChange();
-}
+void PortAssignmentRecord::setDeviceID(std::optional<QUuid> value) { assign(m_values.deviceID, value); }
 
-void PortAssignmentRecord::setEstimatedWatts(std::optional<double> value)
-{
-    m_values.estimatedWatts = value;
-    didChange();
-}
+void PortAssignmentRecord::setEstimatedWatts(std::optional<double> value) { assign(m_values.estimatedWatts, value); }
 
 std::shared_ptr<ChargerRecord> PortAssignmentRecord::charger() const
 {
@@ -40,6 +28,5 @@ void PortAssignmentRecord::setCharger(const std::shared_ptr<ChargerRecord>& char
     if (charger && context() && !charger->context())
         context()->insert(charger);
     m_charger = charger;
-    m_values.charger = charger ? std::optional<QUuid>(charger->id()) : std::nullopt;
-    didChange();
+    assign(m_values.charger, charger ? std::optional<QUuid>(charger->id()) : std::nullopt);
 }

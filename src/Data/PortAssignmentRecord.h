@@ -49,6 +49,12 @@ public:
     void setCharger(const std::shared_ptr<ChargerRecord>& charger);
 
 private:
+    std::any valuesCopy() const override { return m_values; }
+    void restoreValues(const std::any& values) override
+    {
+        m_values = std::any_cast<const PortAssignmentRecordValues&>(values);
+    }
+
     PortAssignmentRecordValues m_values;
     // Not owning: the charger owns its assignments, never the reverse.
     mutable std::weak_ptr<ChargerRecord> m_charger;

@@ -4,6 +4,7 @@
 #include "Data/ColumnReader.h"
 #include "Data/Overloaded.h"
 #include "Data/SampleColumns.h"
+#include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/Plausible.h"
 
 #include <variant>
@@ -51,6 +52,9 @@ DeviceRecordValues readDevice(ColumnReader& r)
     v.portsDescription = r.text();
     v.createdAt = r.time();
     v.lastSeenAt = r.optionalTime();
+    // Earlier versions stored a placeholder for this computer's unknown maker.
+    if (v.sourceKey == DeviceKey::macInternal && v.manufacturer == QStringLiteral("—"))
+        v.manufacturer.clear();
     return v;
 }
 

@@ -55,6 +55,9 @@ public:
     static ChargingState chargingStateOf(std::string_view rawUtf8);
 
 private:
+    std::any valuesCopy() const override { return m_values; }
+    void restoreValues(const std::any& values) override { m_values = std::any_cast<const SampleRecordValues&>(values); }
+
     friend struct PendingChanges;
     friend class StoreQueries;
     friend class UnitOfWork;

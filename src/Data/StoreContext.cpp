@@ -1,6 +1,7 @@
 #include "Data/StoreContext.h"
 
 #include "Data/AlertEventRecord.h"
+#include "Data/ChangeJournal.h"
 #include "Data/ChargerRecord.h"
 #include "Data/PendingChanges.h"
 #include "Data/PersistenceSchema.h"
@@ -81,6 +82,8 @@ void StoreContext::markAllAlertEventsRead()
     announce(RecordType::alertEvent);
 }
 
+void StoreContext::recordWillChange(PersistentRecord& record) { m_work->noteWillChange(record); }
+
 void StoreContext::recordDidChange(PersistentRecord& record)
 {
     m_work->noteChange(record);
@@ -90,6 +93,30 @@ void StoreContext::recordDidChange(PersistentRecord& record)
 bool StoreContext::hasChanges() const { return m_work->hasChanges(); }
 
 void StoreContext::save() { m_work->save(); }
+
+void StoreContext::saveChange(const std::function<void()>& change)
+{
+    if (m_pending->journal) {
+        change();
+        return;
+    }
+    ChangeJournal journal(*m_pending);
+    m_pending->journal = &journal;
+    try {
+        change();
+        m_work->save();
+    } catch (...) {
+        m_pending->journal = nullptr;
+        const NotificationBatch batch(*this);
+        const auto touched = journal.undo();
+        for (RecordType type : PersistenceSchema::models()) {
+            if (touched[PendingChanges::indexOf(type)])
+                announce(type);
+        }
+        throw;
+    }
+    m_pending->journal = nullptr;
+}
 
 // ---- notifications -----------------------------------------------------------
 
@@ -118,32 +145,52 @@ void StoreContext::announce(RecordType type)
 
 // ---- reads -------------------------------------------------------------------
 
+template <typename Read>
+auto StoreContext::read(Read&& read) -> decltype(read())
+{
+    try {
+        auto result = read();
+        if (std::exchange(m_readFailed, false)) {
+            // Announced once the reader has its result, never inside its read.
+            QMetaObject::invokeMethod(
+                this, [this] { emit readable(); }, Qt::QueuedConnection);
+        }
+        return result;
+    } catch (const StoreError&) {
+        m_readFailed = true;
+        throw;
+    }
+}
+
 QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType type)
 {
-    return m_queries->allRecords(type);
+    return read([&] { return m_queries->allRecords(type); });
 }
 
 QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const FetchDescriptor<SampleRecord>& descriptor)
 {
-    return m_queries->sampleRecords(descriptor);
+    return read([&] { return m_queries->sampleRecords(descriptor); });
 }
 
 QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleRecord>& descriptor)
 {
-    return m_queries->sampleValues(descriptor);
+    return read([&] { return m_queries->sampleValues(descriptor); });
 }
 
-qsizetype StoreContext::countSamples(const SamplePredicate& predicate) { return m_queries->countSamples(predicate); }
+qsizetype StoreContext::countSamples(const SamplePredicate& predicate)
+{
+    return read([&] { return m_queries->countSamples(predicate); });
+}
 
 QList<std::shared_ptr<AlertEventRecord>> StoreContext::fetchAlertEvents(
     const FetchDescriptor<AlertEventRecord>& descriptor)
 {
-    return m_queries->alertEvents(descriptor);
+    return read([&] { return m_queries->alertEvents(descriptor); });
 }
 
 qsizetype StoreContext::countAlertEvents(const AlertEventPredicate& predicate)
 {
-    return m_queries->countAlertEvents(predicate);
+    return read([&] { return m_queries->countAlertEvents(predicate); });
 }
 
 QList<std::shared_ptr<PortAssignmentRecord>> StoreContext::portsOf(const ChargerRecord& charger)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -70,7 +71,17 @@ public:
     QString filePath() const;
 
     bool hasChanges() const;
+    // Writes every pending change in one transaction. When the store
+    // refuses, the file stays as it was and the changes stay pending.
     void save();
+    // Makes `change` and saves it, as one: when the change throws or the
+    // store refuses the save, everything the change did to the context is
+    // undone (records get their values back, inserted ones leave, deleted
+    // ones return) and the failure is thrown on. So a refused change is
+    // never written later by someone else's save, and the records show
+    // what is stored. A change made inside another one is saved or undone
+    // with it.
+    void saveChange(const std::function<void()>& change);
 
     // The relationship between chargers and their assignments, read here so
     // that unsaved assignments count.
@@ -81,6 +92,9 @@ signals:
     // After an insert, a delete or an assignment to a record of `type`, or
     // once after a change to many of them.
     void changed(RecordType type);
+    // Soon after a read succeeds when the one before it failed: whoever
+    // shows a failed read may read again.
+    void readable();
 
 private:
     friend class PersistentRecord;
@@ -99,6 +113,10 @@ private:
     };
 
     void announce(RecordType type);
+    // Runs a read of the file, noting whether it failed.
+    template <typename Read>
+    auto read(Read&& read) -> decltype(read());
+    void recordWillChange(PersistentRecord& record);
     void recordDidChange(PersistentRecord& record);
     QList<std::shared_ptr<PersistentRecord>> allRecords(RecordType type);
     QList<std::shared_ptr<AlertEventRecord>> fetchAlertEvents(const FetchDescriptor<AlertEventRecord>& descriptor);
@@ -114,6 +132,7 @@ private:
     std::unique_ptr<StoreQueries> m_queries;
     int m_batchDepth = 0;
     std::array<bool, 5> m_batchedTypes{};  // by RecordType
+    bool m_readFailed = false;
 };
 
 template <typename R>

@@ -1,6 +1,7 @@
 #include "Data/StoreQueries.h"
 
 #include "Data/AlertEventRecord.h"
+#include "Data/ChangeJournal.h"
 #include "Data/PendingChanges.h"
 #include "Data/PendingMerge.h"
 #include "Data/RecordMapper.h"
@@ -28,9 +29,13 @@ std::shared_ptr<PersistentRecord> StoreQueries::adoptRow(RecordType type, const 
     record->m_context = &m_owner;
     record->m_rowID = rowID;
     record->m_stored = true;
-    // The row is out of date until the save writes the whole log read.
-    if (type == RecordType::alertEvent && m_pending.alertsAllRead)
+    // The row is out of date until the save writes the whole log read; the
+    // row's own value comes back if that change is undone.
+    if (type == RecordType::alertEvent && m_pending.alertsAllRead) {
+        if (m_pending.journal)
+            m_pending.journal->remember(*record);
         static_cast<AlertEventRecord&>(*record).setIsRead(StoreAccess(), true);
+    }
     slot = record;
     return record;
 }

@@ -1,6 +1,7 @@
 #include "Data/UnitOfWork.h"
 
 #include "Data/AlertEventRecord.h"
+#include "Data/ChangeJournal.h"
 #include "Data/ColumnBinder.h"
 #include "Data/PendingChanges.h"
 #include "Data/PersistenceSchema.h"
@@ -24,12 +25,19 @@ namespace {
 
 std::size_t indexOf(RecordType type) { return PendingChanges::indexOf(type); }
 
+void remember(const PendingChanges& pending, PersistentRecord& record)
+{
+    if (pending.journal)
+        pending.journal->remember(record);
+}
+
 }  // namespace
 
 bool UnitOfWork::insert(const std::shared_ptr<PersistentRecord>& record)
 {
     if (!record || record->m_context)
         return false;
+    remember(m_pending, *record);
     record->m_context = &m_owner;
     m_pending.insertedOf(record->recordType()).push_back(record);
     return true;
@@ -38,6 +46,7 @@ bool UnitOfWork::insert(const std::shared_ptr<PersistentRecord>& record)
 void UnitOfWork::remove(const std::shared_ptr<PersistentRecord>& record)
 {
     const RecordType type = record->recordType();
+    remember(m_pending, *record);
     record->m_deleted = true;
     if (!record->m_stored) {
         auto& inserted = m_pending.insertedOf(type);
@@ -52,16 +61,21 @@ void UnitOfWork::remove(const std::shared_ptr<PersistentRecord>& record)
 
 void UnitOfWork::removeSamples(const SamplePredicate& predicate)
 {
+    if (m_pending.journal)
+        m_pending.journal->touch(RecordType::sample);
     std::erase_if(m_pending.insertedOf(RecordType::sample), [&](const std::shared_ptr<PersistentRecord>& record) {
         const auto& sample = static_cast<const SampleRecord&>(*record);
         if (!predicate.matches(sample.timestamp(), sample.deviceKey()))
             return false;
+        remember(m_pending, *record);
         record->m_deleted = true;
         return true;
     });
     for (const auto& [key, weak] : m_pending.sampleIdentity) {
-        if (auto record = weak.lock(); record && predicate.matches(record->timestamp(), record->deviceKey()))
+        if (auto record = weak.lock(); record && predicate.matches(record->timestamp(), record->deviceKey())) {
+            remember(m_pending, *record);
             record->m_deleted = true;
+        }
     }
     m_pending.sampleDeleteFilters.push_back(predicate);
 }
@@ -70,14 +84,20 @@ void UnitOfWork::removeAllAlertEvents()
 {
     constexpr RecordType type = RecordType::alertEvent;
     auto& identity = m_pending.identity[indexOf(type)];
+    if (m_pending.journal)
+        m_pending.journal->rememberAlertIdentity();
     for (const auto& [rowID, weak] : identity) {
-        if (const auto record = weak.lock())
+        if (const auto record = weak.lock()) {
+            remember(m_pending, *record);
             record->m_deleted = true;
+        }
     }
     // No stored row is read again: every one of them is gone.
     identity.clear();
-    for (const auto& record : m_pending.insertedOf(type))
+    for (const auto& record : m_pending.insertedOf(type)) {
+        remember(m_pending, *record);
         record->m_deleted = true;
+    }
     m_pending.insertedOf(type).clear();
     m_pending.deleted[indexOf(type)].clear();
     std::erase_if(m_pending.updated, [](const auto& entry) { return entry.second->recordType() == type; });
@@ -88,9 +108,12 @@ void UnitOfWork::removeAllAlertEvents()
 void UnitOfWork::markAllAlertEventsRead()
 {
     constexpr RecordType type = RecordType::alertEvent;
+    if (m_pending.journal)
+        m_pending.journal->touch(type);
     if (!m_pending.alertsCleared)
         m_pending.alertsAllRead = true;
-    const auto markRead = [](PersistentRecord& record) {
+    const auto markRead = [this](PersistentRecord& record) {
+        remember(m_pending, record);
         static_cast<AlertEventRecord&>(record).setIsRead(StoreAccess(), true);
     };
     for (const auto& [rowID, weak] : m_pending.identity[indexOf(type)]) {
@@ -100,6 +123,8 @@ void UnitOfWork::markAllAlertEventsRead()
     for (const auto& record : m_pending.insertedOf(type))
         markRead(*record);
 }
+
+void UnitOfWork::noteWillChange(PersistentRecord& record) { remember(m_pending, record); }
 
 void UnitOfWork::noteChange(PersistentRecord& record)
 {

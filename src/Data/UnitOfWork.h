@@ -33,6 +33,8 @@ public:
     // Every alert event, saved or not, without reading them.
     void removeAllAlertEvents();
     void markAllAlertEventsRead();
+    // Before an assignment to `record`.
+    void noteWillChange(PersistentRecord& record);
     // An assignment to `record`.
     void noteChange(PersistentRecord& record);
 

@@ -121,7 +121,7 @@ void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.name; }
 
 class ThisComputerMaker : public ThisComputerRegistrationTest, public ::testing::WithParamInterface<MakerCase> {};
 
-TEST_P(ThisComputerMaker, IsTheReadingsMakerElseADash)
+TEST_P(ThisComputerMaker, IsTheReadingsMakerElseNone)
 {
     maker = GetParam().reading;
     ASSERT_EQ(session(), 1);
@@ -131,8 +131,8 @@ TEST_P(ThisComputerMaker, IsTheReadingsMakerElseADash)
 INSTANTIATE_TEST_SUITE_P(Registration, ThisComputerMaker,
                          ::testing::Values(MakerCase{"firmware_vendor", QStringLiteral("LENOVO"),
                                                      QStringLiteral("LENOVO")},
-                                           MakerCase{"no_vendor", std::nullopt, QStringLiteral("—")},
-                                           MakerCase{"blank_vendor", QStringLiteral(" "), QStringLiteral("—")}),
+                                           MakerCase{"no_vendor", std::nullopt, QString()},
+                                           MakerCase{"blank_vendor", QStringLiteral(" "), QString()}),
                          CaseName());
 
 }  // namespace

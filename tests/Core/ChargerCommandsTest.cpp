@@ -139,7 +139,7 @@ TEST_F(ChargerCommandsTest, DeletingAChargerTakesItsPortRecordsAlong)
     EXPECT_EQ(reopened->mainContext().fetchCount<PortAssignmentRecord>(), 6);
 }
 
-TEST_F(ChargerCommandsTest, AFailedSaveIsLoggedAndWordedForTheUserAndLeavesTheChangePending)
+TEST_F(ChargerCommandsTest, AFailedSaveIsLoggedAndWordedForTheUserAndUndone)
 {
     using Act = std::function<SaveResult(StoreContext&, const std::shared_ptr<ChargerRecord>&)>;
     struct Case {
@@ -201,7 +201,7 @@ TEST_F(ChargerCommandsTest, AFailedSaveIsLoggedAndWordedForTheUserAndLeavesTheCh
                                            && line.message.startsWith(QLatin1String("Error al guardar: "));
                                 }),
                   1);
-        EXPECT_TRUE(ownContext.hasChanges()) << "the change waits for the next save";
+        EXPECT_FALSE(ownContext.hasChanges()) << "nothing waits for the next save";
     }
 }
 

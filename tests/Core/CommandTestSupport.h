@@ -36,14 +36,14 @@ inline qsizetype failedSaves(const LogCapture& log)
 }
 
 // A refused save: told for the user with its reason, logged once, and its
-// change kept pending.
+// change undone, so nothing of it waits for another save.
 inline void expectRefused(const SaveResult& result, const LogCapture& log, StoreContext& context)
 {
     EXPECT_FALSE(result.succeeded());
     EXPECT_TRUE(result.message().startsWith(QStringLiteral("No se pudo guardar: ")));
     EXPECT_TRUE(result.message().contains(QStringLiteral("disco averiado"))) << result.message().toStdString();
     EXPECT_EQ(failedSaves(log), 1);
-    EXPECT_TRUE(context.hasChanges());
+    EXPECT_FALSE(context.hasChanges());
 }
 
 }  // namespace CommandTest

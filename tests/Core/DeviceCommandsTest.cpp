@@ -82,7 +82,7 @@ TEST_F(DeviceCommandsTest, DeletingFreesItsPortsAndKeepsTheirEstimates)
     charger->ports()[0]->setDeviceID(gone->id());
     charger->ports()[0]->setEstimatedWatts(12.5);
     charger->ports()[1]->setDeviceID(kept->id());
-    ASSERT_TRUE(saveChanges(context()).succeeded());
+    context().save();
 
     EXPECT_TRUE(DeviceCommands::remove(context(), gone).succeeded());
 
@@ -94,7 +94,7 @@ TEST_F(DeviceCommandsTest, DeletingFreesItsPortsAndKeepsTheirEstimates)
     EXPECT_FALSE(context().hasChanges());
 }
 
-TEST(DeviceCommandsRefusedTest, ARefusedSaveIsReportedLoggedAndKeptPending)
+TEST(DeviceCommandsRefusedTest, ARefusedSaveIsReportedLoggedAndUndone)
 {
     using Device = std::shared_ptr<DeviceRecord>;
     struct Case {

@@ -54,7 +54,7 @@ void refuseInserts(const QString& storePath, const char* table)
             + " BEGIN SELECT RAISE(ABORT, 'disco averiado'); END");
 }
 
-TEST_F(MonitoringHousekeepingTest, EveryFailedSaveIsLoggedAndKeepsItsChangesPending)
+TEST_F(MonitoringHousekeepingTest, EveryFailedSaveIsLoggedAndLeavesNothingPending)
 {
     struct Case {
         const char* table;
@@ -106,35 +106,35 @@ TEST_F(MonitoringHousekeepingTest, EveryFailedSaveIsLoggedAndKeepsItsChangesPend
         LogCapture log;
         c.act(monitor, store->mainContext());
         EXPECT_EQ(failedSaves(log), 1);
-        EXPECT_TRUE(store->mainContext().hasChanges()) << "nothing is dropped";
+        EXPECT_FALSE(store->mainContext().hasChanges()) << "a refused change waits for no one else's save";
     }
 }
 
-TEST_F(MonitoringHousekeepingTest, AFailedSaveGivesItsReasonForTheUserAndKeepsTheChange)
+TEST_F(MonitoringHousekeepingTest, AFailedSaveGivesItsReasonForTheUserAndUndoesTheChange)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("Ohmcrest.store"));
     auto store = StoreContainer::open(path);
     refuseInserts(path, "ChargerRecord");
-    store->mainContext().insert(
-        std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683")));
+    const auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
     LogCapture log;
 
-    const SaveResult result = saveChanges(store->mainContext());
+    const SaveResult result = changeAndSave(store->mainContext(), [&] { store->mainContext().insert(charger); });
 
     EXPECT_FALSE(result.succeeded());
     ASSERT_TRUE(result.failure.has_value());
     EXPECT_TRUE(result.failure->contains(QStringLiteral("disco averiado"))) << result.failure->toStdString();
     EXPECT_EQ(result.message(), QStringLiteral("No se pudo guardar: ") + *result.failure);
     EXPECT_EQ(failedSaves(log), 1);
-    EXPECT_TRUE(store->mainContext().hasChanges());
+    EXPECT_FALSE(store->mainContext().hasChanges());
+    EXPECT_EQ(charger->context(), nullptr);
 }
 
 TEST_F(MonitoringHousekeepingTest, SavingNothingTouchesNothing)
 {
     LogCapture log;
-    EXPECT_TRUE(saveChanges(context).succeeded());
+    EXPECT_TRUE(changeAndSave(context, [] {}).succeeded());
     EXPECT_EQ(failedSaves(log), 0);
 }
 

@@ -68,8 +68,8 @@ TEST_F(RegisteringThisComputer, HappensOnceAndNeverAgainAfterTheUserDeletesTheRe
     const auto registered = records(context);
     ASSERT_EQ(registered.size(), 1);
     EXPECT_EQ(registered[0]->name(), QStringLiteral("Portátil de Ana"));
-    EXPECT_EQ(registered[0]->manufacturer(), QStringLiteral("—"));  // the reading names no maker
-    EXPECT_EQ(registered[0]->model(), QStringLiteral("Mac"));       // nor a model
+    EXPECT_EQ(registered[0]->manufacturer(), QString());       // the reading names no maker
+    EXPECT_EQ(registered[0]->model(), QStringLiteral("Mac"));  // nor a model
     EXPECT_EQ(registered[0]->category(), DeviceCategory::computer);
     EXPECT_NE(registered[0]->rowID(), 0) << "saved";
     EXPECT_FALSE(context.hasChanges());

@@ -376,8 +376,9 @@ void DeviceDetailView::fillHistory()
 
 void DeviceDetailView::recordLevel()
 {
-    m_env.monitor().recordManualLevel(*m_device, double(m_level->value()));
+    const auto failure = m_env.monitor().recordManualLevel(*m_device, double(m_level->value()));
     loadHistory();
+    emit levelRecorded(SaveResult{failure});
 }
 
 void DeviceDetailView::confirmDelete()

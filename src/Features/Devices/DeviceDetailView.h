@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/SaveChanges.h"
 #include "Domain/Models/PowerSample.h"
 #include "Features/Common/VisibleRefresh.h"
 
@@ -47,6 +48,8 @@ signals:
     void editRequested();
     // Sent only after the user confirmed.
     void deleteRequested();
+    // After each level the user records, saved or refused.
+    void levelRecorded(const SaveResult& result);
 
 private:
     QWidget* buildHeader();

@@ -272,8 +272,9 @@ void DeviceEditorView::save()
         const auto added = m_detection ? DeviceCommands::registerDetection(context, *m_detection, current.name,
                                                                            current.category, fill)
                                        : DeviceCommands::add(context, current.name, current.category, fill);
-        // A second try edits the record the first one made, rather than adding another.
-        m_device = added.device;
+        // A refused add leaves nothing behind: a second try adds again.
+        if (added.saved.succeeded())
+            m_device = added.device;
         result = added.saved;
     }
     if (!result.succeeded()) {

@@ -398,6 +398,7 @@ void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices
         auto* pane = new DeviceDetailView(m_env, shown, m_detailArea);
         connect(pane, &DeviceDetailView::editRequested, this, [this, shown] { openEditor(shown, std::nullopt); });
         connect(pane, &DeviceDetailView::deleteRequested, this, [this, shown] { deleteDevice(shown); });
+        connect(pane, &DeviceDetailView::levelRecorded, this, &DevicesView::showSaveResult);
         m_detail = pane;
     } else {
         m_detail = new EmptyStateView(QStringLiteral("sidebar.left"), QStringLiteral("Selecciona un dispositivo"),

@@ -1,5 +1,6 @@
 #include "Features/Shell/RootView.h"
 
+#include "Core/MonitoringService.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Shell/SectionScreens.h"
@@ -46,10 +47,22 @@ RootView::RootView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_e
     m_detail->layout()->addWidget(m_screen);
     connect(&env, &ViewEnvironment::selectionChanged, this, &RootView::showSelection);
 
-    if (const auto& error = env.storeError()) {
-        m_banner = new StoreErrorBanner(*error, this);
-        m_banner->place(rect());
-    }
+    updateBanner();
+    connect(&env.monitor(), &MonitoringService::recordingFailureChanged, this, &RootView::updateBanner);
+}
+
+void RootView::updateBanner()
+{
+    const auto message = StoreErrorBanner::message(m_env.storeError(), m_env.monitor().recordingFailure());
+    if (m_banner && message == m_banner->text())
+        return;
+    delete m_banner;
+    m_banner = nullptr;
+    if (!message)
+        return;
+    m_banner = new StoreErrorBanner(*message, this);
+    m_banner->place(rect());
+    m_banner->show();
 }
 
 void RootView::resizeEvent(QResizeEvent* event)

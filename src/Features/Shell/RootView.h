@@ -11,7 +11,7 @@ class ViewEnvironment;
 
 // The main window's content: the fixed sidebar beside the screen of the
 // selected section, and the store-error banner over the bottom while the
-// store could not be opened. Exactly one screen exists at a time; a change
+// store could not be opened or the history cannot be saved. Exactly one screen exists at a time; a change
 // of section discards it and creates the new section's screen.
 class RootView final : public QWidget {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
     SidebarView& sidebar() const { return *m_sidebar; }
     QWidget* screen() const { return m_screen; }
     SidebarItem shownSection() const { return m_shown; }
-    // Null when the store opened.
+    // Null while the store is open and takes the history.
     StoreErrorBanner* banner() const { return m_banner; }
 
 protected:
@@ -30,6 +30,7 @@ protected:
 
 private:
     void showSelection();
+    void updateBanner();
 
     ViewEnvironment& m_env;
     SidebarView* m_sidebar = nullptr;

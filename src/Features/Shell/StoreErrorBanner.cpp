@@ -27,6 +27,17 @@ StoreErrorBanner::StoreErrorBanner(const QString& text, QWidget* parent) : QWidg
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
 }
 
+std::optional<QString> StoreErrorBanner::message(const std::optional<QString>& storeError,
+                                                 const std::optional<QString>& recordingFailure)
+{
+    // The store's own failure already says nothing of this session is kept.
+    if (storeError)
+        return storeError;
+    if (recordingFailure)
+        return QStringLiteral("No se está guardando el historial: ") + *recordingFailure;
+    return std::nullopt;
+}
+
 QString StoreErrorBanner::text() const { return accessibleName(); }
 
 void StoreErrorBanner::place(const QRect& area)

@@ -558,7 +558,8 @@ TEST_F(ChargersViewTest, AFailedSaveIsToldWhereTheChangeWasMade)
     EXPECT_FALSE(pageNote()->isHidden());
     ASSERT_TRUE(pageNote()->message().has_value());
     EXPECT_TRUE(pageNote()->message()->contains(QStringLiteral("disco averiado")));
-    EXPECT_EQ(charger->name(), QStringLiteral("Mesa")) << "the change stays, pending";
+    EXPECT_EQ(charger->name(), QStringLiteral("Escritorio")) << "the refused name is undone";
+    EXPECT_FALSE(fileEnv.mainContext().hasChanges());
 
     {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
