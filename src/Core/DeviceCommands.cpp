@@ -35,8 +35,20 @@ Added add(StoreContext& context, const QString& name, DeviceCategory category, c
 Added registerDetection(StoreContext& context, const DeviceReading& detection, const QString& name,
                         DeviceCategory category, const Fill& fill)
 {
-    return insertAndSave(context,
-                         std::make_shared<DeviceRecord>(name, QString(), QString(), category, detection.deviceKey),
+    // Asked first, so an unreadable store registers nothing rather than a second record of the device.
+    const QString key = detection.deviceKey;
+    std::shared_ptr<DeviceRecord> registered;
+    try {
+        const auto found =
+            context.fetch<DeviceRecord>({[&key](const DeviceRecord& device) { return device.sourceKey() == key; }, {}});
+        registered = found.value(0);
+    } catch (const StoreError& error) {
+        Log::persistence().error(u"Error al guardar: %{public}s", {error.text()});
+        return {nullptr, SaveResult{error.text()}};
+    }
+    if (registered)
+        return {std::move(registered), {}};
+    return insertAndSave(context, std::make_shared<DeviceRecord>(name, QString(), QString(), category, key),
                          detection.symbolName, fill);
 }
 

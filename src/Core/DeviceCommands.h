@@ -26,7 +26,9 @@ struct Added {
 
 // A device entered by hand, without a source.
 Added add(StoreContext& context, const QString& name, DeviceCategory category, const Fill& fill);
-// A detected device, registered under its key with the symbol its provider gave.
+// A detected device, registered under its key with the symbol its provider
+// gave; a device already registered under that key is the one given back,
+// unchanged. Nothing is written when the registered devices cannot be read.
 Added registerDetection(StoreContext& context, const DeviceReading& detection, const QString& name,
                         DeviceCategory category, const Fill& fill);
 SaveResult edit(StoreContext& context, DeviceRecord& device, const Fill& fill);

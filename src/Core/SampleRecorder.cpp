@@ -45,8 +45,8 @@ bool isWorthRecording(const PowerSample& sample)
 
 }  // namespace
 
-SampleRecorder::SampleRecorder(StoreContext& context, const Clock& clock, QObject* parent)
-    : QObject(parent), m_context(context), m_clock(clock)
+SampleRecorder::SampleRecorder(StoreContext& context, const Clock& clock, QObject* parent, qsizetype maxHeldSamples)
+    : QObject(parent), m_context(context), m_clock(clock), m_maxHeld(std::max<qsizetype>(1, maxHeldSamples))
 {}
 
 void SampleRecorder::loadRecent()
@@ -115,7 +115,7 @@ void SampleRecorder::record(const QList<DeviceReading>& fresh, Timestamp now, do
 void SampleRecorder::hold(const QList<PowerSample>& batch)
 {
     m_held.append(batch);
-    const qsizetype excess = m_held.size() - maxHeldSamples;
+    const qsizetype excess = m_held.size() - m_maxHeld;
     if (excess <= 0)
         return;
     if (m_dropped == 0)

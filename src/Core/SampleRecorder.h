@@ -25,15 +25,19 @@ class StoreContext;
 // saved with the next ones: a store that refuses one change can never hold
 // back the others, and nothing refused waits in the context to be written
 // by someone else's save. A long outage keeps only the newest
-// `maxHeldSamples`.
+// `maxHeldSamples` of them.
 class SampleRecorder : public QObject {
     Q_OBJECT
 
 public:
     using DeviceList = std::optional<QList<std::shared_ptr<DeviceRecord>>>;
 
+    // About a day and a half of ten devices at one sample each per 30 s.
+    static constexpr qsizetype defaultMaxHeldSamples = 50000;
+
     // `context` and `clock` must outlive the recorder.
-    SampleRecorder(StoreContext& context, const Clock& clock, QObject* parent = nullptr);
+    SampleRecorder(StoreContext& context, const Clock& clock, QObject* parent = nullptr,
+                   qsizetype maxHeldSamples = defaultMaxHeldSamples);
 
     // The live window, oldest first.
     const QList<PowerSample>& recentSamples() const { return m_recentSamples; }
@@ -61,8 +65,6 @@ public:
     qsizetype heldSampleCount() const { return m_held.size(); }
 
     static constexpr double recentWindowSeconds = 3600;
-    // About a day and a half of ten devices at one sample each per 30 s.
-    static constexpr qsizetype maxHeldSamples = 50000;
 
 signals:
     // After every recording, also when nothing was kept.
@@ -78,6 +80,7 @@ private:
 
     StoreContext& m_context;
     const Clock& m_clock;
+    qsizetype m_maxHeld;
     QList<PowerSample> m_recentSamples;
     Timestamp m_lastSeenWrite = distantPast;
     QHash<QString, Timestamp> m_lastPersisted;  // device key → tick that last stored its sample

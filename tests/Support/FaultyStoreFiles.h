@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <new>
 
 // Makes the store files in one folder fail to be read or written on demand,
@@ -22,6 +23,7 @@
 //   faults.failReads(false);                 // the same connection reads again
 //   faults.failWrites(true, SQLITE_FULL);    // every save throws ("el disco está lleno")
 //   faults.failWrites(false);                // and saves again, no reopening needed
+//   faults.refuseReadsOf("PortAssignmentRecord");  // only what reads that table fails
 //
 // While it lives it is SQLite's default file system and hands everything on
 // to the one it replaced. Only connections opened after it was made go
@@ -43,12 +45,23 @@ public:
         m_faults->real = sqlite3_vfs_find(nullptr);
         m_faults->vfs = forwardingVfs(*m_faults->real, *m_faults);
         sqlite3_vfs_register(&m_faults->vfs, 1);
+        {
+            const std::lock_guard lock(tableRefusal().mutex);
+            tableRefusal().folder = m_faults->folder;
+        }
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watchTableReads));
     }
 
     ~FaultyStoreFiles()
     {
         failReads(false);
         failWrites(false);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&watchTableReads));
+        {
+            const std::lock_guard lock(tableRefusal().mutex);
+            tableRefusal().folder.clear();
+            tableRefusal().table.clear();
+        }
         sqlite3_vfs_unregister(&m_faults->vfs);
         sqlite3_vfs_register(m_faults->real, 1);
     }
@@ -64,7 +77,53 @@ public:
         m_faults->writeFailure = fail ? resultCode : SQLITE_OK;
     }
 
+    // While `table` is not empty, every statement that reads that table
+    // (a select, or an update or delete with a condition) is refused when
+    // it is prepared, as SQLITE_AUTH, the way a table another program broke
+    // fails; the other tables, and inserts into that one, go on working.
+    // Reaches the read-write connections opened after the helper was made,
+    // so a test's own read-only look at the file is spared.
+    void refuseReadsOf(const QByteArray& table)
+    {
+        const std::lock_guard lock(tableRefusal().mutex);
+        tableRefusal().table = table;
+    }
+
 private:
+    struct TableRefusal {
+        std::mutex mutex;
+        QByteArray folder;
+        QByteArray table;
+    };
+    // One for the process: SQLite's connection hook takes no state of its own.
+    static TableRefusal& tableRefusal()
+    {
+        static TableRefusal refusal;
+        return refusal;
+    }
+
+    static int watchTableReads(sqlite3* db, const char**, const void*)
+    {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (sqlite3_db_readonly(db, "main") != 0)
+            return SQLITE_OK;
+        {
+            const std::lock_guard lock(tableRefusal().mutex);
+            if (!name || tableRefusal().folder.isEmpty() || !QByteArray(name).startsWith(tableRefusal().folder))
+                return SQLITE_OK;
+        }
+        sqlite3_set_authorizer(
+            db,
+            [](void*, int action, const char* table, const char*, const char*, const char*) {
+                if (action != SQLITE_READ || !table)
+                    return SQLITE_OK;
+                const std::lock_guard lock(tableRefusal().mutex);
+                return !tableRefusal().table.isEmpty() && tableRefusal().table == table ? SQLITE_DENY : SQLITE_OK;
+            },
+            nullptr);
+        return SQLITE_OK;
+    }
+
     // Shared by the helper and every file opened through it, so that a file
     // closed after the helper is gone still finds the file system it uses.
     struct Faults : std::enable_shared_from_this<Faults> {
