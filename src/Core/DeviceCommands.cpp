@@ -39,8 +39,8 @@ Added registerDetection(StoreContext& context, const DeviceReading& detection, c
     const QString key = detection.deviceKey;
     std::shared_ptr<DeviceRecord> registered;
     try {
-        const auto found =
-            context.fetch<DeviceRecord>({[&key](const DeviceRecord& device) { return device.sourceKey() == key; }, {}});
+        const auto found = context.fetch<DeviceRecord>(
+            {[&key](const DeviceRecord& device) { return device.sourceKey() == key; }, {}});
         registered = found.value(0);
     } catch (const StoreError& error) {
         Log::persistence().error(u"Error al guardar: %{public}s", {error.text()});
