@@ -164,17 +164,36 @@ void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
         throw StoreError(QStringLiteral("El archivo del almacén está dañado (%1).").arg(verdict));
 }
 
+// Whether SQLite would take anything from the log at `walPath`: one too
+// short for a header, or whose header names no log format or an impossible
+// page size, is discarded when the store is next written. Read through a
+// read-only index, such a log sends SQLite into its retry loop, about ten
+// seconds of waiting before it gives up with "locking protocol".
+bool hasReadableLogHeader(const QString& walPath)
+{
+    QFile wal(walPath);
+    if (!QFileInfo(walPath).isFile() || !wal.open(QIODevice::ReadOnly))
+        return true;  // left to SQLite, which reports why it cannot read it
+    const QByteArray header = wal.read(32);
+    if (header.size() < 32)
+        return false;
+    constexpr quint32 logMagic = 0x377f0682;  // the low bit only tells the checksums' byte order
+    const quint32 pageSize = bigEndian32(header, 8);
+    const bool powerOfTwo = pageSize != 0 && (pageSize & (pageSize - 1)) == 0;
+    return (bigEndian32(header, 0) & ~1u) == logMagic && powerOfTwo && pageSize >= 512 && pageSize <= 65536;
+}
+
 // How to open an existing store without changing any of its files. With a
 // write-ahead log, the log's index is read without writing to "-shm"; with
-// no log or an empty one, the file alone is the whole store. A log without
-// its index leaves SQLite no way but to build one, so only then is "-shm"
-// created, as opening the store for writing would.
+// no log, an empty one or one SQLite discards, the file alone is the whole
+// store. A log without its index leaves SQLite no way but to build one, so
+// only then is "-shm" created, as opening the store for writing would.
 std::string readOnlyURI(const QString& filePath)
 {
     const QFileInfo wal(filePath + QStringLiteral("-wal"));
     const QFileInfo shm(filePath + QStringLiteral("-shm"));
     QString options = QStringLiteral("mode=ro");
-    if (!wal.exists() || wal.size() == 0)
+    if (!wal.exists() || wal.size() == 0 || !hasReadableLogHeader(wal.filePath()))
         options += QStringLiteral("&immutable=1");
     else if (shm.exists())
         options += QStringLiteral("&readonly_shm=1");

@@ -1,6 +1,7 @@
 #include "Data/HistoryRepository.h"
 #include "Data/StoreError.h"
 #include "StoreTestSupport.h"
+#include "Support/CaseName.h"
 #include "Support/TestFiles.h"
 
 #include <QProcess>
@@ -57,6 +58,54 @@ TEST_F(StoreExamination, ExaminingAStoreChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-shm")));
 }
+
+namespace {
+
+// A log whose header SQLite does not recognise holds nothing SQLite replays:
+// the store is what its file holds. Read through the index a read-only
+// examination uses, such a log once kept SQLite retrying for ten seconds.
+struct DiscardedLog {
+    const char* name;
+    QByteArray (*damage)(QByteArray log);
+    bool withIndex;
+};
+
+void PrintTo(const DiscardedLog& c, std::ostream* os) { *os << c.name; }
+
+class StoreWithADiscardedLog : public StoreExamination, public ::testing::WithParamInterface<DiscardedLog> {};
+
+}  // namespace
+
+TEST_P(StoreWithADiscardedLog, OpensWithWhatItsFileHolds)
+{
+    QTemporaryDir scratch;
+    writeStoreWithLiveLog(scratch.path(), storePath(),
+                          [](SQLite::Database& db) { db.exec("DELETE FROM SampleRecord WHERE timestamp >= 50000"); });
+    const QString log = storePath() + QStringLiteral("-wal");
+    const QByteArray damaged = GetParam().damage(contents(log));
+    QFile::remove(log);
+    writeFile(log, damaged);
+    if (!GetParam().withIndex) {
+        ASSERT_TRUE(QFile::remove(storePath() + QStringLiteral("-shm")));
+    }
+    const auto before = digests();
+
+    EXPECT_NO_THROW(StoreContainer::examine(storePath()));
+    EXPECT_EQ(digests(), before) << "examining changes nothing, nor makes an index";
+
+    std::unique_ptr<StoreContainer> container;
+    ASSERT_NO_THROW(container = open());
+    EXPECT_EQ(container->mainContext().fetchCount<SampleRecord>(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoreWithADiscardedLog,
+    ::testing::Values(
+        DiscardedLog{"garbage beside its index", [](QByteArray) { return QByteArray(4096, '\x5a'); }, true},
+        DiscardedLog{"garbage without an index", [](QByteArray) { return QByteArray(4096, '\x5a'); }, false},
+        DiscardedLog{"header naming an impossible page size",
+                     [](QByteArray log) { return log.replace(8, 4, QByteArray("\x00\x00\x03\xe8", 4)); }, true}),
+    CaseName());
 
 // Permissions mean nothing to root, so the open runs in a helper process as
 // an unprivileged user; the files are handed to that user first. The helper
