@@ -4,6 +4,7 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "Platform/FailureReason.h"
+#include "Platform/Log.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -157,11 +158,15 @@ void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
     const int step = prepared == SQLITE_OK ? sqlite3_step(raw) : prepared;
     if (step == SQLITE_INTERRUPT)
         return;
-    const QString verdict = step == SQLITE_ROW
-                                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))
-                                : QString::fromUtf8(sqlite3_errmsg(handle));
-    if (verdict != QLatin1String("ok"))
-        throw StoreError(QStringLiteral("El archivo del almacén está dañado (%1).").arg(verdict));
+    if (step != SQLITE_ROW)
+        throw StoreError::lastFailureOf(handle);
+    const QString verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    if (verdict != QLatin1String("ok")) {
+        // SQLite tells the damage in English, and in terms of its pages: a
+        // text for the log, not for the window.
+        Log::persistence().error(u"Comprobación del almacén: %{public}s", {verdict});
+        throw StoreError(QStringLiteral("El archivo del almacén está dañado."));
+    }
 }
 
 // Whether SQLite would take anything from the log at `walPath`: one too

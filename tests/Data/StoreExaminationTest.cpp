@@ -1,7 +1,9 @@
 #include "Data/HistoryRepository.h"
 #include "Data/StoreError.h"
+#include "Platform/Log.h"
 #include "StoreTestSupport.h"
 #include "Support/CaseName.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <QProcess>
@@ -57,6 +59,33 @@ TEST_F(StoreExamination, ExaminingAStoreChangesNothing)
     EXPECT_EQ(fileDigest(storePath()), before);
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-shm")));
+}
+
+// SQLite words what its check finds in English and in terms of pages: the
+// reason the window shows is Spanish, the details go to the log.
+TEST_F(StoreExamination, DamageOnlyTheCheckFindsIsRefusedInSpanishWithTheDetailsLogged)
+{
+    buildStore(storePath(), [](StoreContext& context) {
+        for (int i = 0; i < 100; ++i)
+            context.insert(std::make_shared<SampleRecord>(makeSample(i * 1000, QStringLiteral("mac.internal"))));
+    });
+    QByteArray bytes = contents(storePath());
+    bytes.replace(36, 4, QByteArray("\x00\x00\x00\x03", 4));  // a free-page count the file does not have
+    writeFile(storePath(), bytes);
+    LogCapture logs;
+
+    try {
+        open();
+        FAIL() << "the damaged store was opened";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.text().toStdString(), "El archivo del almacén está dañado.");
+    }
+    const auto lines = logs.from(Log::persistence());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].level, LogLevel::error);
+    EXPECT_TRUE(lines[0].message.startsWith(QStringLiteral("Comprobación del almacén: ")));
+    EXPECT_TRUE(lines[0].message.contains(QStringLiteral("freelist"))) << lines[0].message.toStdString();
+    EXPECT_EQ(contents(storePath()), bytes);
 }
 
 namespace {
