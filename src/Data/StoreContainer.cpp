@@ -211,16 +211,21 @@ std::string readOnlyURI(const QString& filePath)
 // before any of that happens.
 void checkWritable(const QString& filePath)
 {
-    const auto writable = [](const QString& path, int mode) {
-        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+    // The errno of the check, 0 when `path` may be used so.
+    const auto refusal = [](const QString& path, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
     };
     const QFileInfo info(filePath);
-    if (!writable(info.absolutePath(), W_OK | X_OK))
-        throw StoreError(QStringLiteral("No se puede escribir en la carpeta del almacén: %1").arg(info.absolutePath()));
+    if (const int error = refusal(info.absolutePath(), W_OK | X_OK))
+        throw StoreError(QStringLiteral("No se puede escribir en la carpeta del almacén (%1): %2")
+                             .arg(FailureReason::ofErrno(error), info.absolutePath()));
     for (const QLatin1String suffix : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")}) {
         const QString path = filePath + suffix;
-        if (QFileInfo::exists(path) && !writable(path, R_OK | W_OK))
-            throw StoreError(QStringLiteral("No se puede escribir en el archivo del almacén: %1").arg(path));
+        if (!QFileInfo::exists(path))
+            continue;
+        if (const int error = refusal(path, R_OK | W_OK))
+            throw StoreError(QStringLiteral("No se puede escribir en el archivo del almacén (%1): %2")
+                                 .arg(FailureReason::ofErrno(error), path));
     }
 }
 
