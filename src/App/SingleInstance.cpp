@@ -152,8 +152,8 @@ bool SingleInstance::claimLock()
 
 bool SingleInstance::isHeldByALiveProcess(const QString& lockPath)
 {
-    // A lock's holder keeps a native lock on the file for as long as it
-    // lives, whichever process or host it is; it ends with the process.
+    // A lock's holder keeps a native lock (flock) on the file while it runs,
+    // and the kernel drops it when the process ends, whatever the file says.
     const int descriptor = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return false;
