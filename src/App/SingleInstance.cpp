@@ -1,13 +1,21 @@
 #include "App/SingleInstance.h"
 
+#include "Platform/FailureReason.h"
 #include "Platform/Log.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QVariantMap>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,12 +119,47 @@ bool SingleInstance::claimLock()
     // Never stale by age, as a monitor runs for days: only a lock whose
     // process is gone is taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        Log::app().info(u"Ohmcrest ya está en marcha con este almacén");
-        return false;
+    int failure = 0;
+    const auto take = [&] {
+        const bool taken = lock->tryLock(0);
+        failure = errno;  // the failed create is the last call that set it
+        return taken;
+    };
+
+    bool taken = take();
+    if (!taken && lock->error() == QLockFile::LockFailedError) {
+        if (isHeldByALiveProcess(m_lockPath)) {
+            Log::app().info(u"Ohmcrest ya está en marcha con este almacén");
+            return false;
+        }
+        // Left by no live process, yet not taken over: empty, or cut short
+        // by a full disk, it names no process whose end would free it.
+        lock->removeStaleLockFile();
+        taken = take();
     }
-    m_lock = std::move(lock);
+    if (taken) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    // A lock that cannot be made is no other monitor: this one goes on, and
+    // the store, which cannot be written there either, says why.
+    const QString reason = lock->error() == QLockFile::LockFailedError
+                               ? QStringLiteral("el bloqueo que quedó no se puede quitar")
+                               : FailureReason::ofErrno(failure);
+    Log::app().error(u"No se pudo tomar el bloqueo %{private}s: %{public}s; se sigue sin él", {m_lockPath, reason});
     return true;
+}
+
+bool SingleInstance::isHeldByALiveProcess(const QString& lockPath)
+{
+    // A lock's holder keeps a native lock (flock) on the file while it runs,
+    // and the kernel drops it when the process ends, whatever the file says.
+    const int descriptor = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
 }
 
 #include "SingleInstance.moc"

@@ -12,7 +12,10 @@ class QLockFile;
 // session bus, answering org.freedesktop.Application.Activate by asking for
 // its main window, and a lock file beside the store, which also guards the
 // store where there is no session bus. A later launch asks the running one
-// to show its window and steps aside. Main thread only.
+// to show its window and steps aside. Only a name or a lock that a live
+// process holds means another monitor runs: a lock that cannot be made (a
+// folder that cannot be written, a full disk) is logged and this process
+// goes on without it. Main thread only.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -41,7 +44,9 @@ signals:
 private:
     enum class BusOutcome { owned, forwarded, unavailable };
     BusOutcome claimBusName(const QDBusConnection& bus);
+    // False only when a live process holds the lock.
     bool claimLock();
+    static bool isHeldByALiveProcess(const QString& lockPath);
 
     QString m_busName;
     QString m_lockPath;

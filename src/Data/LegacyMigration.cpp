@@ -3,18 +3,21 @@
 #include "BuildConfig.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreError.h"
+#include "Platform/FailureReason.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/Log.h"
 #include "Platform/PreferenceStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QScopeGuard>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -46,53 +49,78 @@ bool isTaken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// Only the store and its log are read: "-shm" is an index SQLite rebuilds
+// from the log, and one left by another process is not worth trusting.
+const std::array<QLatin1String, 2> readSuffixes{QLatin1String(""), QLatin1String("-wal")};
 const std::array<QLatin1String, 3> storeSuffixes{QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")};
 
+QString failureAt(int error, const QString& path)
+{
+    return FailureReason::ofErrno(error) + QStringLiteral(": ") + path;
+}
+
 // Copies one regular file; an empty text on success, else the reason. The
-// source is opened without waiting, so a pipe or device under a store name
-// cannot hold start-up, and the copy is created anew with the process's
-// umask rather than the mode of the file it comes from.
+// source is opened to read only and without waiting, so a pipe or device
+// under a store name cannot hold start-up, and the copy is created anew with
+// the process's umask rather than the mode of the file it comes from. A copy
+// that fails is removed: it was made here, and half a store is worse than none.
 QString copyFile(const QString& source, const QString& destination)
 {
-    const auto failure = [](int error, const QString& path) {
-        return QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path;
-    };
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
-        return failure(errno, source);
+        return failureAt(errno, source);
     const auto closeIn = qScopeGuard([in] { ::close(in); });
     struct stat status {};
     if (::fstat(in, &status) != 0)
-        return failure(errno, source);
+        return failureAt(errno, source);
     if (!S_ISREG(status.st_mode))
         return QStringLiteral("No es un archivo normal: ") + source;
 
     // O_EXCL: an existing file or link at the destination is never written through.
-    const int out = ::open(QFile::encodeName(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0)
-        return failure(errno, destination);
-    const auto closeOut = qScopeGuard([out] { ::close(out); });
+    const QByteArray out = QFile::encodeName(destination);
+    const int descriptor = ::open(out.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return failureAt(errno, destination);
+    auto removeOut = qScopeGuard([&out] { ::unlink(out.constData()); });
+    const auto closeOut = qScopeGuard([descriptor] { ::close(descriptor); });
     std::array<char, 1 << 16> buffer;
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return failure(errno, source);
+            return failureAt(errno, source);
         if (got == 0)
             break;
         for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out, buffer.data() + written, std::size_t(got - written));
+            const ssize_t put = ::write(descriptor, buffer.data() + written, std::size_t(got - written));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0)
-                return failure(errno, destination);
+                return failureAt(errno, destination);
             written += put;
         }
     }
-    if (::fsync(out) != 0)
-        return failure(errno, destination);
+    if (::fsync(descriptor) != 0)
+        return failureAt(errno, destination);
+    removeOut.dismiss();
     return {};
+}
+
+// Writes what the log of the store at `filePath` holds into the file itself,
+// so that the file alone is the whole store. A log SQLite cannot read adds
+// nothing, as SQLite itself would have it. Throws StoreError.
+void foldLog(const QString& filePath)
+{
+    try {
+        SQLite::Database db(QFile::encodeName(filePath).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        // One row: whether the checkpoint was kept from finishing, then log frames.
+        if (checkpoint.executeStep() && checkpoint.getColumn(0).getInt() != 0)
+            throw StoreError(QStringLiteral("El registro del almacén no se pudo incorporar."));
+    } catch (const SQLite::Exception& error) {
+        throw StoreError::of(error);
+    }
 }
 
 }  // namespace
@@ -135,11 +163,8 @@ bool LegacyMigration::migrateStore(const QString& legacyData, const QString& sto
     if (!earlierInfo.isFile() || !earlierInfo.isReadable())
         return false;
 
-    QStringList copied;
-    auto fail = [&copied](const QString& description) {
+    auto fail = [](const QString& description) {
         Log::persistence().fault(u"Migración del almacén fallida: %{public}s", {description});
-        for (const QString& path : copied)
-            QFile::remove(path);
         return false;
     };
 
@@ -149,34 +174,44 @@ bool LegacyMigration::migrateStore(const QString& legacyData, const QString& sto
             return fail(QStringLiteral("El destino ya existe: ") + storeURL + suffix);
     }
     // Only regular files are looked into: opening a pipe would wait forever.
-    for (const QLatin1String suffix : storeSuffixes) {
+    for (const QLatin1String suffix : readSuffixes) {
         const QFileInfo source(earlier + suffix);
         if ((source.exists() || source.isSymLink()) && !source.isFile())
             return fail(QStringLiteral("No es un archivo normal: ") + earlier + suffix);
-    }
-    // The same checks as opening: a store that would be refused at every
-    // launch is not worth copying.
-    try {
-        StoreContainer::examine(earlier);
-    } catch (const StoreError& error) {
-        return fail(error.text() + QStringLiteral(": ") + earlier);
     }
 
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(current.absolutePath()).toStdString(), error);
     if (error)
-        return fail(QString::fromStdString(error.message()) + QStringLiteral(": ") + current.absolutePath());
+        return fail(failureAt(error.value(), current.absolutePath()));
 
-    for (const QLatin1String suffix : storeSuffixes) {
-        const QString source = earlier + suffix;
-        if (!QFileInfo::exists(source))
+    // The earlier files are only ever read, once each: SQLite opens a private
+    // copy, where it may build its index and fold the log, so nothing is
+    // created, changed or locked in the earlier folder. The copy lies beside
+    // the store, on the disk that is to hold it.
+    QByteArray scratch = QFile::encodeName(current.absolutePath() + QStringLiteral("/.") + current.fileName()
+                                           + QStringLiteral("-import-XXXXXX"));
+    if (!::mkdtemp(scratch.data()))
+        return fail(failureAt(errno, QFile::decodeName(scratch)));
+    const auto removeScratch = qScopeGuard([&scratch] { QDir(QFile::decodeName(scratch)).removeRecursively(); });
+    const QString copy = QFile::decodeName(scratch) + QLatin1Char('/') + current.fileName();
+    for (const QLatin1String suffix : readSuffixes) {
+        if (!QFileInfo::exists(earlier + suffix))
             continue;
-        const QString destination = storeURL + suffix;
-        const QString failure = copyFile(source, destination);
-        if (!failure.isEmpty())
+        if (const QString failure = copyFile(earlier + suffix, copy + suffix); !failure.isEmpty())
             return fail(failure);
-        copied.append(destination);
     }
+    // The same checks as opening: a store that would be refused at every
+    // launch is not worth copying. Only the file, with its log folded in,
+    // is copied, so no log or index of another process reaches the store.
+    try {
+        StoreContainer::examine(copy);
+        foldLog(copy);
+    } catch (const StoreError& error) {
+        return fail(error.text() + QStringLiteral(": ") + earlier);
+    }
+    if (const QString failure = copyFile(copy, storeURL); !failure.isEmpty())
+        return fail(failure);
     return true;
 }
 

@@ -5,12 +5,12 @@
 class PreferenceStore;
 
 // One-time import of what the application left under its earlier identity:
-// the store files (only when there is no current store nor companion yet,
-// and only a store that opening would accept, copied as regular files with
-// this process's umask) and the preferences (only keys the current store
-// has not set). Runs at start-up,
-// before the settings and the store are opened; its only memory is the
-// preference "legacyMigrationDone".
+// the store (only when there is no current store nor companion yet, and only
+// one that opening would accept; read through a private copy, its log folded
+// in, and written as one regular file with this process's umask) and the
+// preferences (only keys the current store has not set). The earlier files
+// are only read. Runs at start-up, before the settings and the store are
+// opened; its only memory is the preference "legacyMigrationDone".
 class LegacyMigration {
 public:
     struct Result {

@@ -4,6 +4,7 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "Platform/FailureReason.h"
+#include "Platform/Log.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -157,24 +158,47 @@ void checkIntegrity(SQLite::Database& db, std::chrono::milliseconds budget)
     const int step = prepared == SQLITE_OK ? sqlite3_step(raw) : prepared;
     if (step == SQLITE_INTERRUPT)
         return;
-    const QString verdict = step == SQLITE_ROW
-                                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))
-                                : QString::fromUtf8(sqlite3_errmsg(handle));
-    if (verdict != QLatin1String("ok"))
-        throw StoreError(QStringLiteral("El archivo del almacén está dañado (%1).").arg(verdict));
+    if (step != SQLITE_ROW)
+        throw StoreError::lastFailureOf(handle);
+    const QString verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    if (verdict != QLatin1String("ok")) {
+        // SQLite tells the damage in English, and in terms of its pages: a
+        // text for the log, not for the window.
+        Log::persistence().error(u"Comprobación del almacén: %{public}s", {verdict});
+        throw StoreError(QStringLiteral("El archivo del almacén está dañado."));
+    }
+}
+
+// Whether SQLite would take anything from the log at `walPath`: one too
+// short for a header, or whose header names no log format or an impossible
+// page size, is discarded when the store is next written. Read through a
+// read-only index, such a log sends SQLite into its retry loop, about ten
+// seconds of waiting before it gives up with "locking protocol".
+bool hasReadableLogHeader(const QString& walPath)
+{
+    QFile wal(walPath);
+    if (!QFileInfo(walPath).isFile() || !wal.open(QIODevice::ReadOnly))
+        return true;  // left to SQLite, which reports why it cannot read it
+    const QByteArray header = wal.read(32);
+    if (header.size() < 32)
+        return false;
+    constexpr quint32 logMagic = 0x377f0682;  // the low bit only tells the checksums' byte order
+    const quint32 pageSize = bigEndian32(header, 8);
+    const bool powerOfTwo = pageSize != 0 && (pageSize & (pageSize - 1)) == 0;
+    return (bigEndian32(header, 0) & ~1u) == logMagic && powerOfTwo && pageSize >= 512 && pageSize <= 65536;
 }
 
 // How to open an existing store without changing any of its files. With a
 // write-ahead log, the log's index is read without writing to "-shm"; with
-// no log or an empty one, the file alone is the whole store. A log without
-// its index leaves SQLite no way but to build one, so only then is "-shm"
-// created, as opening the store for writing would.
+// no log, an empty one or one SQLite discards, the file alone is the whole
+// store. A log without its index leaves SQLite no way but to build one, so
+// only then is "-shm" created, as opening the store for writing would.
 std::string readOnlyURI(const QString& filePath)
 {
     const QFileInfo wal(filePath + QStringLiteral("-wal"));
     const QFileInfo shm(filePath + QStringLiteral("-shm"));
     QString options = QStringLiteral("mode=ro");
-    if (!wal.exists() || wal.size() == 0)
+    if (!wal.exists() || wal.size() == 0 || !hasReadableLogHeader(wal.filePath()))
         options += QStringLiteral("&immutable=1");
     else if (shm.exists())
         options += QStringLiteral("&readonly_shm=1");
@@ -187,16 +211,21 @@ std::string readOnlyURI(const QString& filePath)
 // before any of that happens.
 void checkWritable(const QString& filePath)
 {
-    const auto writable = [](const QString& path, int mode) {
-        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+    // The errno of the check, 0 when `path` may be used so.
+    const auto refusal = [](const QString& path, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
     };
     const QFileInfo info(filePath);
-    if (!writable(info.absolutePath(), W_OK | X_OK))
-        throw StoreError(QStringLiteral("No se puede escribir en la carpeta del almacén: %1").arg(info.absolutePath()));
+    if (const int error = refusal(info.absolutePath(), W_OK | X_OK))
+        throw StoreError(QStringLiteral("No se puede escribir en la carpeta del almacén (%1): %2")
+                             .arg(FailureReason::ofErrno(error), info.absolutePath()));
     for (const QLatin1String suffix : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")}) {
         const QString path = filePath + suffix;
-        if (QFileInfo::exists(path) && !writable(path, R_OK | W_OK))
-            throw StoreError(QStringLiteral("No se puede escribir en el archivo del almacén: %1").arg(path));
+        if (!QFileInfo::exists(path))
+            continue;
+        if (const int error = refusal(path, R_OK | W_OK))
+            throw StoreError(QStringLiteral("No se puede escribir en el archivo del almacén (%1): %2")
+                                 .arg(FailureReason::ofErrno(error), path));
     }
 }
 

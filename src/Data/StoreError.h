@@ -13,7 +13,7 @@ class Exception;
 
 // A failure of the local store (opening, reading or writing). The text is
 // what callers show or log: for a failure SQLite reports, its cause in
-// Spanish where it is a common one (FailureReason), else SQLite's message.
+// Spanish (FailureReason).
 class StoreError : public std::exception {
 public:
     explicit StoreError(QString text, std::optional<int> resultCode = std::nullopt)

@@ -2,16 +2,42 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace FailureReason {
 
 namespace {
 
-enum class Cause { diskFull, fileTooLarge, permissionDenied, readOnlyFileSystem, missing, readOnlyStore, damagedStore };
+enum class Cause {
+    diskFull,
+    fileTooLarge,
+    permissionDenied,
+    readOnlyFileSystem,
+    missing,
+    readOnlyStore,
+    damagedStore,
+    diskError,
+    isFolder,
+    notAFolder,
+    tooManyLinks,
+    nameTooLong,
+    tooManyOpenFiles,
+    quotaExceeded,
+    outOfMemory,
+    fileInUse,
+    alreadyExists,
+    deviceUnavailable,
+    storeInUse,
+    storeLocked,
+    lockingFailed,
+    interrupted,
+    cancelled,
+    valueTooLarge,
+    schemaChanged,
+    changeRefused,
+    unexpectedType,
+};
 
 QString text(Cause cause)
 {
@@ -23,6 +49,26 @@ QString text(Cause cause)
     case Cause::missing: return QStringLiteral("la carpeta o el archivo no existe");
     case Cause::readOnlyStore: return QStringLiteral("el almacén de datos es de solo lectura");
     case Cause::damagedStore: return QStringLiteral("el almacén de datos está dañado");
+    case Cause::diskError: return QStringLiteral("error de lectura o escritura en el disco");
+    case Cause::isFolder: return QStringLiteral("es una carpeta, no un archivo");
+    case Cause::notAFolder: return QStringLiteral("una parte de la ruta no es una carpeta");
+    case Cause::tooManyLinks: return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
+    case Cause::nameTooLong: return QStringLiteral("el nombre de la ruta es demasiado largo");
+    case Cause::tooManyOpenFiles: return QStringLiteral("hay demasiados archivos abiertos");
+    case Cause::quotaExceeded: return QStringLiteral("se superó la cuota de disco");
+    case Cause::outOfMemory: return QStringLiteral("no hay memoria suficiente");
+    case Cause::fileInUse: return QStringLiteral("el archivo está en uso");
+    case Cause::alreadyExists: return QStringLiteral("ya existe un archivo con ese nombre");
+    case Cause::deviceUnavailable: return QStringLiteral("el dispositivo no está disponible");
+    case Cause::storeInUse: return QStringLiteral("otro proceso está usando el almacén de datos");
+    case Cause::storeLocked: return QStringLiteral("el almacén de datos está bloqueado");
+    case Cause::lockingFailed: return QStringLiteral("no se pudo coordinar el acceso al almacén de datos");
+    case Cause::interrupted: return QStringLiteral("la operación se interrumpió");
+    case Cause::cancelled: return QStringLiteral("la operación se canceló");
+    case Cause::valueTooLarge: return QStringLiteral("un dato es demasiado grande para el almacén de datos");
+    case Cause::schemaChanged: return QStringLiteral("el esquema del almacén de datos cambió durante la operación");
+    case Cause::changeRefused: return QStringLiteral("el almacén de datos rechazó el cambio");
+    case Cause::unexpectedType: return QStringLiteral("un dato del almacén no tiene el tipo esperado");
     }
     return {};
 }
@@ -36,6 +82,20 @@ std::optional<Cause> causeOfErrno(int error)
     case EPERM: return Cause::permissionDenied;
     case EROFS: return Cause::readOnlyFileSystem;
     case ENOENT: return Cause::missing;
+    case EIO: return Cause::diskError;
+    case EISDIR: return Cause::isFolder;
+    case ENOTDIR: return Cause::notAFolder;
+    case ELOOP: return Cause::tooManyLinks;
+    case ENAMETOOLONG: return Cause::nameTooLong;
+    case EMFILE:
+    case ENFILE: return Cause::tooManyOpenFiles;
+    case EDQUOT: return Cause::quotaExceeded;
+    case ENOMEM: return Cause::outOfMemory;
+    case EBUSY:
+    case ETXTBSY: return Cause::fileInUse;
+    case EEXIST: return Cause::alreadyExists;
+    case ENXIO:
+    case ENODEV: return Cause::deviceUnavailable;
     default: return std::nullopt;
     }
 }
@@ -44,25 +104,26 @@ std::optional<Cause> causeOfSqlite(int primaryCode)
 {
     switch (primaryCode) {
     case SQLITE_FULL: return Cause::diskFull;
+    case SQLITE_NOLFS: return Cause::fileTooLarge;
+    case SQLITE_TOOBIG: return Cause::valueTooLarge;
     case SQLITE_PERM:
+    case SQLITE_AUTH:
     case SQLITE_CANTOPEN: return Cause::permissionDenied;
     case SQLITE_READONLY: return Cause::readOnlyStore;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return Cause::damagedStore;
+    case SQLITE_IOERR: return Cause::diskError;
+    case SQLITE_NOMEM: return Cause::outOfMemory;
+    case SQLITE_BUSY: return Cause::storeInUse;
+    case SQLITE_LOCKED: return Cause::storeLocked;
+    case SQLITE_PROTOCOL: return Cause::lockingFailed;
+    case SQLITE_INTERRUPT: return Cause::interrupted;
+    case SQLITE_ABORT: return Cause::cancelled;
+    case SQLITE_SCHEMA: return Cause::schemaChanged;
+    case SQLITE_CONSTRAINT: return Cause::changeRefused;
+    case SQLITE_MISMATCH: return Cause::unexpectedType;
     default: return std::nullopt;
     }
-}
-
-// The GNU strerror_r hands back its text, the POSIX one fills the buffer.
-[[maybe_unused]] const char* messageOf(const char* text, const char*) { return text; }
-[[maybe_unused]] const char* messageOf(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
-
-// strerror() is not safe beside the export's worker thread; strerror_r is.
-QString systemText(int error)
-{
-    std::array<char, 256> buffer{};
-    const char* message = messageOf(strerror_r(error, buffer.data(), buffer.size()), buffer.data());
-    return message ? QString::fromLocal8Bit(message) : QString();
 }
 
 }  // namespace
@@ -73,22 +134,24 @@ QString ofErrno(int error)
         return QStringLiteral("el sistema no indicó el motivo");
     if (const auto cause = causeOfErrno(error))
         return text(*cause);
-    const QString system = systemText(error);
-    return system.isEmpty() ? QStringLiteral("error del sistema ") + QString::number(error) : system;
+    return QStringLiteral("error del sistema (código %1)").arg(error);
 }
 
 QString ofSqlite(int resultCode, int systemError, const QString& engineMessage)
 {
     const int primary = resultCode & 0xff;
     // SQLite records the errno only for these; any other value is stale.
-    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && systemError != 0)
+    if (resultCode >= 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && systemError != 0)
         return ofErrno(systemError);
+    // A trigger's RAISE carries the words of whoever wrote the trigger into
+    // the store, not the engine's.
+    if (resultCode == SQLITE_CONSTRAINT_TRIGGER && !engineMessage.isEmpty())
+        return engineMessage;
+    if (resultCode < 0)
+        return QStringLiteral("error inesperado del almacén de datos");
     if (const auto cause = causeOfSqlite(primary))
         return text(*cause);
-    if (!engineMessage.isEmpty())
-        return engineMessage;
-    // SQLite's text for a code it does not know is "unknown error".
-    return resultCode >= 0 ? QString::fromUtf8(sqlite3_errstr(resultCode)) : ofErrno(0);
+    return QStringLiteral("error inesperado del almacén de datos (código %1)").arg(resultCode);
 }
 
 }  // namespace FailureReason

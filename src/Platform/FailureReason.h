@@ -3,18 +3,21 @@
 #include <QString>
 
 // Why reading or writing a file or the store failed, worded to follow a
-// note such as "No se pudo exportar: ". The common causes are named in
-// Spanish; any other gets the system's own text. Never empty.
+// note such as "No se pudo exportar: ". Always Spanish, whatever the
+// process's locale or the library's own text: the known causes by name, any
+// other as a general sentence with its code. Never empty.
 namespace FailureReason {
 
 // From an errno value; 0, when the failing call's errno was lost, gives a
 // plain Spanish text rather than a misleading one.
 QString ofErrno(int error);
 
-// From an SQLite result code, primary or extended. `systemError` is the
-// errno SQLite saw (sqlite3_system_errno); it is trusted only for the codes
-// SQLite records it with, failed opens and I/O errors. `engineMessage`
-// (sqlite3_errmsg) words the uncommon causes; without one, the code's text.
+// From an SQLite result code, primary or extended; a negative code is a
+// failure of the SQLite wrapper itself. `systemError` is the errno SQLite
+// saw (sqlite3_system_errno); it is trusted only for the codes SQLite
+// records it with, failed opens and I/O errors. `engineMessage`
+// (sqlite3_errmsg) is shown only for a trigger's RAISE, whose words are the
+// trigger's own; the engine's texts are English and never shown.
 QString ofSqlite(int resultCode, int systemError, const QString& engineMessage);
 
 }  // namespace FailureReason

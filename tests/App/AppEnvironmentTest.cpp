@@ -1,6 +1,7 @@
 #include "App/AppEnvironment.h"
 
 #include "App/AppTestSupport.h"
+#include "App/SingleInstance.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
 #include "Data/DeviceRecord.h"
@@ -9,16 +10,22 @@
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
 #include "Infrastructure/System/NotificationService.h"
+#include "Platform/Log.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TestFiles.h"
+#include "Support/WriteLimits.h"
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -168,6 +175,42 @@ TEST_F(AppEnvironmentTest, UnopenableStoreFallsBackToMemoryAndLeavesTheFileAlone
     env->container().mainContext().save();
     EXPECT_EQ(env->container().mainContext().fetchCount<DeviceRecord>(), 1);
     EXPECT_EQ(contents(PersistenceSchema::storeURL()), garbage);
+}
+
+// As main() starts up: the instance check, then the environment.
+TEST_F(AppEnvironmentTest, AStoreFolderThatCannotBeWrittenRunsInMemoryAndSaysWhy)
+{
+    const QString storeFolder = QFileInfo(PersistenceSchema::storeURL()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(storeFolder));
+    // The unprivileged user reaches the store folder but may not write there.
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path(QStringLiteral("."))).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFolder).constData(), 0555), 0);
+    const QDBusConnection noBus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/ohmcrest-test-bus"), QStringLiteral("ohmcrest-no-bus"));
+
+    SingleInstance::Role role = SingleInstance::Role::secondary;
+    std::unique_ptr<AppEnvironment> env;
+    {
+        const UnprivilegedFileAccess unprivileged;
+        SingleInstance instance(AppEnvironment::runningBundleIdentifier(),
+                                storeFolder + QStringLiteral("/Ohmcrest.lock"));
+        role = instance.claim(noBus);
+        env = makeEnvironment(seams());
+    }
+
+    EXPECT_EQ(role, SingleInstance::Role::primary) << "nothing else runs";
+    ASSERT_TRUE(env->storeError().has_value());
+    EXPECT_EQ(env->storeError()->toStdString(),
+              (storeErrorPrefix + QStringLiteral("No se puede escribir en la carpeta del almacén (permiso denegado): ")
+               + storeFolder)
+                  .toStdString());
+    EXPECT_TRUE(env->container().isInMemory());
+    EXPECT_TRUE(env->monitor().isRunning());
+    const auto appLines = logs.from(Log::app());
+    ASSERT_EQ(appLines.size(), 1);
+    EXPECT_EQ(appLines[0].level, LogLevel::error);
+    EXPECT_TRUE(appLines[0].message.startsWith(QStringLiteral("No se pudo tomar el bloqueo ")));
+    EXPECT_EQ(QDir(storeFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(AppEnvironmentTest, ImportRunsBeforeTheStoreIsOpened)

@@ -3,10 +3,12 @@
 #include "BuildConfig.h"
 #include "Platform/PreferenceStore.h"
 #include "StoreTestSupport.h"
+#include "Support/CaseName.h"
 #include "Support/LogCapture.h"
 #include "Support/PropertyListSamples.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TestFiles.h"
+#include "Support/WriteLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,17 @@ protected:
     {
         for (const char* suffix : {"", "-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(storeURL() + QLatin1String(suffix))) << suffix;
+        EXPECT_EQ(storeFolder(), QStringList()) << "nothing half-made is left beside the store";
     }
+    // Everything in a folder, hidden names included.
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+    QStringList earlierFolder() const { return entries(QFileInfo(earlierStore()).absolutePath()); }
+    QStringList storeFolder() const { return entries(QFileInfo(storeURL()).absolutePath()); }
+    qint64 storedSamples() const { return StoreContainer::open(storeURL())->mainContext().fetchCount<SampleRecord>(); }
     void writeEarlierPreferences(const QVariantMap& values)
     {
         PreferenceStore earlier(earlierPreferences());
@@ -100,7 +112,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
+TEST_F(LegacyMigrationTest, ImportsTheStoreWithItsLogAndThePreferencesOnce)
 {
     writeEarlierStore();
     writeEarlierPreferences({
@@ -112,10 +124,16 @@ TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
         {QStringLiteral("custom"), QVariantMap{{QStringLiteral("blob"), QByteArray("\x01\x02", 2)}}},
     });
 
+    const auto before = earlierContents();
+    const QStringList earlierFiles = earlierFolder();
+
     EXPECT_EQ(run(), (Result{true, 6}));
-    for (const char* suffix : {"", "-wal", "-shm"})
-        EXPECT_EQ(contents(storeURL() + QLatin1String(suffix)), contents(earlierStore() + QLatin1String(suffix)))
-            << suffix;
+    // One file holds the store with what its log held; the earlier files are
+    // only read.
+    EXPECT_EQ(storeFolder(), QStringList{QStringLiteral("Ohmcrest.store")});
+    EXPECT_EQ(earlierContents(), before);
+    EXPECT_EQ(earlierFolder(), earlierFiles);
+    EXPECT_EQ(storedSamples(), 50);
 
     const PreferenceStore imported = current();
     EXPECT_EQ(imported.object(QStringLiteral("refreshInterval"))->typeId(), QMetaType::Double);
@@ -132,7 +150,7 @@ TEST_F(LegacyMigrationTest, ImportsTheStoreFilesAndPreferencesOnce)
     EXPECT_EQ(logs.lines[0].message, summary(true, 6));
 
     // The flag ends it: nothing is read, copied or logged again.
-    QFile::remove(storeURL());
+    QDir(QFileInfo(storeURL()).absolutePath()).removeRecursively();
     logs.lines.clear();
     EXPECT_EQ(run(), (Result{false, 0}));
     EXPECT_FALSE(QFile::exists(storeURL()));
@@ -247,15 +265,86 @@ TEST_F(LegacyMigrationTest, AStoreOpeningWouldRefuseIsNotCopied)
         logs.lines.clear();
         c.write();
         const auto before = earlierContents();
+        const QStringList earlierFiles = earlierFolder();
 
         EXPECT_EQ(run(), (Result{false, 0}));
         expectNoCopy();
         EXPECT_EQ(earlierContents(), before);
+        EXPECT_EQ(earlierFolder(), earlierFiles);
         const auto faultLines = faults();
         ASSERT_EQ(faultLines.size(), 1);
         EXPECT_TRUE(faultLines[0].message.startsWith(QStringLiteral("Migración del almacén fallida: ")));
         EXPECT_TRUE(flagSet());
     }
+}
+
+namespace {
+
+// How the earlier identity's log may be found: SQLite takes nothing from any
+// of these, so what the earlier store file holds is what is imported.
+struct LogDamage {
+    const char* name;
+    std::function<void(QByteArray& log)> damage;
+    bool keepIndex;
+};
+
+void PrintTo(const LogDamage& c, std::ostream* os) { *os << c.name; }
+
+class DamagedEarlierLog : public LegacyMigrationTest, public ::testing::WithParamInterface<LogDamage> {};
+
+}  // namespace
+
+TEST_P(DamagedEarlierLog, ImportsWhatTheStoreFileHoldsWithoutTouchingTheEarlierFiles)
+{
+    writeEarlierStore();
+    const QString log = earlierStore() + QStringLiteral("-wal");
+    QByteArray bytes = contents(log);
+    GetParam().damage(bytes);
+    QFile::remove(log);
+    writeFile(log, bytes);
+    if (!GetParam().keepIndex) {
+        ASSERT_TRUE(QFile::remove(earlierStore() + QStringLiteral("-shm")));
+    }
+    const auto before = earlierContents();
+    const QStringList earlierFiles = earlierFolder();
+
+    EXPECT_EQ(run(), (Result{true, 0}));
+    EXPECT_EQ(earlierContents(), before);
+    EXPECT_EQ(earlierFolder(), earlierFiles) << "nothing is made in the earlier folder";
+    EXPECT_EQ(storeFolder(), QStringList{QStringLiteral("Ohmcrest.store")}) << "the damaged log is not copied";
+    EXPECT_TRUE(faults().isEmpty());
+    // The store opens, with the 100 samples its file holds: the damaged log
+    // held none SQLite could read.
+    EXPECT_EQ(storedSamples(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedEarlierLog,
+    ::testing::Values(
+        LogDamage{"garbage without its index", [](QByteArray& log) { log = QByteArray(4096, '\x5a'); }, false},
+        LogDamage{"garbage beside its index", [](QByteArray& log) { log = QByteArray(4096, '\x5a'); }, true},
+        LogDamage{"header naming an impossible page size",
+                  [](QByteArray& log) { log.replace(8, 4, QByteArray("\x00\x00\x03\xe8", 4)); }, true},
+        LogDamage{"cut inside its header", [](QByteArray& log) { log.truncate(10); }, false}),
+    CaseName());
+
+TEST_F(LegacyMigrationTest, AStoreTooLargeToCopyLeavesNothingBehind)
+{
+    writeEarlierStore(false);
+    const QStringList earlierFiles = earlierFolder();
+    Result result;
+    {
+        const FileSizeLimit limit(rlim_t(QFileInfo(earlierStore()).size() / 2));
+        ASSERT_TRUE(limit.applied());
+        result = run();
+    }
+    EXPECT_EQ(result, (Result{false, 0}));
+    expectNoCopy();
+    EXPECT_EQ(earlierFolder(), earlierFiles);
+    const auto faultLines = faults();
+    ASSERT_EQ(faultLines.size(), 1);
+    EXPECT_TRUE(faultLines[0].message.startsWith(QStringLiteral("Migración del almacén fallida: ")));
+    EXPECT_TRUE(flagSet());
 }
 
 TEST_F(LegacyMigrationTest, APipeUnderACompanionNameIsNotOpened)
@@ -292,11 +381,9 @@ TEST_F(LegacyMigrationTest, CopiesTakeTheProcessUmaskNotTheEarlierMode)
     ::umask(saved);
 
     ASSERT_EQ(result, (Result{true, 0}));
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        struct stat status {};
-        ASSERT_EQ(::stat(QFile::encodeName(storeURL() + QLatin1String(suffix)).constData(), &status), 0) << suffix;
-        EXPECT_EQ(status.st_mode & 0777, 0600u) << suffix;
-    }
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(storeURL()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(LegacyMigrationTest, AStoreFolderThatCannotBeMadeIsAFault)

@@ -6,9 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 class StoreErrorTest : public StoreFileTest {
@@ -57,5 +54,5 @@ TEST_F(StoreErrorTest, AStoreThatCannotBeOpenedIsExplainedByTheFileSystem)
     EXPECT_EQ(missing.text().toStdString(), "la carpeta o el archivo no existe");
 
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.store"))));
-    EXPECT_EQ(openingError(path(QStringLiteral("folder.store"))).text(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_EQ(openingError(path(QStringLiteral("folder.store"))).text().toStdString(), "es una carpeta, no un archivo");
 }

@@ -1,6 +1,9 @@
 #include "Data/HistoryRepository.h"
 #include "Data/StoreError.h"
+#include "Platform/Log.h"
 #include "StoreTestSupport.h"
+#include "Support/CaseName.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <QProcess>
@@ -57,6 +60,81 @@ TEST_F(StoreExamination, ExaminingAStoreChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-shm")));
 }
+
+// SQLite words what its check finds in English and in terms of pages: the
+// reason the window shows is Spanish, the details go to the log.
+TEST_F(StoreExamination, DamageOnlyTheCheckFindsIsRefusedInSpanishWithTheDetailsLogged)
+{
+    buildStore(storePath(), [](StoreContext& context) {
+        for (int i = 0; i < 100; ++i)
+            context.insert(std::make_shared<SampleRecord>(makeSample(i * 1000, QStringLiteral("mac.internal"))));
+    });
+    QByteArray bytes = contents(storePath());
+    bytes.replace(36, 4, QByteArray("\x00\x00\x00\x03", 4));  // a free-page count the file does not have
+    writeFile(storePath(), bytes);
+    LogCapture logs;
+
+    try {
+        open();
+        FAIL() << "the damaged store was opened";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.text().toStdString(), "El archivo del almacén está dañado.");
+    }
+    const auto lines = logs.from(Log::persistence());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].level, LogLevel::error);
+    EXPECT_TRUE(lines[0].message.startsWith(QStringLiteral("Comprobación del almacén: ")));
+    EXPECT_TRUE(lines[0].message.contains(QStringLiteral("freelist"))) << lines[0].message.toStdString();
+    EXPECT_EQ(contents(storePath()), bytes);
+}
+
+namespace {
+
+// A log whose header SQLite does not recognise holds nothing SQLite replays:
+// the store is what its file holds. Read through the index a read-only
+// examination uses, such a log once kept SQLite retrying for ten seconds.
+struct DiscardedLog {
+    const char* name;
+    QByteArray (*damage)(QByteArray log);
+    bool withIndex;
+};
+
+void PrintTo(const DiscardedLog& c, std::ostream* os) { *os << c.name; }
+
+class StoreWithADiscardedLog : public StoreExamination, public ::testing::WithParamInterface<DiscardedLog> {};
+
+}  // namespace
+
+TEST_P(StoreWithADiscardedLog, OpensWithWhatItsFileHolds)
+{
+    QTemporaryDir scratch;
+    writeStoreWithLiveLog(scratch.path(), storePath(),
+                          [](SQLite::Database& db) { db.exec("DELETE FROM SampleRecord WHERE timestamp >= 50000"); });
+    const QString log = storePath() + QStringLiteral("-wal");
+    const QByteArray damaged = GetParam().damage(contents(log));
+    QFile::remove(log);
+    writeFile(log, damaged);
+    if (!GetParam().withIndex) {
+        ASSERT_TRUE(QFile::remove(storePath() + QStringLiteral("-shm")));
+    }
+    const auto before = digests();
+
+    EXPECT_NO_THROW(StoreContainer::examine(storePath()));
+    EXPECT_EQ(digests(), before) << "examining changes nothing, nor makes an index";
+
+    std::unique_ptr<StoreContainer> container;
+    ASSERT_NO_THROW(container = open());
+    EXPECT_EQ(container->mainContext().fetchCount<SampleRecord>(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoreWithADiscardedLog,
+    ::testing::Values(
+        DiscardedLog{"garbage beside its index", [](QByteArray) { return QByteArray(4096, '\x5a'); }, true},
+        DiscardedLog{"garbage without an index", [](QByteArray) { return QByteArray(4096, '\x5a'); }, false},
+        DiscardedLog{"header naming an impossible page size",
+                     [](QByteArray log) { return log.replace(8, 4, QByteArray("\x00\x00\x03\xe8", 4)); }, true}),
+    CaseName());
 
 // Permissions mean nothing to root, so the open runs in a helper process as
 // an unprivileged user; the files are handed to that user first. The helper

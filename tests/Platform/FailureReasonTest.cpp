@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -17,8 +17,10 @@ const QString missing = QStringLiteral("la carpeta o el archivo no existe");
 const QString readOnlyStore = QStringLiteral("el almacén de datos es de solo lectura");
 const QString damaged = QStringLiteral("el almacén de datos está dañado");
 const QString noReason = QStringLiteral("el sistema no indicó el motivo");
-
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+const QString diskError = QStringLiteral("error de lectura o escritura en el disco");
+const QString isFolder = QStringLiteral("es una carpeta, no un archivo");
+const QString inUse = QStringLiteral("otro proceso está usando el almacén de datos");
+const QString unexpected = QStringLiteral("error inesperado del almacén de datos");
 
 struct ErrnoCase {
     const char* name;
@@ -41,8 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{"AccessRefused", EACCES, denied}, ErrnoCase{"OperationNotPermitted", EPERM, denied},
                       ErrnoCase{"ReadOnlyFileSystem", EROFS, readOnly},
                       ErrnoCase{"NoSuchFileOrFolder", ENOENT, missing}, ErrnoCase{"LostErrno", 0, noReason},
-                      ErrnoCase{"OtherCauseGetsTheSystemsText", ENOTDIR, systemText(ENOTDIR)},
-                      ErrnoCase{"InputOutputError", EIO, systemText(EIO)}),
+                      ErrnoCase{"PathThroughAFile", ENOTDIR, QStringLiteral("una parte de la ruta no es una carpeta")},
+                      ErrnoCase{"InputOutputError", EIO, diskError},
+                      ErrnoCase{"AFolderWhereAFileBelongs", EISDIR, isFolder},
+                      ErrnoCase{"TooManyOpenFiles", EMFILE, QStringLiteral("hay demasiados archivos abiertos")},
+                      ErrnoCase{"QuotaExceeded", EDQUOT, QStringLiteral("se superó la cuota de disco")},
+                      ErrnoCase{"AnUnnamedCauseGetsAGeneralSentenceWithItsNumber", EXDEV,
+                                QStringLiteral("error del sistema (código %1)").arg(EXDEV)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SqliteCase {
@@ -76,21 +83,56 @@ INSTANTIATE_TEST_SUITE_P(
         SqliteCase{"CannotOpenWithoutErrno", SQLITE_CANTOPEN, 0, "unable to open database file", denied},
         SqliteCase{"CannotOpenAMissingFile", SQLITE_CANTOPEN, ENOENT, "unable to open database file", missing},
         SqliteCase{"CannotOpenRefused", SQLITE_CANTOPEN, EACCES, "unable to open database file", denied},
-        SqliteCase{"CannotOpenAFolder", SQLITE_CANTOPEN, EISDIR, "unable to open database file", systemText(EISDIR)},
+        SqliteCase{"CannotOpenAFolder", SQLITE_CANTOPEN, EISDIR, "unable to open database file", isFolder},
         SqliteCase{"ReadOnlyStore", SQLITE_READONLY, 0, "attempt to write a readonly database", readOnlyStore},
         SqliteCase{"ReadOnlyMovedExtended", SQLITE_READONLY_DBMOVED, 0, "readonly", readOnlyStore},
         SqliteCase{"WriteErrorPastTheSizeLimit", SQLITE_IOERR_WRITE, EFBIG, "disk I/O error", tooLarge},
         SqliteCase{"WriteErrorOnAFullDisk", SQLITE_IOERR_WRITE, ENOSPC, "disk I/O error", diskFull},
         SqliteCase{"WriteErrorOnAReadOnlyFileSystem", SQLITE_IOERR_WRITE, EROFS, "disk I/O error", readOnly},
-        SqliteCase{"WriteErrorWithoutErrnoKeepsTheEngineText", SQLITE_IOERR_WRITE, 0, "disk I/O error",
-                   QStringLiteral("disk I/O error")},
-        SqliteCase{"BusyKeepsTheEngineText", SQLITE_BUSY, EACCES, "database is locked",
-                   QStringLiteral("database is locked")},
-        SqliteCase{"OtherCauseWithoutMessageGetsTheCodesText", SQLITE_ERROR, 0, "",
-                   QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR))},
-        SqliteCase{"NoCodeKeepsTheMessage", -1, 0, "Statement needs to be reset",
-                   QStringLiteral("Statement needs to be reset")},
-        SqliteCase{"NoCodeAndNoMessage", -1, 0, "", noReason}),
+        SqliteCase{"WriteErrorWithoutErrnoIsADiskError", SQLITE_IOERR_WRITE, 0, "disk I/O error", diskError},
+        SqliteCase{"WriteErrorWithAnUnnamedErrno", SQLITE_IOERR_WRITE, EXDEV, "disk I/O error",
+                   QStringLiteral("error del sistema (código %1)").arg(EXDEV)},
+        SqliteCase{"BusyIgnoresAStaleErrno", SQLITE_BUSY, EACCES, "database is locked", inUse},
+        SqliteCase{"BusyRecoveringTheLog", SQLITE_BUSY_RECOVERY, 0, "database is locked", inUse},
+        SqliteCase{"LockingProtocol", SQLITE_PROTOCOL, 0, "locking protocol",
+                   QStringLiteral("no se pudo coordinar el acceso al almacén de datos")},
+        SqliteCase{"LockedTable", SQLITE_LOCKED, 0, "database table is locked",
+                   QStringLiteral("el almacén de datos está bloqueado")},
+        SqliteCase{"OutOfMemory", SQLITE_NOMEM, 0, "out of memory", QStringLiteral("no hay memoria suficiente")},
+        SqliteCase{"Interrupted", SQLITE_INTERRUPT, 0, "interrupted", QStringLiteral("la operación se interrumpió")},
+        SqliteCase{"SchemaChanged", SQLITE_SCHEMA, 0, "database schema has changed",
+                   QStringLiteral("el esquema del almacén de datos cambió durante la operación")},
+        SqliteCase{"UniqueConstraint", SQLITE_CONSTRAINT_UNIQUE, 0, "UNIQUE constraint failed: DeviceRecord.id",
+                   QStringLiteral("el almacén de datos rechazó el cambio")},
+        SqliteCase{"TriggerRaiseKeepsItsOwnWords", SQLITE_CONSTRAINT_TRIGGER, 0, "disco averiado",
+                   QStringLiteral("disco averiado")},
+        SqliteCase{"NoLargeFileSupport", SQLITE_NOLFS, 0, "large file support is disabled", tooLarge},
+        SqliteCase{"UnnamedCodeGetsAGeneralSentenceWithItsCode", SQLITE_ERROR, 0, "no such table: DeviceRecord",
+                   unexpected + QStringLiteral(" (código 1)")},
+        SqliteCase{"UnnamedExtendedCodeKeepsItsWholeCode", SQLITE_ERROR_RETRY, 0, "SQL logic error",
+                   unexpected + QStringLiteral(" (código %1)").arg(SQLITE_ERROR_RETRY)},
+        SqliteCase{"WrapperFailureGetsAGeneralSentence", -1, 0, "Statement needs to be reset", unexpected},
+        SqliteCase{"NoCodeAndNoMessage", -1, 0, "", unexpected}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever SQLite reports, its English text never reaches the window.
+TEST(FailureReasonOfSqliteCodes, NoCodeShowsTheEnginesEnglishText)
+{
+    std::vector<int> codes;
+    for (int primary = SQLITE_ERROR; primary <= SQLITE_WARNING; ++primary) {
+        for (int extension = 0; extension < 16; ++extension)
+            codes.push_back(primary | (extension << 8));
+    }
+    for (const int code : codes) {
+        if (code == SQLITE_CONSTRAINT_TRIGGER)
+            continue;  // a trigger's own words, tested above
+        const QString english = QString::fromUtf8(sqlite3_errstr(code));
+        for (const int systemError : {0, EIO, EXDEV}) {
+            const QString reason = FailureReason::ofSqlite(code, systemError, english);
+            EXPECT_FALSE(reason.isEmpty()) << code;
+            EXPECT_FALSE(reason.contains(english)) << code << ": " << reason.toStdString();
+        }
+    }
+}
 
 }  // namespace
