@@ -127,7 +127,8 @@ TEST_P(FaultyStoreFilesWriteTest, AFailingSaveKeepsTheFileAndItsChangesUntilClea
 INSTANTIATE_TEST_SUITE_P(
     Codes, FaultyStoreFilesWriteTest,
     ::testing::Values(WriteFailureCase{"full disk", SQLITE_FULL, QStringLiteral("el disco está lleno")},
-                      WriteFailureCase{"failing disk", SQLITE_IOERR_WRITE, QStringLiteral("disk I/O error")}),
+                      WriteFailureCase{"failing disk", SQLITE_IOERR_WRITE,
+                                       QStringLiteral("error de lectura o escritura en el disco")}),
     CaseName());
 
 TEST_F(FaultyStoreFilesTest, AReadOnlyConnectionBesideTheMainOneFailsToReadUntilCleared)
