@@ -14,6 +14,7 @@
 #include "Features/Shell/StoreErrorBanner.h"
 #include "Features/Statistics/StatisticsView.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/FaultyStoreFiles.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -237,6 +238,41 @@ TEST_F(RootViewTest, StoreErrorBannerSitsAtTheBottomCentreOverEveryScreen)
     root->resize(1000, 700);
     EXPECT_NEAR(banner->geometry().center().x(), 500, 1);
     EXPECT_GE(banner->geometry().bottom(), 700 - 40);
+}
+
+TEST_F(RootViewTest, TheBannerSaysWhileTheHistoryCannotBeSavedAndGoesWhenItIs)
+{
+    QTemporaryDir folder;
+    FaultyStoreFiles faults(folder.path());
+    TestEnvironment fileEnv(StoreContainer::open(folder.filePath(QStringLiteral("Ohmcrest.store"))));
+    fileEnv.devices->setReadings({MonitoringTest::reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"),
+                                                          QStringLiteral("iPhone"), 5.0)});
+    RootView root(fileEnv);
+    root.resize(1240, 800);
+    root.show();
+    ASSERT_TRUE(fileEnv.tick());
+    EXPECT_EQ(root.banner(), nullptr);
+
+    faults.failWrites(true, SQLITE_FULL);
+    ASSERT_TRUE(fileEnv.tick());
+    ASSERT_NE(root.banner(), nullptr);
+    EXPECT_TRUE(root.banner()->isVisible());
+    EXPECT_EQ(root.banner()->text(), QStringLiteral("No se está guardando el historial: el disco está lleno"));
+    EXPECT_TRUE(showsText(*root.banner(), root.banner()->text()));
+
+    faults.failWrites(false);
+    ASSERT_TRUE(fileEnv.tick());
+    EXPECT_EQ(root.banner(), nullptr);
+}
+
+TEST(StoreErrorBannerText, TheStoresOwnFailureComesBeforeTheHistorys)
+{
+    const QString opened = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
+                                          "guardarán. permiso denegado");
+    EXPECT_EQ(StoreErrorBanner::message(opened, QStringLiteral("el disco está lleno")), opened);
+    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, QStringLiteral("el disco está lleno")),
+              QStringLiteral("No se está guardando el historial: el disco está lleno"));
+    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, std::nullopt), std::nullopt);
 }
 
 }  // namespace
