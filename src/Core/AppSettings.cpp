@@ -31,7 +31,10 @@ AppSettings::AppSettings(PreferenceStore& defaults, QObject* parent)
 
 bool AppSettings::preferencesUnreadable() const { return m_defaults.fileWasUnreadable(); }
 
-QList<double> AppSettings::refreshOptions() { return {2, 5, 10, 30, 60}; }
+QList<double> AppSettings::refreshOptions()
+{
+    return {Settings::refreshIntervalChoices.cbegin(), Settings::refreshIntervalChoices.cend()};
+}
 
 template <typename T>
 void AppSettings::assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)())

@@ -86,16 +86,20 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
         {"notificationsEnabled", 1.0, notifications, true},
         {"notificationsEnabled", 0.5, notifications, true},
         // Floating point: any number a double holds exactly; never a text or a Boolean.
+        {"highPowerThreshold", qint64(9007199254740993), threshold, 90.0},  // 2^53 + 1
+        {"highPowerThreshold", qint64(120), threshold, 120.0},
+        {"highPowerThreshold", 120.5, threshold, 120.5},
+        {"highPowerThreshold", QStringLiteral("120"), threshold, 90.0},
+        {"highPowerThreshold", true, threshold, 90.0},
+        // The refresh interval: a number as above that is one of its choices.
         {"refreshInterval", qint64(10), interval, 10.0},
-        {"refreshInterval", 2.5, interval, 2.5},
-        {"refreshInterval", -1.0, interval, -1.0},
+        {"refreshInterval", 60.0, interval, 60.0},
+        {"refreshInterval", 2.5, interval, 5.0},
+        {"refreshInterval", -1.0, interval, 5.0},
         {"refreshInterval", QStringLiteral("10"), interval, 5.0},
         {"refreshInterval", true, interval, 5.0},
-        {"refreshInterval", qint64(9007199254740993), interval, 5.0},  // 2^53 + 1
-        {"refreshInterval", qint64(9007199254740992), interval, 9007199254740992.0},
+        {"refreshInterval", qint64(9007199254740992), interval, 5.0},
         {"refreshInterval", std::numeric_limits<qint64>::max(), interval, 5.0},
-        {"highPowerThreshold", qint64(9007199254740993), threshold, 90.0},
-        {"highPowerThreshold", qint64(120), threshold, 120.0},
         // The integer: 30 and 30.0, not 30.5, a text or an out-of-range number.
         {"retentionDays", qint64(30), days, 30},
         {"retentionDays", 30.0, days, 30},
