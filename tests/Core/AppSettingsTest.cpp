@@ -1,6 +1,7 @@
 #include "Core/AppSettings.h"
 
 #include "Platform/PreferenceStore.h"
+#include "Support/WriteLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,6 +240,46 @@ TEST_F(AppSettingsTest, AssignmentAlwaysWritesButSignalsOnlyAChange)
     EXPECT_TRUE(store.contains(QStringLiteral("disabledProviders")));
     settings.setDisabledProviders({QStringLiteral("manual")});
     EXPECT_EQ(providers.count(), 1);
+}
+
+TEST_F(AppSettingsTest, AFailedSaveIsAStateUntilASaveSucceeds)
+{
+    AppSettings settings(store);
+    QSignalSpy failures(&settings, &AppSettings::saveFailureChanged);
+    settings.setRefreshInterval(10);
+    EXPECT_EQ(settings.saveFailure(), std::nullopt);
+    EXPECT_EQ(failures.count(), 0);
+
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    {
+        // As root, the folder's mode holds only while the test acts as nobody.
+        const UnprivilegedFileAccess unprivileged;
+        settings.setRefreshInterval(30);
+        EXPECT_EQ(settings.saveFailure(), std::optional(QStringLiteral("permiso denegado")));
+        EXPECT_EQ(failures.count(), 1);
+        settings.setAlert(AlertKind::staleDevice, true);
+        settings.insertDisabledProvider(QStringLiteral("usb.devices"));
+        EXPECT_EQ(failures.count(), 1) << "the same failure again is no change";
+        // Nothing to save, yet the changes before it are still unsaved.
+        settings.setSelectedChargerID(std::nullopt);
+        EXPECT_TRUE(settings.saveFailure().has_value());
+    }
+    EXPECT_EQ(settings.refreshInterval(), 30.0) << "the change holds for the session";
+    PreferenceStore before(path());
+    EXPECT_EQ(AppSettings(before).refreshInterval(), 10.0);
+
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    settings.setAppearance(AppearanceMode::dark);
+    EXPECT_EQ(settings.saveFailure(), std::nullopt);
+    EXPECT_EQ(failures.count(), 2);
+    // The save that succeeded wrote what the failed ones could not.
+    PreferenceStore again(path());
+    const AppSettings reread(again);
+    EXPECT_EQ(reread.refreshInterval(), 30.0);
+    EXPECT_TRUE(reread.enabledAlerts().contains(AlertKind::staleDevice));
+    EXPECT_TRUE(reread.disabledProviders().contains(QStringLiteral("usb.devices")));
+    EXPECT_EQ(reread.appearance(), AppearanceMode::dark);
 }
 
 TEST_F(AppSettingsTest, InPlaceSetEditsAlwaysSignalAndWrite)
