@@ -1,6 +1,8 @@
 #include "Core/AppSettings.h"
 
 #include "Core/Settings.h"
+#include "Platform/FailureReason.h"
+#include "Platform/Log.h"
 #include "Platform/PreferenceStore.h"
 
 namespace {
@@ -31,16 +33,37 @@ AppSettings::AppSettings(PreferenceStore& defaults, QObject* parent)
 
 bool AppSettings::preferencesUnreadable() const { return m_defaults.fileWasUnreadable(); }
 
-QList<double> AppSettings::refreshOptions() { return {2, 5, 10, 30, 60}; }
+QList<double> AppSettings::refreshOptions()
+{
+    return {Settings::refreshIntervalChoices.cbegin(), Settings::refreshIntervalChoices.cend()};
+}
 
 template <typename T>
 void AppSettings::assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)())
 {
     const bool differs = !(member == value);
     member = value;
-    setting.write(m_defaults, value);
+    const bool written = setting.write(m_defaults, value);
     if (differs)
         emit(this->*changed)();
+    noteSave(written);
+}
+
+void AppSettings::noteSave(bool written)
+{
+    // The store's own failure outlives a write that needed no save, since
+    // what that save missed is still only in memory.
+    std::optional<QString> failure;
+    if (const auto& error = m_defaults.saveFailure())
+        failure = FailureReason::ofErrno(*error);
+    else if (!written)
+        failure = FailureReason::ofErrno(0);
+    if (failure == m_saveFailure)
+        return;
+    m_saveFailure = failure;
+    if (m_saveFailure)
+        Log::persistence().error(u"No se pudieron guardar las preferencias: %{public}s", {*m_saveFailure});
+    emit saveFailureChanged();
 }
 
 void AppSettings::setShowMenuBarIcon(bool value)
@@ -122,15 +145,17 @@ void AppSettings::setStaleHours(double value)
 void AppSettings::insertDisabledProvider(const QString& providerID)
 {
     m_disabledProviders.insert(providerID);
-    Settings::disabledProviders.write(m_defaults, m_disabledProviders);
+    const bool written = Settings::disabledProviders.write(m_defaults, m_disabledProviders);
     emit disabledProvidersChanged();
+    noteSave(written);
 }
 
 void AppSettings::removeDisabledProvider(const QString& providerID)
 {
     m_disabledProviders.remove(providerID);
-    Settings::disabledProviders.write(m_defaults, m_disabledProviders);
+    const bool written = Settings::disabledProviders.write(m_defaults, m_disabledProviders);
     emit disabledProvidersChanged();
+    noteSave(written);
 }
 
 void AppSettings::setAlert(AlertKind kind, bool enabled)
@@ -139,8 +164,9 @@ void AppSettings::setAlert(AlertKind kind, bool enabled)
         m_enabledAlerts.insert(kind);
     else
         m_enabledAlerts.remove(kind);
-    Settings::enabledAlerts.write(m_defaults, m_enabledAlerts);
+    const bool written = Settings::enabledAlerts.write(m_defaults, m_enabledAlerts);
     emit enabledAlertsChanged();
+    noteSave(written);
 }
 
 AlertRules AppSettings::alertRules() const

@@ -55,6 +55,12 @@ public:
     // may be decided on them.
     bool preferencesUnreadable() const;
 
+    // Why the preference file could not be saved, worded for the user, while
+    // the last save failed: every change since then lives only until the
+    // application quits. Absent once a save succeeds. Changes with
+    // saveFailureChanged().
+    const std::optional<QString>& saveFailure() const { return m_saveFailure; }
+
     // The refresh-interval choices offered for refreshInterval, in seconds.
     static QList<double> refreshOptions();
 
@@ -117,11 +123,14 @@ signals:
     void highPowerThresholdChanged();
     void highTemperatureThresholdChanged();
     void staleHoursChanged();
+    void saveFailureChanged();
 
 private:
     // Stores `value` in `member`, writes it through `setting` and signals when it changed.
     template <typename T>
     void assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)());
+    // Takes in how the write that `written` tells of came out.
+    void noteSave(bool written);
 
     PreferenceStore& m_defaults;
     bool m_showMenuBarIcon;
@@ -139,4 +148,5 @@ private:
     double m_highPowerThreshold;
     double m_highTemperatureThreshold;
     double m_staleHours;
+    std::optional<QString> m_saveFailure;
 };

@@ -29,12 +29,12 @@ public:
     T read(const PreferenceStore& store) const { return m_read(store, m_key).value_or(m_default); }
 
     // Saved at once; a failed save keeps the value in the store's memory.
-    void write(PreferenceStore& store, const T& value) const
+    // False when the store did not take or could not save it.
+    bool write(PreferenceStore& store, const T& value) const
     {
         if (const auto stored = m_stored(value))
-            store.setValue(m_key, *stored);
-        else
-            store.remove(m_key);
+            return store.setValue(m_key, *stored);
+        return store.remove(m_key);
     }
 
 private:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 class PreferenceStore;
@@ -41,6 +42,16 @@ std::optional<double> realWithin(const PreferenceStore& store, const QString& ke
     if (!value || std::isnan(*value))
         return std::nullopt;
     return std::clamp(*value, range.minimum, range.maximum);
+}
+// A stored number, as real() takes it, that is one of `choices` exactly;
+// any other gives no value.
+template <const auto& choices>
+std::optional<double> realAmong(const PreferenceStore& store, const QString& key)
+{
+    const auto value = real(store, key);
+    if (!value || std::find(std::begin(choices), std::end(choices), *value) == std::end(choices))
+        return std::nullopt;
+    return value;
 }
 // A stored number that an int holds exactly: 30 and 30.0, not 30.5.
 std::optional<int> integer(const PreferenceStore& store, const QString& key);

@@ -7,7 +7,8 @@ namespace Settings {
 using namespace SettingRules;
 
 const Setting<bool> showMenuBarIcon{QStringLiteral("showMenuBarIcon"), true, boolean, storedBoolean};
-const Setting<double> refreshInterval{QStringLiteral("refreshInterval"), 5, real, storedReal};
+const Setting<double> refreshInterval{QStringLiteral("refreshInterval"), 5, realAmong<refreshIntervalChoices>,
+                                      storedReal};
 const Setting<AppearanceMode> appearance{QStringLiteral("appearance"), AppearanceMode::system,
                                          enumeration<AppearanceMode>, storedEnumeration<AppearanceMode>};
 const Setting<EnergyUnit> energyUnit{QStringLiteral("energyUnit"), EnergyUnit::automatic, enumeration<EnergyUnit>,

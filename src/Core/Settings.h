@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The user's preferences, each declared once with its key (spelled as its
@@ -31,6 +32,12 @@ extern const Setting<double> lowBatteryThreshold;       // percent
 extern const Setting<double> highPowerThreshold;        // W
 extern const Setting<double> highTemperatureThreshold;  // °C
 extern const Setting<double> staleHours;                // hours
+
+// The refresh intervals offered, in seconds. A stored interval that is not
+// one of them reads as the default, as a stored appearance or unit that
+// names none of their choices does: it is no choice the user made here, and
+// the nearest choice of a damaged figure is a guess, not theirs either.
+inline constexpr std::array<double, 5> refreshIntervalChoices{2, 5, 10, 30, 60};
 
 // The ranges of the four thresholds, as the alerts screen steps them. A
 // stored threshold outside its range is read, and so used by the alerts and

@@ -1,6 +1,7 @@
 #include "Platform/PreferenceStore.h"
 
 #include "BuildConfig.h"
+#include "Platform/AtomicFileWriter.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/Log.h"
 #include "Platform/PropertyList.h"
@@ -8,7 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 PreferenceStore::PreferenceStore(QString filePath) : m_filePath(std::move(filePath))
 {
@@ -130,17 +132,24 @@ bool PreferenceStore::moveUnreadableFileAside()
 
 bool PreferenceStore::save()
 {
+    m_saveFailure = writeFile();
+    return !m_saveFailure;
+}
+
+std::optional<int> PreferenceStore::writeFile()
+{
     const auto document = PropertyList::xmlDocument(m_values);
-    if (!document || !QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
-        return false;
+    if (!document)
+        return 0;
+    // QDir leaves the errno of the mkdir() that failed; "exists" there means
+    // something other than a folder holds the folder's name.
+    errno = 0;
+    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+        return errno == EEXIST ? ENOTDIR : errno;
     if (m_unreadableFileInPlace && !moveUnreadableFileAside())
-        return false;
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(*document) != document->size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return 0;
+    AtomicFileWriter file(m_filePath);
+    if (!file.open() || file.device().write(*document) != document->size() || !file.commit())
+        return file.error();
+    return std::nullopt;
 }

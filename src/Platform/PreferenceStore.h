@@ -55,12 +55,20 @@ public:
     bool setValues(const QVariantMap& values);
     bool remove(const QString& key);
 
+    // Why the last save of the file failed: its errno, 0 when none is known.
+    // Absent before any save and once a save succeeds; a write that needs no
+    // save (the removal of an absent key) or that is refused before saving
+    // leaves it as it was. While present, what is in memory may be lost.
+    const std::optional<int>& saveFailure() const { return m_saveFailure; }
+
     // Reads any property list file whose top level is a dictionary keyed by
     // texts; absent for an unreadable, malformed or otherwise shaped file.
     static std::optional<QVariantMap> readPropertyList(const QString& filePath);
 
 private:
     bool save();
+    // The errno of a failed write (0 when none is known), absent on success.
+    std::optional<int> writeFile();
     // Renames the unreadable file out of the way so a save never destroys it.
     bool moveUnreadableFileAside();
 
@@ -68,4 +76,5 @@ private:
     QVariantMap m_values;
     bool m_fileWasUnreadable = false;
     bool m_unreadableFileInPlace = false;
+    std::optional<int> m_saveFailure;
 };

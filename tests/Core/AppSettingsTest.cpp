@@ -1,6 +1,7 @@
 #include "Core/AppSettings.h"
 
 #include "Platform/PreferenceStore.h"
+#include "Support/WriteLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,16 +89,20 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
         {"notificationsEnabled", 1.0, notifications, true},
         {"notificationsEnabled", 0.5, notifications, true},
         // Floating point: any number a double holds exactly; never a text or a Boolean.
+        {"highPowerThreshold", qint64(9007199254740993), threshold, 90.0},  // 2^53 + 1
+        {"highPowerThreshold", qint64(120), threshold, 120.0},
+        {"highPowerThreshold", 120.5, threshold, 120.5},
+        {"highPowerThreshold", QStringLiteral("120"), threshold, 90.0},
+        {"highPowerThreshold", true, threshold, 90.0},
+        // The refresh interval: a number as above that is one of its choices.
         {"refreshInterval", qint64(10), interval, 10.0},
-        {"refreshInterval", 2.5, interval, 2.5},
-        {"refreshInterval", -1.0, interval, -1.0},
+        {"refreshInterval", 60.0, interval, 60.0},
+        {"refreshInterval", 2.5, interval, 5.0},
+        {"refreshInterval", -1.0, interval, 5.0},
         {"refreshInterval", QStringLiteral("10"), interval, 5.0},
         {"refreshInterval", true, interval, 5.0},
-        {"refreshInterval", qint64(9007199254740993), interval, 5.0},  // 2^53 + 1
-        {"refreshInterval", qint64(9007199254740992), interval, 9007199254740992.0},
+        {"refreshInterval", qint64(9007199254740992), interval, 5.0},
         {"refreshInterval", std::numeric_limits<qint64>::max(), interval, 5.0},
-        {"highPowerThreshold", qint64(9007199254740993), threshold, 90.0},
-        {"highPowerThreshold", qint64(120), threshold, 120.0},
         // The integer: 30 and 30.0, not 30.5, a text or an out-of-range number.
         {"retentionDays", qint64(30), days, 30},
         {"retentionDays", 30.0, days, 30},
@@ -233,6 +240,46 @@ TEST_F(AppSettingsTest, AssignmentAlwaysWritesButSignalsOnlyAChange)
     EXPECT_TRUE(store.contains(QStringLiteral("disabledProviders")));
     settings.setDisabledProviders({QStringLiteral("manual")});
     EXPECT_EQ(providers.count(), 1);
+}
+
+TEST_F(AppSettingsTest, AFailedSaveIsAStateUntilASaveSucceeds)
+{
+    AppSettings settings(store);
+    QSignalSpy failures(&settings, &AppSettings::saveFailureChanged);
+    settings.setRefreshInterval(10);
+    EXPECT_EQ(settings.saveFailure(), std::nullopt);
+    EXPECT_EQ(failures.count(), 0);
+
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    {
+        // As root, the folder's mode holds only while the test acts as nobody.
+        const UnprivilegedFileAccess unprivileged;
+        settings.setRefreshInterval(30);
+        EXPECT_EQ(settings.saveFailure(), std::optional(QStringLiteral("permiso denegado")));
+        EXPECT_EQ(failures.count(), 1);
+        settings.setAlert(AlertKind::staleDevice, true);
+        settings.insertDisabledProvider(QStringLiteral("usb.devices"));
+        EXPECT_EQ(failures.count(), 1) << "the same failure again is no change";
+        // Nothing to save, yet the changes before it are still unsaved.
+        settings.setSelectedChargerID(std::nullopt);
+        EXPECT_TRUE(settings.saveFailure().has_value());
+    }
+    EXPECT_EQ(settings.refreshInterval(), 30.0) << "the change holds for the session";
+    PreferenceStore before(path());
+    EXPECT_EQ(AppSettings(before).refreshInterval(), 10.0);
+
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    settings.setAppearance(AppearanceMode::dark);
+    EXPECT_EQ(settings.saveFailure(), std::nullopt);
+    EXPECT_EQ(failures.count(), 2);
+    // The save that succeeded wrote what the failed ones could not.
+    PreferenceStore again(path());
+    const AppSettings reread(again);
+    EXPECT_EQ(reread.refreshInterval(), 30.0);
+    EXPECT_TRUE(reread.enabledAlerts().contains(AlertKind::staleDevice));
+    EXPECT_TRUE(reread.disabledProviders().contains(QStringLiteral("usb.devices")));
+    EXPECT_EQ(reread.appearance(), AppearanceMode::dark);
 }
 
 TEST_F(AppSettingsTest, InPlaceSetEditsAlwaysSignalAndWrite)

@@ -6,6 +6,7 @@
 #include "Support/PropertyListSamples.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TestFiles.h"
+#include "Support/WriteLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -247,6 +252,34 @@ TEST_F(PreferenceStoreTest, AFailedSaveIsReportedAndKeepsTheValueInMemory)
     PreferenceStore store(dir.filePath(QStringLiteral("blocked/prefs.plist")));
     EXPECT_FALSE(store.setValue(QStringLiteral("a"), 1));
     EXPECT_EQ(store.object(QStringLiteral("a"))->toLongLong(), 1);
+    EXPECT_EQ(store.saveFailure(), std::optional(ENOTDIR));
+}
+
+TEST_F(PreferenceStoreTest, AFailedSaveIsKeptUntilASaveSucceedsAndThatSaveKeepsEveryValue)
+{
+    PreferenceStore store(path());
+    EXPECT_EQ(store.saveFailure(), std::nullopt);
+    ASSERT_TRUE(store.setValue(QStringLiteral("a"), 1));
+    const QString folder = QFileInfo(path()).absolutePath();
+    // The file's folder read-only; as root, only while the test acts as nobody.
+    for (QString at = folder; at.startsWith(dir.path()); at = QFileInfo(at).absolutePath())
+        ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    {
+        const UnprivilegedFileAccess unprivileged;
+        ASSERT_TRUE(UnprivilegedFileAccess::inEffect() || ::geteuid() != 0);
+        EXPECT_FALSE(store.setValue(QStringLiteral("b"), 2));
+        EXPECT_EQ(store.saveFailure(), std::optional(EACCES));
+        // No save is needed to remove what is not there: the failure stands.
+        EXPECT_TRUE(store.remove(QStringLiteral("absent")));
+        EXPECT_EQ(store.saveFailure(), std::optional(EACCES));
+    }
+    EXPECT_EQ(PreferenceStore(path()).keys(), QStringList{QStringLiteral("a")});
+
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_TRUE(store.setValue(QStringLiteral("c"), 3));
+    EXPECT_EQ(store.saveFailure(), std::nullopt);
+    EXPECT_EQ(PreferenceStore(path()).keys(), (QStringList{"a", "b", "c"}));
 }
 
 TEST_F(PreferenceStoreTest, BooleanReading)

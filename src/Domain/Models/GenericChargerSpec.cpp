@@ -23,6 +23,21 @@ QString portPrefix(PortType type)
     return {};
 }
 
+// The total brought within what the editor allows for these ports: at least
+// the largest port, at most their sum; 0 without ports.
+double totalWithinPorts(double total, const QList<PortSpec>& ports)
+{
+    if (ports.isEmpty())
+        return 0;
+    double largest = 0;
+    double sum = 0;
+    for (const auto& port : ports) {
+        largest = std::max(largest, port.maxWatts);
+        sum += port.maxWatts;
+    }
+    return std::clamp(total, largest, sum);
+}
+
 }  // namespace
 
 int GenericChargerSpec::maxPorts() const { return form == ChargerStyle::wall ? 4 : 8; }
@@ -104,18 +119,6 @@ std::optional<GenericChargerSpec> GenericChargerSpec::fromJson(const QByteArray&
         return std::nullopt;
 
     GenericChargerSpec spec;
-    spec.totalMaxWatts = totalValue.toDouble();
-    const auto portArray = portsValue.toArray();
-    spec.ports.reserve(portArray.size());
-    for (const auto& element : portArray) {
-        if (!element.isObject())
-            return std::nullopt;
-        const auto port = PortSpec::fromJson(element.toObject());
-        if (!port)
-            return std::nullopt;
-        spec.ports.append(*port);
-    }
-
     const auto formValue = object.value(QStringLiteral("form"));
     if (formValue.isString()) {
         spec.form = fromStoredForm<ChargerStyle>(formValue.toString());
@@ -124,5 +127,23 @@ std::optional<GenericChargerSpec> GenericChargerSpec::fromJson(const QByteArray&
     } else if (!formValue.isUndefined() && !formValue.isNull()) {
         return std::nullopt;
     }
+
+    // The ports beyond what the editor allows are dropped unread: every port
+    // becomes a drawing cell, a card and an assignment, so a tampered row
+    // with thousands of them would stall every screen that shows the charger.
+    const auto portArray = portsValue.toArray();
+    const qsizetype kept = std::min<qsizetype>(portArray.size(), spec.maxPorts());
+    spec.ports.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i) {
+        const auto element = portArray.at(i);
+        if (!element.isObject())
+            return std::nullopt;
+        auto port = PortSpec::fromJson(element.toObject());
+        if (!port)
+            return std::nullopt;
+        port->maxWatts = std::clamp(port->maxWatts, minimumPortWatts, maximumPortWatts);
+        spec.ports.append(*port);
+    }
+    spec.totalMaxWatts = totalWithinPorts(totalValue.toDouble(), spec.ports);
     return spec;
 }

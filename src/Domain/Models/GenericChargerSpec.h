@@ -36,6 +36,11 @@ struct GenericChargerSpec {
     // Absent when the text is not a JSON object, a required key is missing or
     // of the wrong kind, a "type" or "form" is no stored form, or a number is
     // not finite. Other keys are ignored; a null "form" reads as no form.
+    // What is read is kept within what the editor allows, so a charger
+    // written by another program keeps its assignments yet never shows
+    // figures the editor could not have saved: the first maxPorts() ports
+    // (the rest are not read), each of 1 to 240 W, and a total from the
+    // largest port to the sum of the ports (0 without ports).
     static std::optional<GenericChargerSpec> fromJson(const QByteArray& json);
 
     bool operator==(const GenericChargerSpec&) const = default;

@@ -55,6 +55,12 @@ DeviceGroups timeOrderedGroups(const QList<PowerSample>& samples)
     return groups;
 }
 
+// The input power of a sample of a charging run. A session is energy taken
+// in, so a negative input power (only a damaged or foreign store holds one
+// while charging) is no figure of it: it is left out of the session as an
+// implausible power is, and its neighbours are joined across it.
+std::optional<double> chargingPower(const PowerSample& sample) { return Plausible::amount(sample.realInputPower()); }
+
 // Turns a run of charging samples (consecutive in time order) into a session
 // when it lasts long enough.
 void closeRun(const QList<PowerSample>& samples, std::span<const qsizetype> run, double maxGap, double minimumDuration,
@@ -75,20 +81,21 @@ void closeRun(const QList<PowerSample>& samples, std::span<const qsizetype> run,
     session.end = last.timestamp;
     session.startLevel = Plausible::level(first.batteryLevel);
     session.endLevel = Plausible::level(last.batteryLevel);
-    session.energy = EnergyCalculator::integrate(samples, run, maxGap, std::nullopt);
+    std::vector<qsizetype> powered;
+    powered.reserve(run.size());
     double sum = 0;
-    qsizetype points = 0;
     for (const qsizetype index : run) {
-        const auto watts = data[index].realInputPower();
+        const auto watts = chargingPower(data[index]);
         if (!watts)
             continue;
         if (!session.peakPower || *watts > *session.peakPower)
             session.peakPower = *watts;
         sum += *watts;
-        ++points;
+        powered.push_back(index);
     }
-    if (points > 0)
-        session.averagePower = sum / static_cast<double>(points);
+    if (!powered.empty())
+        session.averagePower = sum / static_cast<double>(powered.size());
+    session.energy = EnergyCalculator::integrate(samples, powered, maxGap, std::nullopt);
     sessions.append(std::move(session));
 }
 

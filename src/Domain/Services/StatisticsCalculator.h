@@ -23,7 +23,8 @@ PowerSummary summary(const QList<PowerSample>& samples, double maxGap, std::opti
 
 // Charging sessions of every device, latest start first. A session is an
 // unbroken run of charging samples, no two consecutive ones more than
-// `maxGap` seconds apart, lasting at least `minimumDuration` seconds.
+// `maxGap` seconds apart, lasting at least `minimumDuration` seconds. A
+// session's energy, peak and average leave out negative input powers.
 QList<ChargingSession> sessions(const QList<PowerSample>& samples, double maxGap, double minimumDuration);
 
 // Energy per device, largest first; devices without positive energy are left out.

@@ -22,6 +22,7 @@
 #include "DesignSystem/Components/SectionTitle.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/DataSourceColor.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
@@ -304,6 +305,7 @@ QWidget* ChargersView::header(const QList<std::shared_ptr<ChargerRecord>>& charg
         auto* picker = new QComboBox(titled);
         picker->setObjectName(QStringLiteral("chargerPicker"));
         picker->setAccessibleName(QStringLiteral("Cargador"));
+        WheelGuard::apply(picker);
         title->setBuddy(picker);
         for (const auto& charger : chargers)
             picker->addItem(charger->name(), DeviceKey::uuidText(charger->id()));

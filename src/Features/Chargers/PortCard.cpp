@@ -8,6 +8,7 @@
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/RecordID.h"
 #include "Features/Chargers/PortCardText.h"
@@ -52,6 +53,7 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     m_picker->setObjectName(QStringLiteral("portDevicePicker"));
     m_picker->setAccessibleName(QStringLiteral("Dispositivo"));
     m_picker->setToolTip(QStringLiteral("Dispositivo"));
+    WheelGuard::apply(m_picker);
     // A long device name is cut in the box (the list shows it whole), so the card keeps its column's width.
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_picker->setMinimumContentsLength(12);

@@ -33,7 +33,11 @@ void DeviceGrid::addCard(QWidget* card)
     card->setMinimumWidth(m_minimum);
     card->setMaximumWidth(m_maximum);
     m_cards.append(card);
-    place(std::max(1, m_columns));
+    // The cards before it keep their cells: only the new one is placed, so a
+    // grid of n cards is built in n steps.
+    const int columns = std::max(1, m_columns);
+    const auto index = m_cards.size() - 1;
+    m_grid->addWidget(card, int(index / columns), int(index % columns));
 }
 
 QSize DeviceGrid::minimumSizeHint() const
@@ -53,8 +57,12 @@ void DeviceGrid::resizeEvent(QResizeEvent* event)
 void DeviceGrid::place(int columns)
 {
     m_columns = columns;
-    for (QWidget* card : std::as_const(m_cards))
-        m_grid->removeWidget(card);
-    for (int i = 0; i < m_cards.size(); ++i)
-        m_grid->addWidget(m_cards.at(i), i / columns, i % columns);
+    // The layout holds the cards alone, in order. They are taken out from the
+    // end and put back as the same items: removing a widget by name, or adding
+    // one that was laid out before, searches the whole layout each time.
+    QList<QLayoutItem*> items(m_grid->count());
+    for (auto i = items.size(); i-- > 0;)
+        items[i] = m_grid->takeAt(int(i));
+    for (int i = 0; i < items.size(); ++i)
+        m_grid->addItem(items.at(i), i / columns, i % columns);
 }

@@ -17,6 +17,7 @@
 #include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
@@ -182,6 +183,7 @@ QWidget* DashboardView::chargerPicker(const QList<std::shared_ptr<ChargerRecord>
     auto* combo = new QComboBox(picker);
     combo->setObjectName(QStringLiteral("chargerPicker"));
     combo->setAccessibleName(QStringLiteral("Cargador"));
+    WheelGuard::apply(combo);
     title->setBuddy(combo);
     for (const auto& charger : chargers) {
         combo->addItem(charger->name(), DeviceKey::uuidText(charger->id()));

@@ -18,6 +18,7 @@
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/StatusPill.h"
 #include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/Common/PowerChart.h"
@@ -208,6 +209,7 @@ QWidget* DeviceDetailView::buildManualCard()
     m_level = new QSlider(Qt::Horizontal, card);
     m_level->setObjectName(QStringLiteral("deviceManualLevel"));
     m_level->setAccessibleName(levelTitle);
+    WheelGuard::apply(m_level);
     levelLabel->setBuddy(m_level);
     m_level->setRange(0, 100);
     m_level->setSingleStep(1);

@@ -8,6 +8,7 @@
 #include "DesignSystem/Components/GrowingTextEdit.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
@@ -87,6 +88,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
     m_category = new QComboBox(identity);
     m_category->setObjectName(QStringLiteral("deviceEditorCategory"));
     m_category->setAccessibleName(QStringLiteral("Categoría"));
+    WheelGuard::apply(m_category);
     for (const auto& [category, raw] : EnumTable<DeviceCategory>::entries)
         m_category->addItem(Symbols::icon(symbol(category), OC::Palette::electric.color(), 16), label(category),
                             int(category));
@@ -110,6 +112,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
         m_level = new QSlider(Qt::Horizontal, m_levelRow);
         m_level->setObjectName(QStringLiteral("deviceEditorLevel"));
         m_level->setAccessibleName(QStringLiteral("Nivel de batería"));
+        WheelGuard::apply(m_level);
         m_level->setRange(0, 100);
         m_level->setSingleStep(1);
         m_levelText = new NumberText(QString(), OC::Font::body.font(), OC::Palette::textPrimary, 1.0, m_levelRow);

@@ -2,7 +2,9 @@
 
 #include "Features/Common/VisibleRefresh.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QUrl>
 #include <QWidget>
 
@@ -49,6 +51,7 @@ private:
         TextLabel* capabilities = nullptr;
         TextLabel* status = nullptr;
         ToggleSwitch* enabled = nullptr;
+        SaveFailureNote* saveError = nullptr;
     };
 
     Card* addSection(QVBoxLayout* form, const QString& title, const QString& footer = {});
@@ -59,6 +62,15 @@ private:
     void buildDeviceManagement(QVBoxLayout* form);
     void buildProviders(QVBoxLayout* form);
     void buildAbout(QVBoxLayout* form);
+
+    // `row` above the note that tells why the change of the setting `key`
+    // made there could not be saved.
+    QWidget* withSaveNote(QWidget* row, const QString& key);
+    // After a change made on this screen to `key` (a setting or a provider's switch).
+    void settingChanged(const QString& key);
+    // Beside each control whose change since the last successful save of the
+    // preference file is not saved: why.
+    void showSaveFailure();
 
     void refreshLoginItem();
     void refreshPickers();
@@ -95,6 +107,8 @@ private:
     TextLabel* m_chargerCount = nullptr;
     QVBoxLayout* m_providerLayout = nullptr;
     QList<ProviderRow> m_providerRows;
+    QHash<QString, SaveFailureNote*> m_saveNotes;  // by setting key
+    QSet<QString> m_unsaved;                       // keys changed here since the last successful save
     // What monitoring and the store change on their own is shown only
     // while the screen is.
     VisibleRefresh m_providersRefresh{this, [this] { refreshProviders(); }};

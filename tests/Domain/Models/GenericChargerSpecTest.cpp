@@ -1,11 +1,14 @@
 #include "Domain/Models/GenericChargerSpec.h"
 
+#include "Support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -104,19 +107,19 @@ TEST(GenericChargerJson, KeysAndAbsentForm)
     EXPECT_EQ(GenericChargerSpec::fromJson(noForm.toJson()), noForm);
 
     const auto read = GenericChargerSpec::fromJson(
-        R"({"totalMaxWatts":30,"ports":[{"id":"A1","type":"usbA","maxWatts":12}],"extra":true})");
+        R"({"totalMaxWatts":12,"ports":[{"id":"A1","type":"usbA","maxWatts":12}],"extra":true})");
     ASSERT_TRUE(read);
-    EXPECT_EQ(*read, (GenericChargerSpec{30, {{"A1", PortType::usbA, 12}}, std::nullopt}));
+    EXPECT_EQ(*read, (GenericChargerSpec{12, {{"A1", PortType::usbA, 12}}, std::nullopt}));
 }
 
 TEST(GenericChargerJson, WritingThenReadingIsExact)
 {
+    // Every figure inside the editor's ranges, so reading keeps it as written.
     const QList<GenericChargerSpec> specs{
         spec(65, usbC({45, 20}), ChargerStyle::wall),
-        spec(0.1 + 0.2, {{PortType::usbA, 1.0 / 3.0}, {PortType::usbC, 239.99999999999997}}, std::nullopt),
-        spec(200, {{PortType::usbA, 22.5}, {PortType::usbC, 100}}, ChargerStyle::appleWall),
-        spec(1e-310, usbC({std::numeric_limits<double>::max()}), ChargerStyle::desk),
-        spec(9007199254740993.0, {}, std::nullopt),
+        spec(0.1 + 240.2, {{PortType::usbA, 1.0 + 1.0 / 3.0}, {PortType::usbC, 239.99999999999997}}, std::nullopt),
+        spec(200, {{PortType::usbA, 22.5}, {PortType::usbC, 100}, {PortType::usbC, 100}}, ChargerStyle::appleWall),
+        spec(1.0000000000000002, usbC({1.0000000000000002}), ChargerStyle::desk),
     };
     for (const auto& written : specs) {
         const auto read = GenericChargerSpec::fromJson(written.toJson());
@@ -174,6 +177,109 @@ TEST(GenericChargerJson, UnreadableGenericChargers)
     const auto nullForm = GenericChargerSpec::fromJson(R"({"totalMaxWatts":30,"ports":[],"form":null})");
     ASSERT_TRUE(nullForm);
     EXPECT_FALSE(nullForm->form);
+}
+
+namespace {
+
+struct StoredCase {
+    const char* name;
+    const char* json;
+    GenericChargerSpec expected;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredGenericCharger : public ::testing::TestWithParam<StoredCase> {};
+
+}  // namespace
+
+TEST_P(StoredGenericCharger, IsReadWithinWhatTheEditorAllows)
+{
+    const auto read = GenericChargerSpec::fromJson(GetParam().json);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, GetParam().expected);
+    EXPECT_EQ(read->validationError(), std::nullopt) << "the editor could have saved it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, StoredGenericCharger,
+    ::testing::Values(
+        StoredCase{"HugeTotalIsTheSumOfThePorts",
+                   R"({"totalMaxWatts":9223372036854775807,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
+                   R"({"id":"C2","type":"usbC","maxWatts":20}]})",
+                   spec(85, usbC({65, 20}), std::nullopt)},
+        StoredCase{"NegativeTotalIsTheLargestPort",
+                   R"({"totalMaxWatts":-1e308,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
+                   R"({"id":"C2","type":"usbC","maxWatts":20}]})",
+                   spec(65, usbC({65, 20}), std::nullopt)},
+        StoredCase{"TotalBelowTheLargestPortIsTheLargestPort",
+                   R"({"totalMaxWatts":60,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
+                   R"({"id":"C2","type":"usbC","maxWatts":20}]})",
+                   spec(65, usbC({65, 20}), std::nullopt)},
+        StoredCase{"HugePortIsTheLargestAPortMayBe",
+                   R"({"totalMaxWatts":1e-310,"ports":[{"id":"C1","type":"usbC","maxWatts":1.7976931348623157e308}]})",
+                   spec(240, usbC({240}), std::nullopt)},
+        StoredCase{"NegativePortIsTheSmallestAPortMayBe",
+                   R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"usbC","maxWatts":-5},)"
+                   R"({"id":"A1","type":"usbA","maxWatts":20}]})",
+                   spec(21, {{PortType::usbC, 1}, {PortType::usbA, 20}}, std::nullopt)},
+        StoredCase{"ZeroWattPortIsTheSmallestAPortMayBe",
+                   R"({"totalMaxWatts":1,"ports":[{"id":"C1","type":"usbC","maxWatts":0}],"form":"wall"})",
+                   spec(1, usbC({1}), ChargerStyle::wall)},
+        StoredCase{"FiguresInsideTheRangesAreKept",
+                   R"({"totalMaxWatts":70.5,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
+                   R"({"id":"C2","type":"usbC","maxWatts":20}],"form":"desk"})",
+                   spec(70.5, usbC({65, 20}), ChargerStyle::desk)}),
+    CaseName());
+
+TEST(StoredGenericChargerWithoutPorts, HasATotalOfZero)
+{
+    // Nothing to bound the total by; the editor would not save it either way.
+    const auto read = GenericChargerSpec::fromJson(R"({"totalMaxWatts":9007199254740993,"ports":[]})");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->ports.isEmpty());
+    EXPECT_EQ(read->totalMaxWatts, 0);
+    EXPECT_FALSE(std::signbit(GenericChargerSpec::fromJson(R"({"totalMaxWatts":-0.0,"ports":[]})")->totalMaxWatts));
+}
+
+namespace {
+
+// A stored generic charger of `count` USB-C ports of 1e308 W each, the
+// last one not a port at all; the total is the largest integer JSON holds.
+QByteArray thousandsOfPorts(int count, const char* form)
+{
+    QJsonArray ports;
+    for (int i = 1; i < count; ++i)
+        ports.append(QJsonObject{{"id", QStringLiteral("C%1").arg(i)}, {"type", "usbC"}, {"maxWatts", 1e308}});
+    ports.append(QStringLiteral("not a port"));
+    QJsonObject object{{"totalMaxWatts", 9223372036854775807.0}, {"ports", ports}};
+    if (form)
+        object.insert("form", QString::fromLatin1(form));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+TEST(StoredGenericChargerWithThousandsOfPorts, KeepsTheFirstPortsTheEditorAllowsAndDropsTheRestUnread)
+{
+    struct Case {
+        const char* form;
+        QStringList ids;
+    };
+    const QStringList eight{"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"};
+    for (const Case& c : {Case{nullptr, eight}, Case{"desk", eight}, Case{"wall", eight.mid(0, 4)}}) {
+        const auto read = GenericChargerSpec::fromJson(thousandsOfPorts(5000, c.form));
+        ASSERT_TRUE(read) << (c.form ? c.form : "no form");
+        QStringList ids;
+        for (const auto& port : read->ports) {
+            ids.append(port.id);
+            EXPECT_EQ(port.maxWatts, 240);
+        }
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(read->ports.size(), read->maxPorts());
+        EXPECT_EQ(read->totalMaxWatts, 240.0 * double(c.ids.size()));
+        EXPECT_EQ(read->validationError(), std::nullopt);
+    }
 }
 
 TEST(GenericChargerSpec, EqualityCoversEveryField)

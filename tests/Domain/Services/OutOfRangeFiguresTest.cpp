@@ -93,6 +93,57 @@ INSTANTIATE_TEST_SUITE_P(Middle, PowerFigures,
                                            PowerCase{"NegativeZeroCountsAsZero", -0.0, 10, 10, true}),
                          CaseName());
 
+struct SessionPowerCase {
+    const char* name;
+    double middle;
+};
+
+void PrintTo(const SessionPowerCase& c, std::ostream* os) { *os << c.name; }
+
+class NegativeSessionPower : public ::testing::TestWithParam<SessionPowerCase> {};
+
+// A charging session takes energy in: a negative input power is no figure of
+// it, and the session reads as if that sample had no power at all.
+TEST_P(NegativeSessionPower, IsLeftOutOfTheSessionsEnergyPeakAndAverage)
+{
+    const auto sessions = StatisticsCalculator::sessions(seriesWith(GetParam().middle), maxGap, 60);
+    ASSERT_EQ(sessions.size(), 1);
+    const ChargingSession& session = sessions[0];
+    ASSERT_TRUE(session.energy && session.peakPower && session.averagePower);
+    EXPECT_EQ(session.energy->sampleCount, 10);
+    EXPECT_DOUBLE_EQ(session.energy->coveredSeconds, 600);
+    EXPECT_NEAR(session.energy->wattHours, 10.0 * 600 / 3600, 1e-12);
+    EXPECT_EQ(*session.peakPower, 10);
+    EXPECT_EQ(*session.averagePower, 10);
+
+    // Without the sample's power the session is the same in every figure.
+    auto withoutPower = seriesWith(10);
+    withoutPower[5].inputPower = std::nullopt;
+    EXPECT_EQ(session, StatisticsCalculator::sessions(withoutPower, maxGap, 60).value(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Middle, NegativeSessionPower,
+                         ::testing::Values(SessionPowerCase{"MinusFiftyWatts", -50},
+                                           SessionPowerCase{"MinusAKilowatt", -1000},
+                                           SessionPowerCase{"JustBelowZero", -1e-9}),
+                         CaseName());
+
+TEST(NegativeSessionPowerThroughout, GivesASessionWithoutEnergyRatherThanANegativeOne)
+{
+    auto samples = seriesWith(-20);
+    for (auto& sample : samples)
+        sample.inputPower = -20.0;
+    const auto sessions = StatisticsCalculator::sessions(samples, maxGap, 60);
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions[0].energy, std::nullopt);
+    EXPECT_EQ(sessions[0].peakPower, std::nullopt);
+    EXPECT_EQ(sessions[0].averagePower, std::nullopt);
+    // The period's own energy still follows the samples as they are.
+    const auto energy = EnergyCalculator::integrate(samples, maxGap, std::nullopt);
+    ASSERT_TRUE(energy);
+    EXPECT_NEAR(energy->wattHours, -20.0 * 600 / 3600, 1e-12);
+}
+
 TEST(OutOfRangeLevels, ASessionShowsNoLevelOutsideZeroToAHundred)
 {
     for (const double level : {150.0, -5.0, inf, -inf, 1e308, nan}) {

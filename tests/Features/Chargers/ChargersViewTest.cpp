@@ -3,6 +3,7 @@
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/MetricTile.h"
+#include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
@@ -10,6 +11,7 @@
 #include "Features/Chargers/PortCard.h"
 #include "Features/Common/SaveFailureNote.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/WheelNotch.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,6 +249,39 @@ TEST_F(ChargersViewTest, AssigningADeviceAndTypingAnEstimate)
     settle();
     EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->deviceID(), std::nullopt);
     EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->estimatedWatts(), 12.5);
+}
+
+TEST_F(ChargersViewTest, AWheelNotchOverAnUnfocusedPortPickerScrollsThePageAndAssignsNothing)
+{
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    const auto phone = env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    ChargersView view(env);
+    view.resize(900, 500);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    settle();
+    auto* page = child<PageScroll>(view, QStringLiteral("PageScroll"));
+    ASSERT_NE(page, nullptr);
+    auto* picker = child<QComboBox>(*child<PortCard>(view, QStringLiteral("portCardC1")),
+                                    QStringLiteral("portDevicePicker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->currentIndex(), 0);
+
+    wheelNotch(picker);
+    settle();
+    EXPECT_GT(page->verticalScrollBar()->value(), 0) << "the page did not scroll";
+    for (const auto& port : charger->ports())
+        EXPECT_EQ(port->deviceID(), std::nullopt) << port->portID().toStdString();
+    EXPECT_FALSE(env.mainContext().hasChanges());
+
+    // Once the user has put focus in it, the wheel picks a device.
+    picker = child<QComboBox>(*child<PortCard>(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"));
+    picker->setFocus();
+    ASSERT_TRUE(picker->hasFocus());
+    wheelNotch(picker);
+    settle();
+    EXPECT_EQ(charger->assignment(QStringLiteral("C1"))->deviceID(), phone->id());
 }
 
 TEST_F(ChargersViewTest, AStoredFractionalEstimateShowsAndSurvivesReturn)

@@ -5,8 +5,10 @@
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/SaveFailureNote.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/RefusedWrites.h"
+#include "Support/WriteLimits.h"
 
 #include "DesignSystem/Components/ToggleSwitch.h"
 #include <QAbstractButton>
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace ViewTest;
 
@@ -174,6 +178,73 @@ TEST_F(SettingsViewTest, AStoredValueOutsideTheChoicesSelectsNothingUntilTheUser
     choose(view, "retentionDaysPicker", 1);
     EXPECT_EQ(env.appSettings.retentionDays(), 30);
     EXPECT_EQ(child<PillPicker>(view, "retentionDaysPicker")->currentIndex(), 1);
+}
+
+TEST_F(SettingsViewTest, AChangeThatCannotBeSavedSaysWhyBesideItsControlUntilASaveSucceeds)
+{
+    SettingsView view(env);
+    view.show();
+    const auto note = [&](const char* name) { return child<SaveFailureNote>(view, name); };
+    const char* const notes[] = {
+        "showMenuBarIconSaveError", "refreshIntervalSaveError",      "appearanceSaveError",   "energyUnitSaveError",
+        "temperatureUnitSaveError", "notificationsEnabledSaveError", "retentionDaysSaveError"};
+    for (const char* name : notes) {
+        ASSERT_NE(note(name), nullptr) << name;
+        EXPECT_TRUE(note(name)->isHidden()) << name;
+    }
+
+    // The preference file's folder made read-only.
+    const QByteArray folder = QFile::encodeName(env.dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    {
+        const UnprivilegedFileAccess unprivileged;
+        choose(view, "refreshIntervalPicker", 3);
+        child<ToggleSwitch>(view, "notificationsEnabledToggle")->click();
+    }
+    const QString expected = QStringLiteral("No se pudo guardar: permiso denegado");
+    for (const char* name : {"refreshIntervalSaveError", "notificationsEnabledSaveError"}) {
+        EXPECT_FALSE(note(name)->isHidden()) << name;
+        EXPECT_EQ(note(name)->text(), expected) << name;
+        EXPECT_EQ(note(name)->textColor(), OC::Palette::red) << name;
+    }
+    EXPECT_TRUE(note("appearanceSaveError")->isHidden()) << "a control left alone has nothing unsaved";
+    EXPECT_EQ(env.appSettings.refreshInterval(), 30) << "the choice holds for the session";
+    EXPECT_EQ(reread()->refreshInterval(), 5) << "but is not in the file";
+
+    // Writable again: the next change saves them all, and the notes go.
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    choose(view, "appearancePicker", 1);
+    for (const char* name : notes)
+        EXPECT_TRUE(note(name)->isHidden()) << name;
+    EXPECT_EQ(reread()->refreshInterval(), 30);
+    EXPECT_FALSE(reread()->notificationsEnabled());
+    EXPECT_EQ(reread()->appearance(), AppearanceMode::light);
+}
+
+TEST_F(SettingsViewTest, AProviderSwitchThatCannotBeSavedSaysWhyInItsRow)
+{
+    SettingsView view(env);
+    view.show();
+    QWidget* row = providerRow(view, QStringLiteral("usb.devices"));
+    ASSERT_NE(row, nullptr);
+    auto* note = child<SaveFailureNote>(*row, "providerSaveError");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+
+    const QByteArray folder = QFile::encodeName(env.dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    {
+        const UnprivilegedFileAccess unprivileged;
+        child<ToggleSwitch>(*row, "providerSwitch")->click();
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo guardar: permiso denegado"));
+    EXPECT_TRUE(
+        child<SaveFailureNote>(*providerRow(view, QStringLiteral("mac.battery")), "providerSaveError")->isHidden());
+
+    child<ToggleSwitch>(*row, "providerSwitch")->click();
+    EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(SettingsViewTest, LaunchAtLoginSwitchesTheAutostartEntry)

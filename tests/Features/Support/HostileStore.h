@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -31,6 +32,16 @@ public:
     {
         SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
         writeStoredNumber(db, table, column, number, where);
+    }
+
+    // Writes `bytes` as a blob into `column` of the rows of `table` that `where` picks.
+    void tamperBytes(const std::string& table, const std::string& column, const QByteArray& bytes,
+                     const std::string& where = "1") const
+    {
+        SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement update(db, "UPDATE " + table + " SET " + column + " = ? WHERE " + where);
+        update.bind(1, bytes.constData(), int(bytes.size()));
+        update.exec();
     }
 
     std::unique_ptr<StoreContainer> open() const { return StoreContainer::open(path()); }
