@@ -15,17 +15,19 @@ SectionTitle::SectionTitle(const QString& title, const std::optional<QString>& d
     titleLabel->setObjectName(QStringLiteral("title"));
     row->addWidget(titleLabel, 0, Qt::AlignBaseline);
     row->addStretch(1);
-    if (detail)
-        setDetail(*detail);
+    setDetail(detail);
 }
 
-void SectionTitle::setDetail(const QString& detail)
+void SectionTitle::setDetail(const std::optional<QString>& detail)
 {
+    if (!m_detail && !detail)
+        return;
     if (!m_detail) {
-        m_detail = new TextLabel(detail, OC::Font::caption, OC::Palette::textSecondary, this);
+        m_detail = new TextLabel(*detail, OC::Font::caption, OC::Palette::textSecondary, this);
         m_detail->setObjectName(QStringLiteral("detail"));
         static_cast<QHBoxLayout*>(layout())->addWidget(m_detail, 0, Qt::AlignBaseline);
         return;
     }
-    m_detail->setText(detail);
+    m_detail->setText(detail.value_or(QString()));
+    m_detail->setVisible(detail.has_value());
 }

@@ -13,8 +13,8 @@ public:
     explicit SectionTitle(const QString& title, const std::optional<QString>& detail = std::nullopt,
                           QWidget* parent = nullptr);
 
-    // A new caption for a title that keeps its place on a page.
-    void setDetail(const QString& detail);
+    // A new caption for a title that keeps its place on a page; none hides it.
+    void setDetail(const std::optional<QString>& detail);
 
 private:
     TextLabel* m_detail = nullptr;

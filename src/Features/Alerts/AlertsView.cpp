@@ -22,7 +22,9 @@
 #include "Features/Alerts/ThresholdStepper.h"
 #include "Features/Common/AlertPresentation.h"
 #include "Features/Common/PermissionText.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/StoreRead.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/NotificationService.h"
@@ -274,6 +276,8 @@ QWidget* AlertsView::logSection()
     m_emptyLog = new EmptyStateView(QStringLiteral("bell.slash"), QStringLiteral("Sin alertas"),
                                     QStringLiteral("Aquí aparecerán los eventos detectados."), card);
     card->addContent(m_emptyLog);
+    m_readFailure = new ReadFailureNote(card);
+    card->addContent(m_readFailure);
     m_logModel = new AlertLogModel(this);
     m_logList = new AlertLogView(card);
     m_logList->setObjectName(QStringLiteral("alertRows"));
@@ -298,12 +302,17 @@ void AlertsView::refreshLog()
 {
     const auto events = m_events->results();
     const qsizetype eventCount = m_events->count();
-    m_logTitle->setDetail(AlertsScreenText::eventCount(eventCount));
-    m_markAll->setEnabled(m_unread->count() > 0);
-    m_clear->setEnabled(eventCount > 0);
+    const qsizetype unreadCount = m_unread->count();
+    // A count that could not be read is left out of the title and enables no action.
+    const bool eventsCounted = !m_events->countFailure();
+    m_logTitle->setDetail(eventsCounted ? std::optional(AlertsScreenText::eventCount(eventCount)) : std::nullopt);
+    m_markAll->setEnabled(!m_unread->countFailure() && unreadCount > 0);
+    m_clear->setEnabled(eventsCounted && eventCount > 0);
     m_logModel->setEvents(events.mid(0, AlertsScreenText::shownEvents));
-    m_emptyLog->setVisible(events.isEmpty());
-    m_logList->setVisible(!events.isEmpty());
+    const std::optional<QString> failure = firstFailure({m_events->failure(), m_events->countFailure()});
+    m_readFailure->report(failure);
+    m_emptyLog->setVisible(!failure && events.isEmpty());
+    m_logList->setVisible(!failure && !events.isEmpty());
 }
 
 void AlertsView::showSaveResult(const SaveResult& result) { m_logError->report(result); }

@@ -14,6 +14,7 @@ class AlertLogModel;
 class AlertLogView;
 class QModelIndex;
 class QPushButton;
+class ReadFailureNote;
 class SaveFailureNote;
 class SectionTitle;
 class TextLabel;
@@ -73,6 +74,7 @@ private:
     QPushButton* m_clear = nullptr;
     SaveFailureNote* m_logError = nullptr;
     QWidget* m_emptyLog = nullptr;
+    ReadFailureNote* m_readFailure = nullptr;  // in place of the log when it could not be read
     AlertLogModel* m_logModel = nullptr;
     AlertLogView* m_logList = nullptr;
     QPointer<QMessageBox> m_confirmation;

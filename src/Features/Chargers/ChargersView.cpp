@@ -34,7 +34,9 @@
 #include "Features/Chargers/PortCard.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeviceGrid.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/StoreRead.h"
 #include "Features/Common/ViewEnvironment.h"
 
 #include <QComboBox>
@@ -160,6 +162,11 @@ ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(pare
         if (type == RecordType::portAssignment)
             scheduleRefresh();
     });
+    // The ports are read outside the live queries: their failure waits here.
+    connect(&context, &StoreContext::readable, this, [this] {
+        if (m_structure && m_structure->readFailure)
+            scheduleRefresh();
+    });
     MonitoringService& monitor = env.monitor();
     connect(&monitor, &MonitoringService::readingsChanged, this, &ChargersView::scheduleRefresh);
     connect(&monitor, &MonitoringService::providerStatusesChanged, this, &ChargersView::scheduleRefresh);
@@ -180,13 +187,20 @@ void ChargersView::refresh()
     const auto chargers = m_chargers->results();
     const auto devices = m_devices->results();
     const auto shown = ActiveCharger::chosenRecord(chargers, m_env.settings().selectedChargerID());
-    const std::optional<ChargerSnapshot> snapshot = shown ? std::optional(ChargerSnapshot::of(*shown)) : std::nullopt;
+    const StoreRead<ChargerSnapshot> read = shown ? tryRead([&] { return ChargerSnapshot::of(*shown); })
+                                                  : StoreRead<ChargerSnapshot>{};
+    // Without the devices a port would read as free: nothing is shown of
+    // the ports until every list they come from has been read.
+    const std::optional<QString> readFailure = firstFailure(
+        {m_chargers->failure(), m_devices->failure(), read.failure});
+    const std::optional<ChargerSnapshot> snapshot = readFailure ? std::nullopt : read.value;
     std::optional<ChargerLoad> load;
     if (snapshot && snapshot->profile)
         load = ChargerLoadCalculator::load(*snapshot->profile, portAssignments(*snapshot, devices),
                                            m_env.monitor().readings());
 
     Structure structure;
+    structure.readFailure = readFailure;
     for (const auto& charger : chargers)
         structure.chargers.append({DeviceKey::uuidText(charger->id()), charger->name()});
     for (const auto& device : devices)
@@ -212,6 +226,13 @@ void ChargersView::build(const QList<std::shared_ptr<ChargerRecord>>& chargers,
     clear(m_bodyHolder);
     m_detail = {};
     m_headerHolder->layout()->addWidget(header(chargers, shown));
+    if (m_structure->readFailure) {
+        auto* card = new Card(16, m_bodyHolder);
+        card->setObjectName(QStringLiteral("chargersReadFailure"));
+        card->addContent(new ReadFailureNote(*m_structure->readFailure, card));
+        m_bodyHolder->layout()->addWidget(card);
+        return;
+    }
     if (shown && m_structure->profile && load) {
         m_bodyHolder->layout()->addWidget(detail(shown, *m_structure->profile, *load));
         return;

@@ -56,6 +56,7 @@ private:
         QList<std::pair<QUuid, QString>> devices;
         std::optional<QUuid> shownID;
         std::optional<ChargerProfile> profile;  // of the shown charger, when it resolves
+        std::optional<QString> readFailure;     // of the chargers, the devices or the shown one's ports
 
         bool operator==(const Structure&) const = default;
     };

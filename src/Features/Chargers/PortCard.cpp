@@ -4,6 +4,7 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
+#include "Data/StoreContext.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/SymbolView.h"
@@ -13,7 +14,9 @@
 #include "Domain/Models/RecordID.h"
 #include "Features/Chargers/PortCardText.h"
 #include "Features/Chargers/PortEstimate.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/StoreRead.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -46,9 +49,9 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
 
     auto* pickerRow = new QHBoxLayout;
     pickerRow->setSpacing(8);
-    auto* pickerTitle = new TextLabel(QStringLiteral("Dispositivo"), OC::Font::body, OC::Palette::textPrimary, this);
-    pickerTitle->setObjectName(QStringLiteral("portDevicePickerTitle"));
-    pickerRow->addWidget(pickerTitle);
+    m_pickerTitle = new TextLabel(QStringLiteral("Dispositivo"), OC::Font::body, OC::Palette::textPrimary, this);
+    m_pickerTitle->setObjectName(QStringLiteral("portDevicePickerTitle"));
+    pickerRow->addWidget(m_pickerTitle);
     m_picker = new QComboBox(this);
     m_picker->setObjectName(QStringLiteral("portDevicePicker"));
     m_picker->setAccessibleName(QStringLiteral("Dispositivo"));
@@ -57,13 +60,15 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     // A long device name is cut in the box (the list shows it whole), so the card keeps its column's width.
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_picker->setMinimumContentsLength(12);
-    pickerTitle->setBuddy(m_picker);
+    m_pickerTitle->setBuddy(m_picker);
     m_picker->addItem(QStringLiteral("Libre"));
     for (const auto& device : m_inputs.devices)
         m_picker->addItem(device->name(), device->id());
     connect(m_picker, &QComboBox::activated, this, &PortCard::chooseDevice);
     pickerRow->addWidget(m_picker, 1);
     column->addLayout(pickerRow);
+    m_unread = new ReadFailureNote(this);
+    column->addWidget(m_unread);
 
     m_powerRow = new QHBoxLayout;
     auto* powerColumn = new QVBoxLayout;
@@ -85,12 +90,18 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     m_failure = new SaveFailureNote(this);
     column->addWidget(m_failure);
 
+    // A port that could not be read is read again once the store can be.
+    connect(&context, &StoreContext::readable, this, [this] {
+        if (m_unread->reason() && isVisible())
+            showLoad(m_inputs.portLoad, m_inputs.isSelected);
+    });
     showLoad(m_inputs.portLoad, m_inputs.isSelected);
 }
 
-std::shared_ptr<PortAssignmentRecord> PortCard::assignment() const
+StoreRead<std::shared_ptr<PortAssignmentRecord>> PortCard::assignment() const
 {
-    return m_inputs.charger ? m_inputs.charger->assignment(m_inputs.portLoad.id()) : nullptr;
+    return tryRead(
+        [this] { return m_inputs.charger ? m_inputs.charger->assignment(m_inputs.portLoad.id()) : nullptr; });
 }
 
 void PortCard::showLoad(const PortLoad& load, bool isSelected)
@@ -100,14 +111,28 @@ void PortCard::showLoad(const PortLoad& load, bool isSelected)
     m_power->setTextColor(load.power.value ? OC::Palette::textPrimary : OC::Palette::gray);
     m_badge->setSource(load.power.source, load.power.origin);
     const auto stored = assignment();
-    showDevice(stored.get());
-    showEstimate(stored.get(), PortCardText::showsEstimateField(load));
+    showUnread(stored.failure);
+    if (stored.value) {
+        showDevice(stored.value->get());
+        showEstimate(stored.value->get(), PortCardText::showsEstimateField(load));
+    }
     m_bar->setFraction(PortCardText::barFraction(load));
     m_bar->setColor(PortCardText::barTone(load) == Tone::orange ? OC::Palette::orange : OC::Palette::green);
     if (m_inputs.isSelected != isSelected) {
         m_inputs.isSelected = isSelected;
         update();
     }
+}
+
+void PortCard::showUnread(const std::optional<QString>& failure)
+{
+    // No choice is offered over a state nobody could read: "Libre" or an
+    // estimate there would be written over what the port really holds.
+    m_unread->report(failure);
+    m_pickerTitle->setVisible(!failure);
+    m_picker->setVisible(!failure);
+    if (failure && m_estimate)
+        m_estimate->hide();
 }
 
 void PortCard::showDevice(const PortAssignmentRecord* assignment)
@@ -148,9 +173,11 @@ void PortCard::showEstimate(const PortAssignmentRecord* assignment, bool offered
 
 void PortCard::chooseDevice(int index)
 {
-    const auto port = assignment();
-    if (!port)
+    const auto stored = assignment();
+    showUnread(stored.failure);
+    if (!stored.value || !*stored.value)
         return;
+    const auto& port = *stored.value;
     const auto& devices = m_inputs.devices;
     const std::optional<QUuid> deviceID = index <= 0 || index > devices.size()
                                               ? std::nullopt
@@ -162,7 +189,11 @@ void PortCard::saveEstimate()
 {
     if (!m_estimate)
         return;
-    const auto port = assignment();
+    const auto stored = assignment();
+    showUnread(stored.failure);
+    if (!stored.value)
+        return;
+    const auto& port = *stored.value;
     const auto outcome = PortEstimate::parse(m_estimate->text(), m_inputs.portLoad.port.maxWatts);
     if (outcome.kind == PortEstimate::Outcome::Kind::revert) {
         m_estimate->setText(PortEstimate::fieldText(port ? port->estimatedWatts() : std::nullopt));

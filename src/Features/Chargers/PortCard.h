@@ -2,12 +2,14 @@
 
 #include "DesignSystem/Components/Card.h"
 #include "Domain/Models/PortLoad.h"
+#include "Features/Common/StoreRead.h"
 
 #include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 class ChargerRecord;
 class DeviceRecord;
@@ -16,6 +18,7 @@ class PortAssignmentRecord;
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
+class ReadFailureNote;
 class SaveFailureNote;
 class SourceBadge;
 class StoreContext;
@@ -24,7 +27,8 @@ class TextLabel;
 // One port of the shown charger: its connector and maximum, the device the
 // user put on it, its power with provenance, an optional hand-typed estimate
 // and a bar of the load against the maximum. Every choice is saved at once;
-// a save that fails says so on the card.
+// a save that fails says so on the card. A port whose record could not be
+// read says so instead of offering a choice, until it can be read.
 class PortCard final : public Card {
     Q_OBJECT
 
@@ -53,14 +57,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    std::shared_ptr<PortAssignmentRecord> assignment() const;
+    // The port's record (null without one), or why it could not be read.
+    StoreRead<std::shared_ptr<PortAssignmentRecord>> assignment() const;
+    void showUnread(const std::optional<QString>& failure);
     void showDevice(const PortAssignmentRecord* assignment);
     void showEstimate(const PortAssignmentRecord* assignment, bool offered);
     void chooseDevice(int index);
 
     StoreContext& m_context;
     Inputs m_inputs;
+    TextLabel* m_pickerTitle = nullptr;
     QComboBox* m_picker = nullptr;
+    ReadFailureNote* m_unread = nullptr;
     TextLabel* m_power = nullptr;
     SourceBadge* m_badge = nullptr;
     QHBoxLayout* m_powerRow = nullptr;

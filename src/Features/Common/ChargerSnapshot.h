@@ -24,7 +24,9 @@ struct PortSlot {
 
 // What the charger screens need of one stored charger, read once per redraw:
 // its identity, name, resolved profile (absent when it does not resolve) and
-// its port records in the order the charger holds them.
+// its port records in the order the charger holds them. Reading it throws
+// StoreError when the store cannot give the ports: a screen shows that as a
+// failed read (tryRead), never as a charger without ports.
 struct ChargerSnapshot {
     QUuid id;
     QString name;

@@ -25,6 +25,8 @@
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Common/OverviewQueries.h"
+#include "Features/Common/ReadFailureNote.h"
+#include "Features/Common/StoreRead.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Dashboard/ChargerHeroCard.h"
 #include "Features/Dashboard/DashboardCards.h"
@@ -89,6 +91,15 @@ QWidget* alertRow(const AlertEventRecord& alert, QWidget* parent)
     return row;
 }
 
+// A card saying why what it would hold could not be read.
+Card* readFailureCard(const QString& reason, const char* name, QWidget* parent = nullptr)
+{
+    auto* card = new Card(16, parent);
+    card->setObjectName(QString::fromLatin1(name));
+    card->addContent(new ReadFailureNote(reason, card));
+    return card;
+}
+
 }  // namespace
 
 DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
@@ -124,6 +135,11 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
             scheduleRebuild(chargerPart | devicesPart);
+    });
+    // The ports are read outside the live queries: their failure waits here.
+    connect(&context, &StoreContext::readable, this, [this, chargerParts] {
+        if (m_portsUnread)
+            scheduleRebuild(chargerParts);
     });
     MonitoringService& monitor = env.monitor();
     connect(&monitor, &MonitoringService::readingsChanged, this,
@@ -204,16 +220,25 @@ void DashboardView::rebuild(unsigned parts)
     MonitoringService& monitor = m_env.monitor();
     const QHash<QString, DeviceReading>& readings = monitor.readings();
 
-    QList<ChargerSnapshot> chargers;
-    chargers.reserve(chargerRecords.size());
-    for (const auto& record : chargerRecords)
-        chargers.append(ChargerSnapshot::of(*record));
+    const StoreRead<QList<ChargerSnapshot>> snapshots = tryRead([&] {
+        QList<ChargerSnapshot> read;
+        read.reserve(chargerRecords.size());
+        for (const auto& record : chargerRecords)
+            read.append(ChargerSnapshot::of(*record));
+        return read;
+    });
+    m_portsUnread = snapshots.failure.has_value();
+    const QList<ChargerSnapshot> chargers = snapshots.value.value_or(QList<ChargerSnapshot>());
+    const std::optional<QString> chargersFailure = firstFailure({m_chargers->failure(), snapshots.failure});
+    const std::optional<QString> devicesFailure = m_devices->failure();
+    // The charger's load names the devices on its ports: without them every port would read as free.
+    const std::optional<QString> chargerCardFailure = firstFailure({chargersFailure, devicesFailure});
 
     // A charger whose profile does not resolve stays active, shown as no charger.
-    const qsizetype active = chargerRecords.indexOf(
-        ActiveCharger::chosenRecord(chargerRecords, m_env.settings().selectedChargerID()));
+    const auto chosen = ActiveCharger::chosenRecord(chargerRecords, m_env.settings().selectedChargerID());
+    const qsizetype active = chargersFailure ? -1 : chargerRecords.indexOf(chosen);
     const ChargerSnapshot* charger = active >= 0 ? &chargers.at(active) : nullptr;
-    const std::optional<QUuid> activeID = charger ? std::optional(charger->id) : std::nullopt;
+    const std::optional<QUuid> activeID = chosen ? std::optional(chosen->id()) : std::nullopt;
 
     const auto replace = [this, &parts](Part part, int index, const std::function<QWidget*()>& make) {
         if (!(parts & part))
@@ -236,22 +261,34 @@ void DashboardView::rebuild(unsigned parts)
     // show them in place; they are made again only when the charger or the
     // devices themselves changed.
     if (parts & chargerPart) {
-        const std::optional<ChargerSnapshot> heroFor = charger && charger->profile ? std::optional(*charger)
-                                                                                   : std::nullopt;
+        const std::optional<ChargerSnapshot> heroFor = charger && charger->profile && !chargerCardFailure
+                                                           ? std::optional(*charger)
+                                                           : std::nullopt;
         auto* hero = m_holders.at(1)->findChild<ChargerHeroCard*>();
         if (hero && heroFor && m_heroFor && heroFor->id == m_heroFor->id && heroFor->profile == m_heroFor->profile) {
             hero->show(*charger, devices, readings);
             parts &= ~chargerPart;
         }
-        // The card offering to add a charger shows nothing a tick changes.
-        if (!heroFor && m_holders.at(1)->findChild<QWidget*>(QStringLiteral("noChargerCard")))
+        // Neither the card offering to add a charger nor a failed read's
+        // shows anything a tick changes.
+        if (!heroFor && !chargerCardFailure && m_holders.at(1)->findChild<QWidget*>(QStringLiteral("noChargerCard")))
+            parts &= ~chargerPart;
+        const auto* unread = m_holders.at(1)->findChild<ReadFailureNote*>();
+        if (chargerCardFailure && unread && unread->reason() == chargerCardFailure)
             parts &= ~chargerPart;
         m_heroFor = heroFor;
     }
-    replace(chargerPart, 1, [&] { return chargerCard(charger, devices, readings); });
+    replace(chargerPart, 1, [&]() -> QWidget* {
+        if (chargerCardFailure)
+            return readFailureCard(*chargerCardFailure, "chargerReadFailureCard");
+        return chargerCard(charger, devices, readings);
+    });
+    // Ports in use are counted only over devices and ports that were read.
+    const ChargerSnapshot* counted = devicesFailure ? nullptr : charger;
     if (parts & devicesPart) {
         const auto connected = DashboardSummary::connectedDevices(devices, readings);
-        ShownDevices shown{charger ? std::optional(DashboardSummary::portsInUseText(*charger, devices)) : std::nullopt,
+        ShownDevices shown{counted ? std::optional(DashboardSummary::portsInUseText(*counted, devices)) : std::nullopt,
+                           devicesFailure,
                            {}};
         for (const auto& device : connected)
             shown.devices.append({device->id().toString(), device->name(), device->model(), device->displaySymbol()});
@@ -261,7 +298,7 @@ void DashboardView::rebuild(unsigned parts)
         }
         m_shownDevices = std::move(shown);
     }
-    replace(devicesPart, 2, [&] { return devicesSection(charger, chargers, devices, readings); });
+    replace(devicesPart, 2, [&] { return devicesSection(counted, devicesFailure, chargers, devices, readings); });
     if (parts & timelinePart) {
         if (!m_timeline) {
             m_timeline = new PowerTimelineCard(m_holders.at(3));
@@ -318,7 +355,8 @@ QWidget* DashboardView::chargerCard(const ChargerSnapshot* charger, const QList<
     return card;
 }
 
-QWidget* DashboardView::devicesSection(const ChargerSnapshot* charger, const QList<ChargerSnapshot>& chargers,
+QWidget* DashboardView::devicesSection(const ChargerSnapshot* charger, const std::optional<QString>& devicesFailure,
+                                       const QList<ChargerSnapshot>& chargers,
                                        const QList<std::shared_ptr<DeviceRecord>>& devices,
                                        const QHash<QString, DeviceReading>& readings)
 {
@@ -330,6 +368,10 @@ QWidget* DashboardView::devicesSection(const ChargerSnapshot* charger, const QLi
         charger ? std::optional(DashboardSummary::portsInUseText(*charger, devices)) : std::nullopt, section);
     title->setObjectName(QStringLiteral("connectedDevicesTitle"));
     layout->addWidget(title);
+    if (devicesFailure) {
+        layout->addWidget(readFailureCard(*devicesFailure, "devicesReadFailureCard", section));
+        return section;
+    }
     const auto connected = DashboardSummary::connectedDevices(devices, readings);
     if (connected.isEmpty()) {
         auto* card = new Card(16, section);
@@ -357,16 +399,19 @@ QWidget* DashboardView::alertsSection()
 {
     const auto alerts = m_alerts->results();
     const int unreadCount = int(std::min<qsizetype>(m_alerts->count(), std::numeric_limits<int>::max()));
+    const std::optional<QString> failure = firstFailure({m_alerts->failure(), m_alerts->countFailure()});
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("activeAlerts"));
     auto* layout = column(section, 12);
-    auto* title = new SectionTitle(QStringLiteral("Alertas activas"), DashboardSummary::unreadAlertsDetail(unreadCount),
-                                   section);
+    auto* title = new SectionTitle(QStringLiteral("Alertas activas"),
+                                   failure ? std::nullopt : DashboardSummary::unreadAlertsDetail(unreadCount), section);
     title->setObjectName(QStringLiteral("activeAlertsTitle"));
     layout->addWidget(title);
     auto* card = new Card(16, section);
     card->setObjectName(QStringLiteral("activeAlertsCard"));
-    if (alerts.isEmpty()) {
+    if (failure) {
+        card->addContent(new ReadFailureNote(*failure, card));
+    } else if (alerts.isEmpty()) {
         auto* note = new InfoNote(QStringLiteral("No hay alertas pendientes."), QStringLiteral("checkmark.seal.fill"),
                                   OC::Palette::green, card);
         note->setObjectName(QStringLiteral("noAlertsNote"));

@@ -54,8 +54,9 @@ private:
     QWidget* chargerPicker(const QList<std::shared_ptr<ChargerRecord>>& chargers, const std::optional<QUuid>& activeID);
     QWidget* chargerCard(const ChargerSnapshot* charger, const QList<std::shared_ptr<DeviceRecord>>& devices,
                          const QHash<QString, DeviceReading>& readings);
-    QWidget* devicesSection(const ChargerSnapshot* charger, const QList<ChargerSnapshot>& chargers,
-                            const QList<std::shared_ptr<DeviceRecord>>& devices,
+    // `charger` is the one whose ports in use the title counts, if any.
+    QWidget* devicesSection(const ChargerSnapshot* charger, const std::optional<QString>& devicesFailure,
+                            const QList<ChargerSnapshot>& chargers, const QList<std::shared_ptr<DeviceRecord>>& devices,
                             const QHash<QString, DeviceReading>& readings);
     QWidget* alertsSection();
     void showDeviceReadings(const QList<std::shared_ptr<DeviceRecord>>& connected, const std::optional<QUuid>& activeID,
@@ -67,7 +68,8 @@ private:
     // last-seen time a tick writes, is shown in place or not at all).
     struct ShownDevices {
         std::optional<QString> portsInUse;
-        QList<QStringList> devices;  // id, name, model, symbol
+        std::optional<QString> readFailure;  // of the devices, shown in place of the cards
+        QList<QStringList> devices;          // id, name, model, symbol
         bool operator==(const ShownDevices&) const = default;
     };
 
@@ -83,6 +85,7 @@ private:
     unsigned m_pendingParts = 0;
     DeferredCall m_rebuild{this, [this] { rebuild(std::exchange(m_pendingParts, 0)); }};
     std::optional<ChargerSnapshot> m_heroFor;  // the charger the hero card was made for
+    bool m_portsUnread = false;                // the last rebuild could not read the chargers' ports
     std::optional<ShownDevices> m_shownDevices;
     std::optional<std::pair<std::optional<DeviceReading>, TemperatureUnit>> m_shownComputer;
 };

@@ -5,7 +5,7 @@
 #include "Core/MonitoringService.h"
 #include "Data/DeviceRecord.h"
 #include "Data/HistoryRepository.h"
-#include "Data/StoreError.h"
+#include "Data/StoreContext.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
@@ -22,6 +22,8 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/Common/PowerChart.h"
+#include "Features/Common/ReadFailureNote.h"
+#include "Features/Common/StoreRead.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Devices/BatteryLevelChart.h"
@@ -92,6 +94,11 @@ DeviceDetailView::DeviceDetailView(ViewEnvironment& env, std::shared_ptr<DeviceR
     connect(&env.settings(), &AppSettings::temperatureUnitChanged, this, refreshWhenShown);
     // Charts take their colours when they are built.
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &DeviceDetailView::fillHistory);
+    // A history that could not be read is read again once the store can be.
+    connect(&env.mainContext(), &StoreContext::readable, this, [this] {
+        if (m_historyFailure)
+            m_historyReload.request();
+    });
 
     refresh();
     loadHistory();
@@ -331,13 +338,12 @@ void DeviceDetailView::fillSpecs()
 void DeviceDetailView::loadHistory()
 {
     const Timestamp now = Clock::system().now();
-    try {
-        m_history = HistoryRepository(m_env.mainContext())
-                        .samples(TimeRange{addSeconds(now, -daySeconds), now}, m_device->readingKey());
-    } catch (const StoreError&) {
-        // An unreadable history shows as none.
-        m_history.clear();
-    }
+    auto read = tryRead([&] {
+        return HistoryRepository(m_env.mainContext())
+            .samples(TimeRange{addSeconds(now, -daySeconds), now}, m_device->readingKey());
+    });
+    m_history = std::move(read.value).value_or(QList<PowerSample>());
+    m_historyFailure = std::move(read.failure);
     fillHistory();
 }
 
@@ -345,6 +351,11 @@ void DeviceDetailView::fillHistory()
 {
     delete m_historyContent;
     auto* card = m_historyLayout->parentWidget();
+    if (m_historyFailure) {
+        m_historyContent = new ReadFailureNote(*m_historyFailure, card);
+        m_historyLayout->addWidget(m_historyContent);
+        return;
+    }
     const DeviceDetailText::HistoryContent content = DeviceDetailText::historyContent(m_history);
     if (content.isEmpty()) {
         m_historyContent = new EmptyStateView(QStringLiteral("clock"), QStringLiteral("Sin historial suficiente"),

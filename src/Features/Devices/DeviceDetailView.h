@@ -28,8 +28,9 @@ class ViewEnvironment;
 // (deleting asks first), the live state with where it comes from, a level
 // typed by hand for devices without a source, the characteristics entered in
 // the editor and the last 24 hours of history. The history is read when the
-// pane is built and after a level is recorded; the rest follows the live
-// readings, provider statuses and settings while the pane is shown.
+// pane is built, after a level is recorded and, after a failed read, once
+// the store can be read again; the rest follows the live readings, provider
+// statuses and settings while the pane is shown.
 class DeviceDetailView final : public QWidget {
     Q_OBJECT
 
@@ -43,6 +44,8 @@ public:
     void loadHistory();
 
     const QList<PowerSample>& history() const { return m_history; }
+    // Why the last read of the history failed; absent after one that succeeded.
+    const std::optional<QString>& historyFailure() const { return m_historyFailure; }
 
 signals:
     void editRequested();
@@ -64,7 +67,9 @@ private:
     ViewEnvironment& m_env;
     std::shared_ptr<DeviceRecord> m_device;
     QList<PowerSample> m_history;
+    std::optional<QString> m_historyFailure;
     VisibleRefresh m_refresh{this, [this] { refresh(); }};
+    VisibleRefresh m_historyReload{this, [this] { loadHistory(); }};
 
     PageScroll* m_page = nullptr;
     QHBoxLayout* m_headerRow = nullptr;

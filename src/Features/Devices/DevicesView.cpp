@@ -15,6 +15,7 @@
 #include "DesignSystem/OC.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Domain/Models/RecordID.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Devices/DetectionRow.h"
@@ -111,6 +112,9 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     m_saveError = new SaveFailureNote(listColumn);
     m_saveError->setObjectName(QStringLiteral("deviceSaveError"));
     column->addWidget(m_saveError);
+    // In the list's place when the devices could not be read.
+    m_readFailure = new ReadFailureNote(listColumn);
+    column->addWidget(m_readFailure);
 
     auto* listHolder = new QWidget(listColumn);
     auto* stack = new QStackedLayout(listHolder);
@@ -179,6 +183,8 @@ void DevicesView::refresh()
     fillDetail(devices);
 }
 
+bool DevicesView::devicesUnread() const { return m_devices->failure().has_value(); }
+
 void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
     m_filling = true;
@@ -207,8 +213,10 @@ void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
     fillDetections(devices);
     syncListSelection();
     m_filling = false;
-    m_emptyList->setVisible(DeviceList::showsEmptyState(devices.size(), m_detectionItems.size()));
-    m_list->setVisible(!m_emptyList->isVisible());
+    const std::optional<QString>& failure = m_devices->failure();
+    m_readFailure->report(failure);
+    m_emptyList->setVisible(!failure && DeviceList::showsEmptyState(devices.size(), m_detectionItems.size()));
+    m_list->setVisible(!failure && !m_emptyList->isVisible());
 }
 
 void DevicesView::rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices)
@@ -310,8 +318,11 @@ void DevicesView::applySearch()
 
 void DevicesView::fillDetections(const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
-    // Detections are listed whatever the search says, against every record.
-    const QList<DeviceReading> detections = m_env.monitor().unregisteredDetections(devices);
+    // Detections are listed whatever the search says, against every record;
+    // with the records unread none is offered, as any of them may be
+    // registered already and registering it again would make a second record.
+    const QList<DeviceReading> detections = devicesUnread() ? QList<DeviceReading>()
+                                                            : m_env.monitor().unregisteredDetections(devices);
     QStringList layout;
     for (const DeviceReading& detection : detections)
         layout << detection.deviceKey + QLatin1Char('\n') + detection.name + QLatin1Char('\n')
@@ -374,6 +385,9 @@ void DevicesView::syncListSelection()
 
 void DevicesView::fillDetail(const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
+    // An unread list names no device: the pane keeps what it shows.
+    if (devicesUnread())
+        return;
     std::shared_ptr<DeviceRecord> shown;
     if (m_selectedID) {
         const auto found = std::find_if(devices.begin(), devices.end(),

@@ -19,6 +19,7 @@ class DeviceRecord;
 class QLineEdit;
 class QListWidgetItem;
 class QVBoxLayout;
+class ReadFailureNote;
 class SaveFailureNote;
 class TextLabel;
 class ViewEnvironment;
@@ -60,6 +61,8 @@ private:
 
     void scheduleRefresh();
     void refresh();
+    // The registered devices could not be read: there is no list to show.
+    bool devicesUnread() const;
     void fillList(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void rebuildRows(const QList<std::shared_ptr<DeviceRecord>>& devices);
     void updateRow(Row& row);
@@ -83,6 +86,7 @@ private:
 
     QLineEdit* m_search = nullptr;
     SaveFailureNote* m_saveError = nullptr;
+    ReadFailureNote* m_readFailure = nullptr;
     DeviceListView* m_list = nullptr;
     QWidget* m_emptyList = nullptr;
     QList<std::pair<QUuid, DeviceCategory>> m_rowLayout;

@@ -16,9 +16,11 @@
 #include "DesignSystem/Components/StatTile.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 #include "Domain/Models/Clock.h"
 #include "Features/Common/PowerChart.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/History/HistoryContent.h"
 #include "Features/History/HistoryExport.h"
@@ -249,6 +251,9 @@ HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
     auto* page = new QWidget;
     auto* pageLayout = column(page, pageSpacing);
     buildHeader(pageLayout);
+    // Under the device picker, when the devices it would offer could not be read.
+    m_devicesFailure = new ReadFailureNote(page);
+    pageLayout->addWidget(m_devicesFailure);
 
     m_note = new QWidget(page);
     m_note->setObjectName(QStringLiteral("historyNote"));
@@ -376,10 +381,22 @@ void HistoryView::buildHeader(QVBoxLayout* page)
 void HistoryView::fillDevicePicker()
 {
     const QSignalBlocker blocker(m_devicePicker);
+    const auto devices = m_devices->results();
+    const std::optional<QString>& failure = m_devices->failure();
+    m_devicesFailure->report(failure);
+    // No device is offered from a list that could not be read; what was
+    // chosen stays chosen, and every device can still be shown.
+    m_devicePicker->setEnabled(!failure);
+    m_devicePicker->setToolTip(failure ? PlainText::forToolTip(readFailureText(*failure)) : QString());
+    if (failure) {
+        if (m_devicePicker->count() == 0)
+            m_devicePicker->addItem(QStringLiteral("Todos"), QVariant());
+        return;
+    }
     m_devicePicker->clear();
     m_devicePicker->addItem(QStringLiteral("Todos"), QVariant());
     int current = m_deviceKey ? -1 : 0;
-    for (const auto& device : m_devices->results()) {
+    for (const auto& device : devices) {
         m_devicePicker->addItem(device->name(), device->readingKey());
         if (m_deviceKey && *m_deviceKey == device->readingKey() && current < 0)
             current = m_devicePicker->count() - 1;

@@ -19,6 +19,7 @@ class QComboBox;
 class QDateTimeEdit;
 class QToolButton;
 class QVBoxLayout;
+class ReadFailureNote;
 class TextLabel;
 class ViewEnvironment;
 struct HistoryContent;
@@ -90,6 +91,7 @@ private:
     LiveQuery<DeviceRecord>* m_devices = nullptr;
     BackgroundSampleLoader* m_loader = nullptr;
     QComboBox* m_devicePicker = nullptr;
+    ReadFailureNote* m_devicesFailure = nullptr;
     PillPicker* m_rangePicker = nullptr;
     QToolButton* m_exportButton = nullptr;
     TextLabel* m_busy = nullptr;

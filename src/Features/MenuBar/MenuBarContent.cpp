@@ -9,6 +9,7 @@
 #include "Domain/Models/PortAssignment.h"
 #include "Domain/Services/ChargerLoadCalculator.h"
 #include "Features/Common/ChargerSnapshot.h"
+#include "Features/Common/StoreRead.h"
 
 #include <cmath>
 
@@ -66,6 +67,21 @@ DeviceRow deviceRow(const DeviceRecord& device, const std::optional<DeviceReadin
     return row;
 }
 
+QList<DeviceRow> deviceRows(const PanelInputs& inputs)
+{
+    QList<DeviceRow> rows;
+    for (const auto& device : inputs.devices) {
+        if (rows.size() == maximumDeviceRows)
+            break;
+        const auto reading = readingOf(*device, inputs.readings);
+        // A linked device without a live reading is left out; hand-entered ones always show.
+        if (!reading && device->sourceKey())
+            continue;
+        rows.append(deviceRow(*device, reading));
+    }
+    return rows;
+}
+
 }  // namespace
 
 Label label(const std::optional<DeviceReading>& macReading)
@@ -96,20 +112,22 @@ Panel panel(const PanelInputs& inputs, const Clock& clock)
     Panel result;
     result.lastUpdateText = Format::relative(inputs.lastUpdate, clock);
 
-    if (const auto active = ActiveCharger::choose(inputs.chargers, inputs.selectedChargerID))
-        result.charger = chargerBlock(*active, inputs);
-
-    for (const auto& device : inputs.devices) {
-        if (result.devices.size() == maximumDeviceRows)
-            break;
-        const auto reading = readingOf(*device, inputs.readings);
-        // A linked device without a live reading is left out; hand-entered ones always show.
-        if (!reading && device->sourceKey())
-            continue;
-        result.devices.append(deviceRow(*device, reading));
+    if (inputs.chargersFailure) {
+        result.chargerFailure = inputs.chargersFailure;
+    } else if (const auto active = ActiveCharger::choose(inputs.chargers, inputs.selectedChargerID)) {
+        // Its load names the devices on its ports: unread, every port would look free.
+        const auto block = inputs.devicesFailure ? StoreRead<ChargerBlock>{std::nullopt, inputs.devicesFailure}
+                                                 : tryRead([&] { return chargerBlock(*active, inputs); });
+        result.charger = block.value;
+        result.chargerFailure = block.failure;
     }
 
-    if (inputs.unreadAlertCount > 0 && inputs.newestUnreadKind) {
+    result.devicesFailure = inputs.devicesFailure;
+    if (!result.devicesFailure)
+        result.devices = deviceRows(inputs);
+
+    result.alertsFailure = inputs.alertsFailure;
+    if (!inputs.alertsFailure && inputs.unreadAlertCount > 0 && inputs.newestUnreadKind) {
         const AlertKind newest = *inputs.newestUnreadKind;
         result.unread = AlertLine{QString::number(inputs.unreadAlertCount) + QStringLiteral(" alerta(s) sin leer · ")
                                       + title(newest),

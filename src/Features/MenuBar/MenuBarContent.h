@@ -70,11 +70,15 @@ struct AlertLine {
     bool operator==(const AlertLine&) const = default;
 };
 
+// A block whose records could not be read shows why, never an empty block.
 struct Panel {
     QString lastUpdateText;
     std::optional<ChargerBlock> charger;
-    QList<DeviceRow> devices;  // at most eight, oldest first
+    std::optional<QString> chargerFailure;  // the chargers, the active one's ports or the devices on them
+    QList<DeviceRow> devices;               // at most eight, oldest first
+    std::optional<QString> devicesFailure;
     std::optional<AlertLine> unread;
+    std::optional<QString> alertsFailure;  // of the unread alerts or their count
 
     bool operator==(const Panel&) const = default;
 };
@@ -87,10 +91,15 @@ struct PanelInputs {
     std::optional<QString> selectedChargerID;
     qsizetype unreadAlertCount = 0;
     std::optional<AlertKind> newestUnreadKind;  // none without unread alerts
+    // Why a list above could not be read: it is then no list at all.
+    std::optional<QString> devicesFailure;
+    std::optional<QString> chargersFailure;
+    std::optional<QString> alertsFailure;
 };
 
 inline constexpr qsizetype maximumDeviceRows = 8;
 
+// Reads the active charger's ports.
 Panel panel(const PanelInputs& inputs, const Clock& clock = Clock::system());
 
 }  // namespace MenuBarContent

@@ -23,6 +23,8 @@
 #include "DesignSystem/Symbols.h"
 #include "DesignSystem/TabularText.h"
 #include "Features/Common/OverviewQueries.h"
+#include "Features/Common/ReadFailureNote.h"
+#include "Features/Common/StoreRead.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/MenuBar/PanelButton.h"
 
@@ -213,6 +215,11 @@ MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
         if (type == RecordType::portAssignment)
             scheduleRebuild();
     });
+    // The ports are read outside the live queries: their failure waits here.
+    connect(&context, &StoreContext::readable, this, [this] {
+        if (m_content.chargerFailure)
+            scheduleRebuild();
+    });
     MonitoringService& monitor = env.monitor();
     connect(&monitor, &MonitoringService::readingsChanged, this, &MenuBarView::scheduleRebuild);
     connect(&monitor, &MonitoringService::lastUpdateChanged, this, &MenuBarView::scheduleRebuild);
@@ -273,6 +280,9 @@ MenuBarContent::PanelInputs MenuBarView::inputs()
     inputs.unreadAlertCount = m_alerts->count();
     if (const auto newest = m_alerts->results().value(0))
         inputs.newestUnreadKind = newest->kind();
+    inputs.devicesFailure = m_devices->failure();
+    inputs.chargersFailure = m_chargers->failure();
+    inputs.alertsFailure = firstFailure({m_alerts->countFailure(), m_alerts->failure()});
     return inputs;
 }
 
@@ -282,9 +292,12 @@ void MenuBarView::rebuild(Rebuild scope)
     const bool first = !m_built || scope == Rebuild::everything;
     m_built = true;
     m_lastUpdate->setText(next.lastUpdateText);
-    const bool chargerChanged = first || next.charger != m_content.charger;
-    const bool devicesChanged = first || next.devices != m_content.devices;
-    const bool unreadChanged = first || next.unread != m_content.unread;
+    const bool chargerChanged = first || next.charger != m_content.charger
+                                || next.chargerFailure != m_content.chargerFailure;
+    const bool devicesChanged = first || next.devices != m_content.devices
+                                || next.devicesFailure != m_content.devicesFailure;
+    const bool unreadChanged = first || next.unread != m_content.unread
+                               || next.alertsFailure != m_content.alertsFailure;
     m_content = std::move(next);
     if (chargerChanged)
         fillCharger();
@@ -300,11 +313,13 @@ void MenuBarView::rebuild(Rebuild scope)
 void MenuBarView::fillCharger()
 {
     clear(m_chargerBlock);
-    m_chargerBlock->setVisible(m_content.charger.has_value());
+    m_chargerBlock->setVisible(m_content.charger || m_content.chargerFailure);
+    auto* layout = static_cast<QVBoxLayout*>(m_chargerBlock->layout());
+    if (m_content.chargerFailure)
+        layout->addWidget(new ReadFailureNote(*m_content.chargerFailure, m_chargerBlock));
     if (!m_content.charger)
         return;
     const auto& block = *m_content.charger;
-    auto* layout = static_cast<QVBoxLayout*>(m_chargerBlock->layout());
 
     auto* header = new ChargerHeader(block.name, block.occupied, m_chargerBlock);
     connect(header, &QAbstractButton::clicked, this, [this] { open(SidebarItem::chargers); });
@@ -349,6 +364,10 @@ void MenuBarView::fillDevices()
 {
     clear(m_deviceList);
     auto* layout = static_cast<QVBoxLayout*>(m_deviceList->layout());
+    if (m_content.devicesFailure) {
+        layout->addWidget(new ReadFailureNote(*m_content.devicesFailure, m_deviceList));
+        return;
+    }
     if (m_content.devices.isEmpty()) {
         auto* empty = new TextLabel(QStringLiteral("Sin dispositivos registrados"), OC::Font::caption,
                                     OC::Palette::textSecondary, m_deviceList);
@@ -382,11 +401,15 @@ void MenuBarView::fillDevices()
 void MenuBarView::fillUnread()
 {
     clear(m_unreadBlock);
-    m_unreadBlock->setVisible(m_content.unread.has_value());
-    if (!m_content.unread)
+    m_unreadBlock->setVisible(m_content.unread || m_content.alertsFailure);
+    if (!m_content.unread && !m_content.alertsFailure)
         return;
     auto* layout = static_cast<QVBoxLayout*>(m_unreadBlock->layout());
     layout->addWidget(new Divider(m_unreadBlock));
+    if (m_content.alertsFailure) {
+        layout->addWidget(new ReadFailureNote(*m_content.alertsFailure, m_unreadBlock));
+        return;
+    }
     auto* line = new PanelButton(QStringLiteral("bell.badge"), m_content.unread->text, OC::Font::caption,
                                  toneColor(AlertPresentation::tone(m_content.unread->kind)), m_unreadBlock);
     line->setObjectName(QStringLiteral("panelUnreadButton"));

@@ -11,7 +11,6 @@
 #include "Data/LiveQuery.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContext.h"
-#include "Data/StoreError.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
@@ -23,7 +22,9 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/PermissionText.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/StoreRead.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Settings/SettingsText.h"
@@ -66,6 +67,34 @@ TextLabel* valueLabel(const QString& text, const char* objectName)
     label->setObjectName(name(objectName));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+// The trailing side of a count's row: the count, or in its place why it
+// could not be read.
+QWidget* countPlace(TextLabel* count, ReadFailureNote* failure)
+{
+    auto* place = new QWidget;
+    auto* layout = new QHBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    count->setParent(place);
+    layout->addWidget(count);
+    // On one line like the count; a reason too long for the row ends in "…"
+    // and shows whole in its tooltip.
+    failure->setParent(place);
+    failure->setWordWrap(false);
+    failure->setElideMode(Qt::ElideRight);
+    failure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(failure);
+    return place;
+}
+
+// A count that could not be read is never shown as 0.
+void showCount(TextLabel& count, ReadFailureNote& failure, qsizetype value, const std::optional<QString>& reason)
+{
+    failure.report(reason);
+    count.setText(reason ? QString() : SettingsText::countText(value));
+    count.setVisible(!reason);
 }
 
 // A switch without a text of its own: the row's label says what it does.
@@ -159,6 +188,11 @@ SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
     connect(&env.notifications(), &NotificationService::authorizationChanged, this, &SettingsView::refreshPermission);
     connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
     connect(m_chargers, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
+    // The samples are counted outside the live queries: a failed count waits here.
+    connect(&env.mainContext(), &StoreContext::readable, this, [this] {
+        if (m_samplesUnread)
+            m_samplesRecount.request();
+    });
 
     refreshLoginItem();
     refreshPickers();
@@ -173,7 +207,7 @@ void SettingsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The stored samples are counted once the screen appears, and again
-    // only after a wipe.
+    // only after a wipe or, after a failed count, once the store can be read.
     if (!m_counted) {
         m_counted = true;
         countSamples();
@@ -358,7 +392,9 @@ void SettingsView::buildPrivacy(QVBoxLayout* form)
     addRow(card, withSaveNote(formRow(retentionLabel, m_retentionDays, card), Settings::retentionDays.key()));
 
     m_sampleCountValue = valueLabel(SettingsText::countText(0), "sampleCountValue");
-    addRow(card, formRow(QStringLiteral("Registros guardados"), m_sampleCountValue, card));
+    m_sampleCountFailure = new ReadFailureNote;
+    addRow(card,
+           formRow(QStringLiteral("Registros guardados"), countPlace(m_sampleCountValue, m_sampleCountFailure), card));
 
     auto* wipeButton = button(QStringLiteral("Borrar historial y alertas…"), "wipeHistoryButton", card);
     ButtonStyle::apply(*wipeButton, ButtonRole::destructive);
@@ -379,9 +415,12 @@ void SettingsView::buildDeviceManagement(QVBoxLayout* form)
 {
     Card* card = addSection(form, QStringLiteral("Gestión de dispositivos"));
     m_deviceCount = valueLabel(QString(), "deviceCountValue");
-    addRow(card, formRow(QStringLiteral("Dispositivos registrados"), m_deviceCount, card));
+    m_deviceCountFailure = new ReadFailureNote;
+    addRow(card,
+           formRow(QStringLiteral("Dispositivos registrados"), countPlace(m_deviceCount, m_deviceCountFailure), card));
     m_chargerCount = valueLabel(QString(), "chargerCountValue");
-    addRow(card, formRow(QStringLiteral("Cargadores"), m_chargerCount, card));
+    m_chargerCountFailure = new ReadFailureNote;
+    addRow(card, formRow(QStringLiteral("Cargadores"), countPlace(m_chargerCount, m_chargerCountFailure), card));
 
     auto* buttons = new QWidget(card);
     auto* layout = new QHBoxLayout(buttons);
@@ -495,8 +534,8 @@ void SettingsView::refreshPermission()
 
 void SettingsView::refreshRecordCounts()
 {
-    m_deviceCount->setText(SettingsText::countText(m_devices->results().size()));
-    m_chargerCount->setText(SettingsText::countText(m_chargers->results().size()));
+    showCount(*m_deviceCount, *m_deviceCountFailure, m_devices->results().size(), m_devices->failure());
+    showCount(*m_chargerCount, *m_chargerCountFailure, m_chargers->results().size(), m_chargers->failure());
 }
 
 void SettingsView::rebuildProviderRows()
@@ -607,12 +646,9 @@ void SettingsView::refreshProviders()
 
 void SettingsView::countSamples()
 {
-    try {
-        m_sampleCount = m_env.mainContext().fetchCount<SampleRecord>();
-    } catch (const StoreError&) {
-        m_sampleCount = 0;
-    }
-    m_sampleCountValue->setText(SettingsText::countText(m_sampleCount));
+    const auto count = tryRead([this] { return m_env.mainContext().fetchCount<SampleRecord>(); });
+    m_samplesUnread = count.failure.has_value();
+    showCount(*m_sampleCountValue, *m_sampleCountFailure, count.value.value_or(0), count.failure);
 }
 
 void SettingsView::confirmWipe()

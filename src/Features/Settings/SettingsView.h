@@ -15,6 +15,7 @@ class ChargerRecord;
 class DeviceRecord;
 class PillPicker;
 class QVBoxLayout;
+class ReadFailureNote;
 class SaveFailureNote;
 class StatusDot;
 class TextLabel;
@@ -87,8 +88,8 @@ private:
     std::function<void(const QUrl&)> m_openLocation;
     LiveQuery<DeviceRecord>* m_devices = nullptr;
     LiveQuery<ChargerRecord>* m_chargers = nullptr;
-    qsizetype m_sampleCount = 0;
     bool m_counted = false;
+    bool m_samplesUnread = false;  // the last count of the samples failed
 
     ToggleSwitch* m_launchAtLogin = nullptr;
     QWidget* m_approvalRow = nullptr;
@@ -102,9 +103,12 @@ private:
     TextLabel* m_permission = nullptr;
     PillPicker* m_retentionDays = nullptr;
     TextLabel* m_sampleCountValue = nullptr;
+    ReadFailureNote* m_sampleCountFailure = nullptr;
     SaveFailureNote* m_wipeError = nullptr;
     TextLabel* m_deviceCount = nullptr;
+    ReadFailureNote* m_deviceCountFailure = nullptr;
     TextLabel* m_chargerCount = nullptr;
+    ReadFailureNote* m_chargerCountFailure = nullptr;
     QVBoxLayout* m_providerLayout = nullptr;
     QList<ProviderRow> m_providerRows;
     QHash<QString, SaveFailureNote*> m_saveNotes;  // by setting key
@@ -113,4 +117,5 @@ private:
     // while the screen is.
     VisibleRefresh m_providersRefresh{this, [this] { refreshProviders(); }};
     VisibleRefresh m_countsRefresh{this, [this] { refreshRecordCounts(); }};
+    VisibleRefresh m_samplesRecount{this, [this] { countSamples(); }};
 };

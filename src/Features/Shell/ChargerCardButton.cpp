@@ -33,6 +33,7 @@ void ChargerCardButton::setCard(const SidebarContent::ChargerCard& card)
         return;
     m_card = card;
     m_dot->setColor(card.hasDevice ? OC::Palette::green : OC::Palette::gray);
+    m_dot->setVisible(!card.readFailure);
     // The name is drawn from the card as it is; the button's own text only
     // keeps an '&' in it from becoming a keyboard shortcut.
     setText(PlainText::forMnemonic(card.name));

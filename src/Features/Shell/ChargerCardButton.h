@@ -7,8 +7,8 @@
 class StatusDot;
 
 // The active charger's card at the foot of the sidebar: a status dot, the
-// charger's name and its watts and port count. Clicking leads to the
-// chargers section.
+// charger's name and its watts and port count, or, without the dot, why the
+// card could not be read. Clicking leads to the chargers section.
 class ChargerCardButton final : public QAbstractButton {
     Q_OBJECT
 

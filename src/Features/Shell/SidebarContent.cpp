@@ -3,6 +3,8 @@
 #include "Data/ChargerRecord.h"
 #include "Domain/Models/NumberText.h"
 #include "Features/Common/ChargerSnapshot.h"
+#include "Features/Common/ReadFailureNote.h"
+#include "Features/Common/StoreRead.h"
 
 namespace SidebarContent {
 
@@ -19,13 +21,32 @@ QString chargerCaption(const ChargerProfile& profile)
            + QString::number(profile.ports.size()) + QStringLiteral(" puertos");
 }
 
-std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active,
-                                       const QList<std::shared_ptr<DeviceRecord>>& devices)
+namespace {
+
+ChargerCard unreadCard(const QString& name, const QString& reason)
 {
+    return ChargerCard{name, false, readFailureText(reason), reason};
+}
+
+}  // namespace
+
+std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active,
+                                       const QList<std::shared_ptr<DeviceRecord>>& devices,
+                                       const ChargerCardFailures& failures)
+{
+    if (failures.chargers)
+        return unreadCard(QStringLiteral("Cargador activo"), *failures.chargers);
     if (!active)
         return std::nullopt;
-    const bool hasDevice = portsInUse(ChargerSnapshot::of(*active->charger), devices) >= 1;
-    return ChargerCard{active->charger->name(), hasDevice, chargerCaption(active->profile)};
+    const QString name = active->charger->name();
+    // Without the devices every port would look free.
+    if (failures.devices)
+        return unreadCard(name, *failures.devices);
+    const auto snapshot = tryRead([&] { return ChargerSnapshot::of(*active->charger); });
+    if (snapshot.failure)
+        return unreadCard(name, *snapshot.failure);
+    const bool hasDevice = portsInUse(*snapshot.value, devices) >= 1;
+    return ChargerCard{name, hasDevice, chargerCaption(active->profile), std::nullopt};
 }
 
 }  // namespace SidebarContent

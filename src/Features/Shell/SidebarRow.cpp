@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/OC.h"
+#include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
 #include "Features/Shell/SidebarRowAccessible.h"
 
@@ -136,6 +137,12 @@ void SidebarRow::setBadge(const std::optional<QString>& text)
     m_badge->setText(text.value_or(QString()));
     m_badge->setAccessibleName(text.value_or(QString()));
     m_badge->setVisible(text.has_value());
+}
+
+void SidebarRow::setNote(const std::optional<QString>& note)
+{
+    setToolTip(note ? PlainText::forToolTip(*note) : QString());
+    setAccessibleDescription(note.value_or(QString()));
 }
 
 QSize SidebarRow::sizeHint() const

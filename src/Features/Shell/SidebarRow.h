@@ -28,6 +28,9 @@ public:
     static QRectF highlightRect(const QSize& size);
     // Shows the count, or hides the badge for none.
     void setBadge(const std::optional<QString>& text);
+    // A line about the row's figures, such as why its count could not be
+    // read: its tooltip and what assistive technologies add to its name.
+    void setNote(const std::optional<QString>& note);
     // The badge, or null on rows that never carry one.
     QLabel* badge() const { return m_badge; }
 

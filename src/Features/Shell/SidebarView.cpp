@@ -10,6 +10,7 @@
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Shell/ChargerCardButton.h"
 #include "Features/Shell/SidebarContent.h"
@@ -87,6 +88,11 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
         if (type == RecordType::portAssignment)
             m_cardRefresh.request();
     });
+    // The ports are read outside the live queries: their failure waits here.
+    connect(&context, &StoreContext::readable, this, [this] {
+        if (m_card->card().readFailure)
+            m_cardRefresh.request();
+    });
     connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, cardChanged);
     connect(&env, &ViewEnvironment::selectionChanged, this, &SidebarView::followSelection);
 
@@ -148,13 +154,19 @@ void SidebarView::followSelection()
 
 void SidebarView::refreshBadge()
 {
-    row(SidebarItem::alerts)->setBadge(SidebarContent::unreadBadgeText(m_unread->count()));
+    // An unread count is no count: no badge, and the row tells why.
+    const qsizetype unread = m_unread->count();
+    const std::optional<QString>& failure = m_unread->countFailure();
+    SidebarRow* alerts = row(SidebarItem::alerts);
+    alerts->setBadge(failure ? std::nullopt : SidebarContent::unreadBadgeText(unread));
+    alerts->setNote(failure ? std::optional(readFailureText(*failure)) : std::nullopt);
 }
 
 void SidebarView::refreshCard()
 {
     const auto card = SidebarContent::chargerCard(
-        ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()), m_devices->results());
+        ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()), m_devices->results(),
+        {m_chargers->failure(), m_devices->failure()});
     m_card->setVisible(card.has_value());
     if (card)
         m_card->setCard(*card);

@@ -3,6 +3,7 @@
 #include "Core/AppSettings.h"
 #include "Core/Format.h"
 #include "Data/BackgroundSampleLoader.h"
+#include "Data/StoreContext.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/EmptyStateView.h"
@@ -105,6 +106,12 @@ StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent) : QWidget(
     // nothing to count.
     connect(m_loader, &BackgroundSampleLoader::failed, this,
             [this](quint64, const QString& reason) { applyFailure(reason); });
+    // A failed read is tried again once the store can be read; a hidden
+    // screen reads when it appears anyway.
+    connect(&env.mainContext(), &StoreContext::readable, this, [this] {
+        if (m_failure && !m_loading && isVisible())
+            load();
+    });
 
     connect(&env.settings(), &AppSettings::energyUnitChanged, this, &StatisticsView::render);
     // The charts take their colours when they are built.

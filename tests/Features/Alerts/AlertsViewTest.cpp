@@ -4,6 +4,7 @@
 #include "DesignSystem/OC.h"
 #include "Features/Alerts/AlertLogModel.h"
 #include "Features/Alerts/ThresholdStepper.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
@@ -477,6 +478,31 @@ TEST(AlertsViewPermissionTest, TurningNotificationsOnAsksAgainTurningOffDoesNot)
     toggle->click();  // on, although the desktop refused before
     ASSERT_TRUE(QTest::qWaitFor([&] { return env.requests == 1; }, 2000));
     EXPECT_TRUE(env.appSettings.notificationsEnabled());
+}
+
+TEST_F(AlertsViewTest, ALogThatCannotBeReadCountsNothingAndOffersNoActionUntilItCanBe)
+{
+    FailingReads store;
+    store.env.addAlert(AlertKind::highPower);
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+    AlertsView view(store.env);
+    view.show();
+
+    EXPECT_EQ(countText(view), QString()) << "no count rather than 0 eventos";
+    EXPECT_FALSE(logButton(view, "markAllReadButton")->isEnabled());
+    EXPECT_FALSE(logButton(view, "clearLogButton")->isEnabled());
+    EXPECT_FALSE(showsEmptyState(view));
+    const auto* note = child<QLabel>(*child(view, QStringLiteral("alertLogCard")), QStringLiteral("readFailureNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo leer: ") + reason);
+
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countText(view) == QStringLiteral("1 eventos"); }, 1000));
+    EXPECT_TRUE(logButton(view, "markAllReadButton")->isEnabled());
+    EXPECT_TRUE(logButton(view, "clearLogButton")->isEnabled());
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_EQ(rows(view).size(), 1);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "DesignSystem/OC.h"
 #include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/WheelNotch.h"
 
@@ -685,6 +687,72 @@ TEST_F(ChargersViewTest, EditorRefusesABlankNameUntilOneIsTyped)
     settle();
     EXPECT_EQ(portIDs(*stored.first()), QStringList{"C1"});
     EXPECT_EQ(view.findChildren<PortCard*>().size(), 1);
+}
+
+TEST_F(ChargersViewTest, PortsThatCannotBeReadAreToldAndOfferNoChoiceUntilTheyCanBe)
+{
+    FailingReads store;
+    const auto charger = store.env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    store.env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    ChargersView view(store.env);
+    view.show();
+    settle();
+    ASSERT_NE(child(view, QStringLiteral("chargerDetail")), nullptr);
+
+    // The chargers and devices stay as read; the next refresh reads the ports again, and fails.
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+    emit store.env.monitor().readingsChanged();
+    const auto note = [&] {
+        auto* found = child<ReadFailureNote>(*child(view, QStringLiteral("chargersContent")),
+                                             QStringLiteral("readFailureNote"));
+        return found && found->isVisibleTo(&view) ? found : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note() != nullptr; }, 1000));
+    EXPECT_EQ(note()->text(), QStringLiteral("No se pudo leer: ") + reason);
+    EXPECT_EQ(child(view, QStringLiteral("chargerDetail")), nullptr);
+    EXPECT_TRUE(view.findChildren<QComboBox*>(QStringLiteral("portDevicePicker")).isEmpty());
+    EXPECT_EQ(child(view, QStringLiteral("chargersEmptyState")), nullptr);
+
+    // Nothing else changes: the store's being readable again brings the ports back.
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, QStringLiteral("chargerDetail")) != nullptr; }, 1000));
+    EXPECT_EQ(note(), nullptr);
+    auto* picker = child<QComboBox>(*child(view, QStringLiteral("portCardC1")), QStringLiteral("portDevicePicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Libre"));
+    EXPECT_EQ(charger->ports().size(), 6);
+}
+
+TEST_F(ChargersViewTest, AChoiceOnAPortThatCannotBeReadWritesNothingAndTheCardSaysWhy)
+{
+    FailingReads store;
+    const auto charger = store.env.addCharger(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    store.env.addDevice(QStringLiteral("iPhone"), std::nullopt);
+    ChargersView view(store.env);
+    view.show();
+    settle();
+    QWidget* card = child(view, QStringLiteral("portCardC1"));
+    ASSERT_NE(card, nullptr);
+    auto* picker = child<QComboBox>(*card, QStringLiteral("portDevicePicker"));
+    auto* note = child<ReadFailureNote>(*card, QStringLiteral("readFailureNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo leer: ") + reason);
+    EXPECT_TRUE(picker->isHidden()) << "no choice over a port nobody could read";
+    EXPECT_TRUE(child<SaveFailureNote>(*card, QStringLiteral("saveFailureNote"))->isHidden()) << "nothing was written";
+
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isHidden(); }, 1000));
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Libre"));
+    EXPECT_FALSE(charger->assignment(QStringLiteral("C1"))->deviceID().has_value());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "Features/Common/PowerChart.h"
+#include "Features/Common/ReadFailureNote.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QComboBox>
@@ -398,6 +400,36 @@ TEST_F(DashboardViewTest, AShortDeviceNameIsShownWhole)
     ASSERT_NE(label, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return label->isVisible(); }, 2000));
     EXPECT_EQ(label->shownText(), QStringLiteral("iPhone"));
+}
+
+TEST_F(DashboardViewTest, PortsThatCannotBeReadLeaveTheChargerCardSayingWhyUntilTheyCanBe)
+{
+    FailingReads store;
+    const auto charger = store.env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto phone = store.env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    charger->assignment(QStringLiteral("C1"))->setDeviceID(phone->id());
+    store.env.mainContext().save();
+    DashboardView view(store.env);
+    view.show();
+    ASSERT_NE(child(view, "chargerHeroCard"), nullptr);
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("1 de 6 puertos en uso"));
+
+    // The chargers and devices stay as read; the next rebuild reads the ports again, and fails.
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+    emit store.env.settings().selectedChargerIDChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "chargerReadFailureCard") != nullptr; }, 1000));
+    const auto* note = child<ReadFailureNote>(*child(view, "chargerReadFailureCard"), "readFailureNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo leer: ") + reason);
+    EXPECT_EQ(child(view, "chargerHeroCard"), nullptr);
+    EXPECT_EQ(child(view, "noChargerCard"), nullptr);
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QString()) << "no count of ports nobody could read";
+
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "chargerHeroCard") != nullptr; }, 1000));
+    EXPECT_EQ(child(view, "chargerReadFailureCard"), nullptr);
+    EXPECT_EQ(detailOf(view, "connectedDevicesTitle"), QStringLiteral("1 de 6 puertos en uso"));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/PowerChart.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Devices/BatteryLevelChart.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 
 #include <QLabel>
@@ -224,6 +226,42 @@ TEST_F(DeviceDetailViewTest, PowerChartTakesOnlyRealPowerOfTheLastDay)
     EXPECT_EQ(chart->lines()[0].points.size(), 2);
     EXPECT_EQ(chart->height(), 150);
     EXPECT_EQ(child(pane, "batteryLevelChart"), nullptr);
+}
+
+TEST_F(DeviceDetailViewTest, AHistoryThatCannotBeReadIsToldInItsCardUntilItCanBe)
+{
+    FailingReads store;
+    const auto device = store.env.addDevice(QStringLiteral("Disco"), QStringLiteral("usb.1"));
+    QList<PowerSample> samples;
+    for (const double minutesAgo : {30, 20, 10}) {
+        PowerSample sample;
+        sample.timestamp = addSeconds(Clock::system().now(), -minutesAgo * 60);
+        sample.deviceKey = QStringLiteral("usb.1");
+        sample.deviceName = QStringLiteral("Disco");
+        sample.inputPower = 6;
+        sample.inputPowerSource = DataSource::measured;
+        samples.append(sample);
+    }
+    HistoryRepository repository(store.env.mainContext());
+    repository.insert(samples);
+    repository.save();
+
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+    DeviceDetailView pane(store.env, device);
+    pane.show();
+    const auto* note = child<ReadFailureNote>(*child(pane, "deviceHistoryCard"), "readFailureNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(&pane));
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo leer: ") + reason);
+    EXPECT_EQ(pane.historyFailure(), reason);
+    EXPECT_EQ(child(pane, "deviceHistoryEmptyState"), nullptr) << "an unread history is not a short one";
+
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(pane, "powerChart") != nullptr; }, 1000));
+    EXPECT_EQ(child(pane, "readFailureNote"), nullptr);
+    EXPECT_EQ(pane.history().size(), 3);
+    EXPECT_FALSE(pane.historyFailure().has_value());
 }
 
 }  // namespace

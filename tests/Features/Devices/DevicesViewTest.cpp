@@ -4,8 +4,10 @@
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/ChargerProfile.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Devices/DeviceEditorView.h"
 #include "Features/Devices/DeviceRowDelegate.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/RefusedWrites.h"
 
@@ -541,6 +543,34 @@ TEST_F(DevicesViewTest, TheNotesFieldGrowsFromTwoToFourLines)
     notes->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
     EXPECT_EQ(notes->shownLines(), 4);
     EXPECT_EQ(sheet.form().notes, QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+}
+
+TEST_F(DevicesViewTest, NoDetectionIsOfferedWhileTheRegisteredDevicesCannotBeRead)
+{
+    FailingReads store;
+    store.env.addDevice(QStringLiteral("Este Mac"), QStringLiteral("mac.internal"));
+    store.env.mac->setReadings(
+        {reading(QStringLiteral("mac.battery"), QStringLiteral("mac.internal"), QStringLiteral("MacBook Pro"), 30)});
+    store.env.devices->setReadings(
+        {reading(QStringLiteral("usb.devices"), QStringLiteral("usb.9"), QStringLiteral("Cámara"), 2)});
+    ASSERT_TRUE(store.env.tick());
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+
+    DevicesView view(store.env);
+    view.show();
+    const auto* note = child<ReadFailureNote>(*child(view, "deviceListColumn"), "readFailureNote");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisibleTo(&view); }, 1000));
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo leer: ") + reason);
+    // This computer is registered, though nobody could read that it is.
+    EXPECT_TRUE(view.findChildren<QPushButton*>(QStringLiteral("registerDetectionButton")).isEmpty());
+    EXPECT_EQ(lines(view), QStringList());
+    EXPECT_FALSE(child(view, "devicesEmptyState")->isVisibleTo(&view));
+
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !note->isVisibleTo(&view); }, 1000));
+    EXPECT_EQ(lines(view), (QStringList{"# Smartphones", "Este Mac", "# Detectados sin registrar", "+ Cámara"}));
 }
 
 }  // namespace

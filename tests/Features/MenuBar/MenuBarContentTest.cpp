@@ -1,8 +1,12 @@
 #include "Features/MenuBar/MenuBarContent.h"
 #include "Features/Common/AlertPresentation.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using namespace ViewTest;
 
@@ -291,6 +295,90 @@ TEST_F(MenuBarPanelContentTest, OneUnreadAlertUsesTheSameWording)
     const auto panel = build();
     ASSERT_TRUE(panel.unread);
     EXPECT_EQ(panel.unread->text, QStringLiteral("1 alerta(s) sin leer · ") + title(AlertKind::disconnected));
+}
+
+// One list of the panel the store would not give, as the panel's queries hand it over: no records and the reason.
+struct UnreadInput {
+    const char* name;
+    void (*fail)(MenuBarContent::PanelInputs& inputs, const QString& reason);
+    // Which blocks say the reason instead of showing anything.
+    bool chargerUnread;
+    bool devicesUnread;
+    bool alertsUnread;
+};
+
+void PrintTo(const UnreadInput& input, std::ostream* out) { *out << input.name; }
+
+class MenuBarUnreadInputTest : public MenuBarPanelContentTest, public ::testing::WithParamInterface<UnreadInput> {};
+
+TEST_P(MenuBarUnreadInputTest, ABlockWhoseRecordsCannotBeReadSaysWhyAndTheOthersStay)
+{
+    const UnreadInput& c = GetParam();
+    const auto charger = env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto watch = env.addDevice(QStringLiteral("Reloj"), std::nullopt);
+    charger->assignment(QStringLiteral("C1"))->setDeviceID(watch->id());
+    env.mainContext().save();
+    env.addAlert(AlertKind::highPower);
+    const MenuBarContent::Panel whole = build();
+    ASSERT_TRUE(whole.charger && whole.unread);
+    ASSERT_EQ(whole.devices.size(), 1);
+
+    MenuBarContent::PanelInputs inputs;
+    inputs.devices = env.mainContext().fetch<DeviceRecord>();
+    inputs.chargers = env.mainContext().fetch<ChargerRecord>();
+    inputs.unreadAlertCount = 1;
+    inputs.newestUnreadKind = AlertKind::highPower;
+    const QString reason = QStringLiteral("disco averiado");
+    c.fail(inputs, reason);
+    const auto panel = MenuBarContent::panel(inputs, env.clock);
+
+    const auto told = [&](bool unread) { return unread ? std::optional(reason) : std::nullopt; };
+    EXPECT_EQ(panel.chargerFailure, told(c.chargerUnread));
+    EXPECT_EQ(panel.charger, c.chargerUnread ? std::nullopt : whole.charger);
+    EXPECT_EQ(panel.devicesFailure, told(c.devicesUnread));
+    EXPECT_EQ(panel.devices, c.devicesUnread ? QList<MenuBarContent::DeviceRow>() : whole.devices);
+    EXPECT_EQ(panel.alertsFailure, told(c.alertsUnread));
+    EXPECT_EQ(panel.unread, c.alertsUnread ? std::nullopt : whole.unread);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MenuBarUnreadInputTest,
+    ::testing::Values(UnreadInput{"chargers unread",
+                                  [](MenuBarContent::PanelInputs& inputs, const QString& reason) {
+                                      inputs.chargers.clear();
+                                      inputs.chargersFailure = reason;
+                                  },
+                                  true, false, false},
+                      // The charger's load names the devices on its ports: it cannot be worked out either.
+                      UnreadInput{"devices unread",
+                                  [](MenuBarContent::PanelInputs& inputs, const QString& reason) {
+                                      inputs.devices.clear();
+                                      inputs.devicesFailure = reason;
+                                  },
+                                  true, true, false},
+                      // A count the store refused is no count, whatever number came with it.
+                      UnreadInput{"unread alerts unread",
+                                  [](MenuBarContent::PanelInputs& inputs, const QString& reason) {
+                                      inputs.alertsFailure = reason;
+                                  },
+                                  false, false, true}),
+    CaseName());
+
+TEST(MenuBarContent, PortsThatCannotBeReadLeaveTheChargerBlockSayingWhy)
+{
+    FailingReads store;
+    store.env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    MenuBarContent::PanelInputs inputs;
+    inputs.chargers = store.env.mainContext().fetch<ChargerRecord>();
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+
+    const auto panel = MenuBarContent::panel(inputs, store.env.clock);
+    EXPECT_FALSE(panel.charger);
+    EXPECT_EQ(panel.chargerFailure, reason);
+
+    store.faults.failReads(false);
+    EXPECT_TRUE(MenuBarContent::panel(inputs, store.env.clock).charger);
 }
 
 }  // namespace

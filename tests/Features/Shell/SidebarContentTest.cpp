@@ -1,5 +1,6 @@
 #include "Features/Shell/SidebarContent.h"
 #include "Features/Common/SidebarItem.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,35 @@ TEST(SidebarContent, CardDotLightsOnlyForAPortWithARegisteredDevice)
     EXPECT_FALSE(SidebarContent::chargerCard(active(), {})->hasDevice);
 
     EXPECT_FALSE(SidebarContent::chargerCard(std::nullopt, {phone}));
+}
+
+TEST(SidebarContent, ACardThatCannotBeReadSaysWhyNamesWhatIsKnownAndLightsNoDot)
+{
+    using SidebarContent::ChargerCard;
+    FailingReads store;
+    const auto charger = store.env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    const auto phone = store.env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    charger->assignment(QStringLiteral("C1"))->setDeviceID(phone->id());
+    store.env.mainContext().save();
+    const auto active = ActiveCharger::choose({charger}, std::nullopt);
+    const auto unread = [](const QString& name, const QString& reason) {
+        return ChargerCard{name, false, QStringLiteral("No se pudo leer: ") + reason, reason};
+    };
+    const QString broken = QStringLiteral("disco averiado");
+
+    // Without the chargers the active one is unknown, yet the card stays.
+    EXPECT_EQ(SidebarContent::chargerCard(std::nullopt, {}, {broken, std::nullopt}),
+              unread(QStringLiteral("Cargador activo"), broken));
+    // Without the devices every port would look free.
+    EXPECT_EQ(SidebarContent::chargerCard(active, {}, {std::nullopt, broken}),
+              unread(QStringLiteral("Escritorio"), broken));
+    store.faults.failReads(true);
+    const QString reason = store.refusal();
+    EXPECT_EQ(SidebarContent::chargerCard(active, {phone}), unread(QStringLiteral("Escritorio"), reason));
+
+    store.faults.failReads(false);
+    EXPECT_EQ(SidebarContent::chargerCard(active, {phone}),
+              (ChargerCard{QStringLiteral("Escritorio"), true, QStringLiteral("200 W · 6 puertos"), std::nullopt}));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "Features/Shell/SidebarView.h"
+#include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/OC.h"
 #include "Features/Shell/ChargerCardButton.h"
 #include "Features/Shell/SidebarRow.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -86,6 +89,37 @@ TEST_F(SidebarViewTest, TheSelectedRowCastsAnAccentShadowBelowItsFill)
     sidebar.row(SidebarItem::history)->click();
     EXPECT_EQ(under(sidebar, SidebarItem::dashboard, 3), background);
     EXPECT_NE(under(sidebar, SidebarItem::history, 3), background);
+}
+
+TEST_F(SidebarViewTest, AnUnreadCountShowsNoBadgeAndTheCardSaysWhyUntilTheStoreCanBeRead)
+{
+    FailingReads store;
+    store.env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    store.env.addAlert(AlertKind::highTemperature);
+    store.faults.failReads(true);
+    const QString note = QStringLiteral("No se pudo leer: ") + store.refusal();
+    SidebarView sidebar(store.env);
+    sidebar.resize(SidebarView::fixedWidth, 700);
+    sidebar.show();
+
+    SidebarRow* alerts = sidebar.row(SidebarItem::alerts);
+    EXPECT_TRUE(alerts->badge()->isHidden()) << alerts->badge()->text().toStdString();
+    EXPECT_EQ(alerts->accessibleDescription(), note);
+    EXPECT_TRUE(alerts->toolTip().contains(QStringLiteral("No se pudo leer: "))) << alerts->toolTip().toStdString();
+    ChargerCardButton* card = sidebar.chargerCard();
+    EXPECT_FALSE(card->isHidden());
+    EXPECT_EQ(card->card().caption, note);
+    EXPECT_EQ(card->accessibleDescription(), note);
+    EXPECT_TRUE(card->findChild<StatusDot*>()->isHidden()) << "nothing is known of its ports";
+
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->badge()->isHidden(); }, 1000));
+    EXPECT_EQ(alerts->badge()->text(), QStringLiteral("1"));
+    EXPECT_EQ(alerts->accessibleDescription(), QString());
+    EXPECT_EQ(alerts->toolTip(), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->card().name == QStringLiteral("Escritorio"); }, 1000));
+    EXPECT_EQ(card->card().caption, QStringLiteral("200 W · 6 puertos"));
+    EXPECT_FALSE(card->findChild<StatusDot*>()->isHidden());
 }
 
 }  // namespace

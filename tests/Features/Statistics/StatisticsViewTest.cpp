@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/ChartLegend.h"
+#include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -380,6 +381,28 @@ TEST_F(StatisticsViewTest, LeavingDuringARead)
     // Destroying the screen abandons its read and returns.
     view.reset();
     QTest::qWait(20);
+}
+
+TEST_F(StatisticsViewTest, AFailedReadIsMadeAgainOnceTheStoreCanBeRead)
+{
+    FailingReads store;
+    HistoryRepository repository(store.env.mainContext());
+    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
+    repository.save();
+    store.faults.failReads(true);
+    // The monitoring round's own read fails as well.
+    store.refusal();
+    StatisticsView view(store.env);
+    view.show();
+    ASSERT_TRUE(loaded(view));
+    ASSERT_NE(child(view, "errorNote"), nullptr);
+    EXPECT_EQ(child(view, "statisticsEmptyCard"), nullptr);
+
+    // Nothing but the store being readable again brings the figures.
+    store.recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child(view, "statisticsTiles") != nullptr; }, 10'000));
+    EXPECT_EQ(child(view, "errorNote"), nullptr);
+    EXPECT_EQ(tileValue(view, "averagePowerTile"), QStringLiteral("12 W"));
 }
 
 }  // namespace
