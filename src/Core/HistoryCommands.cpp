@@ -9,15 +9,13 @@ namespace HistoryCommands {
 
 SaveResult wipe(StoreContext& context, MonitoringService& monitor)
 {
-    bool samplesDeleted = false;
     const SaveResult result = changeAndSave(context, [&] {
         context.deleteAll<SampleRecord>();
-        samplesDeleted = true;
         // The alert log goes only along with the samples.
         context.deleteAll<AlertEventRecord>();
     });
-    // The context holds the wiped history from now on, saved or still pending.
-    if (samplesDeleted)
+    // A refused wipe is undone: the stored history, and its last hour, stay.
+    if (result.succeeded())
         monitor.clearRecentSamples();
     return result;
 }

@@ -58,6 +58,7 @@ TEST_F(HistoryCommandsTest, ARefusedWipeIsReportedAndLoggedAndTheFileKeepsItsSam
     const SaveResult result = HistoryCommands::wipe(store.context(), *service);
 
     CommandTest::expectRefused(result, log, store.context());
+    EXPECT_FALSE(service->recentSamples().isEmpty()) << "the last hour of a history that is kept";
     SQLite::Database db(store.path().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_GT(db.execAndGet("SELECT COUNT(*) FROM SampleRecord").getInt(), 0);
     EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM AlertEventRecord").getInt(), 1);

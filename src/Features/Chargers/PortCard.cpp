@@ -204,7 +204,12 @@ void PortCard::saveEstimate()
     const std::optional<double> watts = outcome.kind == PortEstimate::Outcome::Kind::store
                                             ? std::optional(outcome.watts)
                                             : std::nullopt;
-    m_failure->report(ChargerCommands::setEstimate(m_context, *port, watts));
+    const SaveResult saved = ChargerCommands::setEstimate(m_context, *port, watts);
+    m_failure->report(saved);
+    // The refused figure is gone from the record; a refresh keeps what is
+    // typed, so the field is given the stored one here.
+    if (!saved.succeeded())
+        m_estimate->setText(PortEstimate::fieldText(port->estimatedWatts()));
 }
 
 void PortCard::paintEvent(QPaintEvent* event)

@@ -434,9 +434,11 @@ void DevicesView::select(std::optional<QUuid> id)
 
 void DevicesView::deleteDevice(const std::shared_ptr<DeviceRecord>& device)
 {
-    if (RecordID::same(m_selectedID, device->id()))
+    const SaveResult result = DeviceCommands::remove(m_env.mainContext(), device);
+    // A refused delete leaves the device, so its pane stays too.
+    if (result.succeeded() && RecordID::same(m_selectedID, device->id()))
         m_selectedID.reset();
-    showSaveResult(DeviceCommands::remove(m_env.mainContext(), device));
+    showSaveResult(result);
     // The list and the pane follow through the live query: the row or pane
     // that asked may still be on the call stack.
     scheduleRefresh();
