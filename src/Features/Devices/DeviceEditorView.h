@@ -23,8 +23,9 @@ class QWidget;
 class ViewEnvironment;
 
 // The sheet that creates, registers or edits one device. Nothing is written
-// before "Guardar"; saving reports the record's id through saved() and
-// closes the sheet, also when the store fails to save.
+// before "Guardar"; a save reports the record's id through saved() and
+// closes the sheet. A save the store refuses is undone and keeps the sheet
+// open with the reason beside its buttons.
 class DeviceEditorView final : public QDialog {
     Q_OBJECT
 
