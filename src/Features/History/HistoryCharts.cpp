@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
-#include <vector>
 
 namespace HistoryCharts {
 
@@ -26,29 +24,6 @@ Line& lineNamed(QList<Line>& lines, QHash<QString, qsizetype>& index, const QStr
         lines.append(Line{name, {}});
     }
     return lines[*found];
-}
-
-// The groups in the order their devices first appear in time, whatever the
-// order the samples were read in; devices that start together keep theirs.
-std::vector<qsizetype> groupsByFirstTime(const QList<PowerSample>& samples,
-                                         const EnergyCalculator::DeviceGroups& groups)
-{
-    std::vector<Timestamp> first;
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        const auto members = groups[g];
-        const auto earlier = [&samples](qsizetype a, qsizetype b) {
-            return samples[a].timestamp < samples[b].timestamp;
-        };
-        const qsizetype earliest = groups.timeOrdered[std::size_t(g)]
-                                       ? members.front()
-                                       : *std::min_element(members.begin(), members.end(), earlier);
-        first.push_back(samples[earliest].timestamp);
-    }
-    std::vector<qsizetype> order(first.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&first](qsizetype a, qsizetype b) { return first[std::size_t(a)] < first[std::size_t(b)]; });
-    return order;
 }
 
 }  // namespace
@@ -83,7 +58,7 @@ QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int ma
     const auto groups = EnergyCalculator::groupByDevice(samples);
     QList<Line> lines;
     QHash<QString, qsizetype> index;
-    for (const qsizetype g : groupsByFirstTime(samples, groups)) {
+    for (qsizetype g = 0; g < groups.size(); ++g) {
         const auto members = groups[g];
         const auto running = EnergyCalculator::cumulative(samples, members, maxGap);
         if (running.isEmpty())
