@@ -94,15 +94,13 @@ ChartScale::Axis valueAxis(const QList<Line>& lines, std::optional<std::pair<dou
 PowerPoints powerPoints(const QList<PowerSample>& samples, int maxPoints)
 {
     PowerPoints result;
-    bool first = true;
+    // The earliest and the latest of any device, whichever device was read last.
     for (const auto& sample : samples) {
         if (!sample.realInputPower())
             continue;
-        ++result.realSampleCount;
-        if (first)
-            result.span.lower = sample.timestamp;
-        result.span.upper = sample.timestamp;
-        first = false;
+        const bool first = result.realSampleCount++ == 0;
+        result.span.lower = first ? sample.timestamp : std::min(result.span.lower, sample.timestamp);
+        result.span.upper = first ? sample.timestamp : std::max(result.span.upper, sample.timestamp);
     }
     if (result.realSampleCount == 0)
         return result;
