@@ -23,4 +23,6 @@ struct HistoryContent {
     // content (StatisticsCalculator::summaryByDevice), but for the order of
     // `samples`. `interval` is the period the summary's energy speaks about.
     static HistoryContent make(QList<PowerSample> samples, double maxGap, const TimeRange& interval);
+
+    bool operator==(const HistoryContent&) const = default;
 };
