@@ -177,7 +177,8 @@ bool writeText(const QList<PowerSample>& samples, QString& out, Flush flush)
     if (!flush(out))
         return false;
 
-    // Samples come from the store in time order; only other input is sorted.
+    // Samples read in time order are written as they come; others (say, read
+    // device by device) are put in time order, equal times in input order.
     const PowerSample* data = samples.constData();
     const auto earlier = [data](qsizetype a, qsizetype b) { return data[a].timestamp < data[b].timestamp; };
     std::vector<qsizetype> order;

@@ -248,16 +248,20 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
     std::vector<qsizetype> groupOf;
     std::vector<qsizetype> sizes;
     std::vector<qint64> latest;
+    std::vector<std::pair<qint64, qsizetype>> earliest;  // time and place of each device's earliest sample
+    std::vector<bool> timeOrdered;
     KeyGroups keyGroups;
     qsizetype previousGroup = 0;
     bool inRuns = true;
     for (qsizetype i = 0; i < count; ++i) {
         const PowerSample& sample = samples[i];
         const auto [group, added] = keyGroups.groupOf(sample.deviceKey);
+        const qint64 msecs = toMSecs(sample.timestamp);
         if (added) {
             sizes.push_back(0);
-            latest.push_back(std::numeric_limits<qint64>::min());
-            groups.timeOrdered.push_back(true);
+            latest.push_back(msecs);
+            earliest.push_back({msecs, i});
+            timeOrdered.push_back(true);
         } else if (inRuns && group != previousGroup) {
             inRuns = false;
             groupOf.reserve(std::size_t(count));
@@ -267,23 +271,44 @@ DeviceGroups groupByDevice(const QList<PowerSample>& samples)
         previousGroup = group;
         if (!inRuns)
             groupOf.push_back(group);
-        ++sizes[std::size_t(group)];
-        const qint64 msecs = toMSecs(sample.timestamp);
-        if (msecs < latest[std::size_t(group)])
-            groups.timeOrdered[std::size_t(group)] = false;
-        latest[std::size_t(group)] = msecs;
+        const auto g = std::size_t(group);
+        ++sizes[g];
+        // Only a sample earlier than the one before it can be a new earliest.
+        if (msecs < latest[g]) {
+            timeOrdered[g] = false;
+            if (msecs < earliest[g].first)
+                earliest[g] = {msecs, i};
+        }
+        latest[g] = msecs;
     }
 
-    for (const qsizetype size : sizes)
-        groups.bounds.push_back(groups.bounds.back() + size);
+    // The devices in the order they first appear in time; devices whose
+    // earliest samples share a time in the order those samples were read.
+    // Any read of the store, by time or device by device, puts samples of
+    // one time in the same order, so every read gives the same groups.
+    std::vector<qsizetype> order(sizes.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(),
+              [&earliest](qsizetype a, qsizetype b) { return earliest[std::size_t(a)] < earliest[std::size_t(b)]; });
+    std::vector<qsizetype> slot(sizes.size());  // where each group's indices start
+    for (const qsizetype g : order) {
+        slot[std::size_t(g)] = groups.bounds.back();
+        groups.bounds.push_back(groups.bounds.back() + sizes[std::size_t(g)]);
+        groups.timeOrdered.push_back(timeOrdered[std::size_t(g)]);
+    }
+
     groups.indices.resize(std::size_t(count));
     if (inRuns) {
-        std::iota(groups.indices.begin(), groups.indices.end(), qsizetype(0));
+        qsizetype runStart = 0;
+        for (std::size_t g = 0; g < sizes.size(); ++g) {
+            const auto begin = groups.indices.begin() + slot[g];
+            std::iota(begin, begin + sizes[g], runStart);
+            runStart += sizes[g];
+        }
         return groups;
     }
-    std::vector<qsizetype> next(groups.bounds.begin(), groups.bounds.end() - 1);
     for (qsizetype i = 0; i < count; ++i)
-        groups.indices[std::size_t(next[std::size_t(groupOf[std::size_t(i)])]++)] = i;
+        groups.indices[std::size_t(slot[std::size_t(groupOf[std::size_t(i)])]++)] = i;
     return groups;
 }
 

@@ -39,7 +39,10 @@ std::optional<EnergyResult> integrate(const QList<PowerSample>& samples, std::sp
                                       double maxGap, std::optional<TimeRange> range);
 
 // Sample indices split by device key. Each group keeps the input order of its
-// samples; groups come in the order their devices first appear.
+// samples; groups come in the order their devices first appear in time (by
+// each device's earliest sample; devices whose earliest samples share a time
+// in the order of those samples in the input). A read of the store device by
+// device and one in time order thus give the same groups in the same order.
 struct DeviceGroups {
     std::vector<qsizetype> indices;  // all groups, one after another
     std::vector<qsizetype> bounds;   // group g is indices[bounds[g], bounds[g + 1])

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace StatisticsCalculator {
@@ -197,52 +199,110 @@ Timestamp meanTime(qint64 firstMsecs, const Bucket& bucket)
     return timestampFromMSecs(msecs < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
 }
 
+// The figures of the points, in the order they are added: the peak and the
+// average of those above the idle floor.
+class PointTally {
+public:
+    // Which of equal maxima gives the peak's time.
+    enum class EqualPeaks { first, earliest };
+    explicit PointTally(EqualPeaks equalPeaks) : m_equalPeaks(equalPeaks) {}
+
+    void add(Timestamp time, double watts)
+    {
+        ++m_count;
+        const bool earlierEqual = m_equalPeaks == EqualPeaks::earliest && watts == m_peak && time < *m_peakDate;
+        if (!m_peak || watts > *m_peak || earlierEqual) {
+            m_peak = watts;
+            m_peakDate = time;
+        }
+        // Idle draws at or below half a watt would drag the average toward zero.
+        if (watts > 0.5) {
+            m_aboveFloorSum += watts;
+            ++m_aboveFloorCount;
+        }
+    }
+
+    void writeTo(PowerSummary& summary) const
+    {
+        summary.realSampleCount = m_count;
+        summary.peakPower = m_peak;
+        summary.peakDate = m_peakDate;
+        if (m_aboveFloorCount > 0)
+            summary.averagePower = m_aboveFloorSum / static_cast<double>(m_aboveFloorCount);
+    }
+
+private:
+    EqualPeaks m_equalPeaks;
+    qsizetype m_count = 0;
+    std::optional<double> m_peak;
+    std::optional<Timestamp> m_peakDate;
+    double m_aboveFloorSum = 0;
+    qsizetype m_aboveFloorCount = 0;
+};
+
+// Adds up the connected and charging time of the device groups, each in time
+// order, handing every sample to `eachSample` on the way.
+template <typename EachSample>
+void addDeviceTimes(const QList<PowerSample>& samples, const DeviceGroups& groups, double maxGap, PowerSummary& result,
+                    EachSample eachSample)
+{
+    const PowerSample* data = samples.constData();
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const PowerSample* previous = nullptr;
+        for (const qsizetype index : groups[g]) {
+            const PowerSample& sample = data[index];
+            eachSample(sample);
+            const PowerSample* a = std::exchange(previous, &sample);
+            if (!a)
+                continue;
+            const double dt = secondsApart(a->timestamp, sample.timestamp);
+            if (!stretchCounts(dt, maxGap))
+                continue;
+            // The earlier sample's state decides the whole stretch.
+            if (isPluggedIn(a->chargingState))
+                result.connectedSeconds += dt;
+            if (a->chargingState == ChargingState::charging)
+                result.chargingSeconds += dt;
+        }
+    }
+}
+
+void addEnergyAndSessions(const QList<PowerSample>& samples, const DeviceGroups& groups, double maxGap,
+                          std::optional<TimeRange> range, PowerSummary& result)
+{
+    result.energy = EnergyCalculator::integrateByDevice(samples, maxGap, range);
+    result.sessions = sessionsOfGroups(samples, groups, maxGap, 60);
+}
+
 }  // namespace
 
 PowerSummary summary(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range)
 {
     PowerSummary result;
-
-    double aboveFloorSum = 0;
-    qsizetype aboveFloorCount = 0;
+    // Among equal maxima the first in input order wins.
+    PointTally points(PointTally::EqualPeaks::first);
     for (const PowerSample& sample : samples) {
-        const auto watts = sample.realInputPower();
-        if (!watts)
-            continue;
-        ++result.realSampleCount;
-        // Among equal maxima the first in input order wins.
-        if (!result.peakPower || *watts > *result.peakPower) {
-            result.peakPower = *watts;
-            result.peakDate = sample.timestamp;
-        }
-        // Idle draws at or below half a watt would drag the average toward zero.
-        if (*watts > 0.5) {
-            aboveFloorSum += *watts;
-            ++aboveFloorCount;
-        }
+        if (const auto watts = sample.realInputPower())
+            points.add(sample.timestamp, *watts);
     }
-    if (aboveFloorCount > 0)
-        result.averagePower = aboveFloorSum / static_cast<double>(aboveFloorCount);
-
+    points.writeTo(result);
     const DeviceGroups groups = timeOrderedGroups(samples);
-    const PowerSample* data = samples.constData();
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        const auto group = groups[g];
-        for (std::size_t pos = 1; pos < group.size(); ++pos) {
-            const PowerSample& a = data[group[pos - 1]];
-            const double dt = secondsApart(a.timestamp, data[group[pos]].timestamp);
-            if (!stretchCounts(dt, maxGap))
-                continue;
-            // The earlier sample's state decides the whole stretch.
-            if (isPluggedIn(a.chargingState))
-                result.connectedSeconds += dt;
-            if (a.chargingState == ChargingState::charging)
-                result.chargingSeconds += dt;
-        }
-    }
+    addDeviceTimes(samples, groups, maxGap, result, [](const PowerSample&) {});
+    addEnergyAndSessions(samples, groups, maxGap, range, result);
+    return result;
+}
 
-    result.energy = EnergyCalculator::integrateByDevice(samples, maxGap, range);
-    result.sessions = sessionsOfGroups(samples, groups, maxGap, 60);
+PowerSummary summaryByDevice(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range)
+{
+    PowerSummary result;
+    const DeviceGroups groups = timeOrderedGroups(samples);
+    PointTally points(PointTally::EqualPeaks::earliest);
+    addDeviceTimes(samples, groups, maxGap, result, [&points](const PowerSample& sample) {
+        if (const auto watts = sample.realInputPower())
+            points.add(sample.timestamp, *watts);
+    });
+    points.writeTo(result);
+    addEnergyAndSessions(samples, groups, maxGap, range, result);
     return result;
 }
 

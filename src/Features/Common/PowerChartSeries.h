@@ -21,11 +21,12 @@ struct PowerChartSeries {
 
 namespace PowerChart {
 
-// Lines drawn from `samples` (ascending time): grouped by device name, not
-// key, so two devices of one name share a line; each thinned on its own to at
-// most `maxPoints`; sorted by name in code-point order of the composed texts
-// (case-sensitive, locale-free). A name whose samples have no real power
-// still makes a line without points.
+// Lines drawn from `samples`: grouped by device name, not key, so two
+// devices of one name share a line; each line's points in time order (equal
+// times in the order of `samples`, which may come device by device) and
+// thinned on its own to at most `maxPoints`; sorted by name in code-point
+// order of the composed texts (case-sensitive, locale-free). A name whose
+// samples have no real power still makes a line without points.
 QList<PowerChartSeries> series(const QList<PowerSample>& samples, int maxPoints);
 
 // Puts lines in the order `series` gives them (a stable sort by name in

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
-#include <vector>
 
 namespace HistoryCharts {
 
@@ -26,29 +24,6 @@ Line& lineNamed(QList<Line>& lines, QHash<QString, qsizetype>& index, const QStr
         lines.append(Line{name, {}});
     }
     return lines[*found];
-}
-
-// The groups in the order their devices first appear in time, whatever the
-// order the samples were read in; devices that start together keep theirs.
-std::vector<qsizetype> groupsByFirstTime(const QList<PowerSample>& samples,
-                                         const EnergyCalculator::DeviceGroups& groups)
-{
-    std::vector<Timestamp> first;
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        const auto members = groups[g];
-        const auto earlier = [&samples](qsizetype a, qsizetype b) {
-            return samples[a].timestamp < samples[b].timestamp;
-        };
-        const qsizetype earliest = groups.timeOrdered[std::size_t(g)]
-                                       ? members.front()
-                                       : *std::min_element(members.begin(), members.end(), earlier);
-        first.push_back(samples[earliest].timestamp);
-    }
-    std::vector<qsizetype> order(first.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&first](qsizetype a, qsizetype b) { return first[std::size_t(a)] < first[std::size_t(b)]; });
-    return order;
 }
 
 }  // namespace
@@ -83,7 +58,7 @@ QList<Line> energyLines(const QList<PowerSample>& samples, double maxGap, int ma
     const auto groups = EnergyCalculator::groupByDevice(samples);
     QList<Line> lines;
     QHash<QString, qsizetype> index;
-    for (const qsizetype g : groupsByFirstTime(samples, groups)) {
+    for (qsizetype g = 0; g < groups.size(); ++g) {
         const auto members = groups[g];
         const auto running = EnergyCalculator::cumulative(samples, members, maxGap);
         if (running.isEmpty())
@@ -119,15 +94,13 @@ ChartScale::Axis valueAxis(const QList<Line>& lines, std::optional<std::pair<dou
 PowerPoints powerPoints(const QList<PowerSample>& samples, int maxPoints)
 {
     PowerPoints result;
-    bool first = true;
+    // The earliest and the latest of any device, whichever device was read last.
     for (const auto& sample : samples) {
         if (!sample.realInputPower())
             continue;
-        ++result.realSampleCount;
-        if (first)
-            result.span.lower = sample.timestamp;
-        result.span.upper = sample.timestamp;
-        first = false;
+        const bool first = result.realSampleCount++ == 0;
+        result.span.lower = first ? sample.timestamp : std::min(result.span.lower, sample.timestamp);
+        result.span.upper = first ? sample.timestamp : std::max(result.span.upper, sample.timestamp);
     }
     if (result.realSampleCount == 0)
         return result;

@@ -50,7 +50,8 @@ ChartScale::Axis valueAxis(const QList<Line>& lines, std::optional<std::pair<dou
 // The power chart's input, already thinned: one measured sample per point
 // the chart will plot (its lines and their order unchanged, since each line
 // is within the chart's budget), in ascending time, with the time span of
-// the real samples the points stand for.
+// the real samples the points stand for: from the earliest of any device to
+// the latest of any, in whatever order `samples` come.
 struct PowerPoints {
     QList<PowerSample> samples;
     TimeRange span{};

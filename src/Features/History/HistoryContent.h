@@ -19,8 +19,10 @@ struct HistoryContent {
     QList<HistoryCharts::Line> energy;  // empty without sufficient coverage
 
     // `samples` are those of one load, each device's in ascending time
-    // (SampleOrder::byDevice, or byTime); the figures are those of the
-    // samples in time order. `interval` is the period the summary's energy
-    // speaks about.
+    // (SampleOrder::byDevice, or byTime); either read gives the same
+    // content (StatisticsCalculator::summaryByDevice), but for the order of
+    // `samples`. `interval` is the period the summary's energy speaks about.
     static HistoryContent make(QList<PowerSample> samples, double maxGap, const TimeRange& interval);
+
+    bool operator==(const HistoryContent&) const = default;
 };

@@ -208,6 +208,35 @@ TEST(EnergyCalculator, GroupsKeepInputOrderInOrderOfFirstAppearance)
     EXPECT_EQ(EnergyCalculator::groupByDevice({}).size(), 0);
 }
 
+// A read device by device gives the devices in key order: their groups come
+// in the order the devices first appear in time, as in a read in time order.
+// Devices whose earliest samples share a time keep the order of those samples.
+TEST(EnergyCalculator, GroupsComeInTheOrderTheirDevicesFirstAppearInTime)
+{
+    const QString a = QStringLiteral("a");
+    const QString b = QStringLiteral("b");
+    const QString c = QStringLiteral("c");
+    const auto of = [](const QString& key, double seconds) { return point(seconds, 1, DataSource::measured, key); };
+    const auto asVector = [](std::span<const qsizetype> group) {
+        return std::vector<qsizetype>(group.begin(), group.end());
+    };
+
+    const auto runs = EnergyCalculator::groupByDevice({of(a, 5), of(a, 6), of(b, 0), of(b, 1), of(c, 5), of(c, 7)});
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(asVector(runs[0]), (std::vector<qsizetype>{2, 3}));
+    EXPECT_EQ(asVector(runs[1]), (std::vector<qsizetype>{0, 1}));
+    EXPECT_EQ(asVector(runs[2]), (std::vector<qsizetype>{4, 5}));
+    EXPECT_EQ(runs.timeOrdered, (std::vector<bool>{true, true, true}));
+
+    // Interleaved, and device c's earliest sample is not its first.
+    const auto mixed = EnergyCalculator::groupByDevice({of(a, 5), of(c, 7), of(b, 0), of(a, 6), of(b, 1), of(c, 4)});
+    ASSERT_EQ(mixed.size(), 3);
+    EXPECT_EQ(asVector(mixed[0]), (std::vector<qsizetype>{2, 4}));
+    EXPECT_EQ(asVector(mixed[1]), (std::vector<qsizetype>{1, 5}));
+    EXPECT_EQ(asVector(mixed[2]), (std::vector<qsizetype>{0, 3}));
+    EXPECT_EQ(mixed.timeOrdered, (std::vector<bool>{true, false, true}));
+}
+
 TEST(EnergyCalculator, CorruptTimesAtTheEndsOfTheRangeDoNotOverflow)
 {
     PowerSample early = point(0, 10);

@@ -2,9 +2,15 @@
 
 #include "Domain/Services/EnergyCalculator.h"
 
+#include "Support/CaseName.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -117,7 +123,72 @@ TEST(StatisticsSummary, EnergyAndSessionsComeFromTheSameRules)
     EXPECT_EQ(summary.sessions, StatisticsCalculator::sessions(input, 120, 60));
 }
 
-// --- sessions
+namespace {
+
+// Three devices every 30 s, partly at the same times, with watts whose sums
+// depend on the order they are added in; two reach the same peak, the
+// device whose key sorts first the later.
+QList<PowerSample> threeDevicesInTimeOrder()
+{
+    QList<PowerSample> list;
+    for (int i = 0; i < 40; ++i) {
+        const double t = 30.0 * i;
+        const double watts = 3 + std::fmod(0.618034 * i, 6.0);
+        list.append(sample({t, i == 30 ? 9.5 : watts, i < 25 ? charging : full, QStringLiteral("a.mac")}));
+        if (i >= 5)
+            list.append(
+                sample({t, i == 8 ? 9.5 : watts * 0.7, i < 20 ? charging : notCharging, QStringLiteral("b.phone")}));
+        if (i < 30 && i % 7 != 3)
+            list.append(sample({t + 15, watts * 0.9, charging, QStringLiteral("c.watch")}));
+    }
+    return list;
+}
+
+struct OrderCase {
+    const char* name;
+    std::function<QList<PowerSample>(QList<PowerSample>)> arrange;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
+QList<PowerSample> byKey(QList<PowerSample> list, bool descending)
+{
+    std::stable_sort(list.begin(), list.end(), [descending](const PowerSample& a, const PowerSample& b) {
+        return descending ? b.deviceKey < a.deviceKey : a.deviceKey < b.deviceKey;
+    });
+    return list;
+}
+
+class SummaryByDevice : public ::testing::TestWithParam<OrderCase> {};
+
+}  // namespace
+
+// However the devices' samples are laid out, the same summary; and that of
+// the samples in time order, but for the last digits of the average.
+TEST_P(SummaryByDevice, GivesTheSummaryOfTimeOrderWhateverTheLayout)
+{
+    const QList<PowerSample> inTime = threeDevicesInTimeOrder();
+    const QList<PowerSample> input = GetParam().arrange(inTime);
+    const TimeRange range{at(0), at(1200)};
+    const PowerSummary summary = StatisticsCalculator::summaryByDevice(input, 120, range);
+    EXPECT_EQ(summary, StatisticsCalculator::summaryByDevice(inTime, 120, range));
+
+    PowerSummary expected = StatisticsCalculator::summary(inTime, 120, range);
+    ASSERT_EQ(expected.peakDate, at(8 * 30));
+    ASSERT_FALSE(expected.sessions.isEmpty());
+    ASSERT_TRUE(summary.averagePower && expected.averagePower);
+    EXPECT_DOUBLE_EQ(*summary.averagePower, *expected.averagePower);
+    expected.averagePower = summary.averagePower;
+    EXPECT_EQ(summary, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SummaryByDevice,
+                         ::testing::Values(OrderCase{"in time order", [](QList<PowerSample> list) { return list; }},
+                                           OrderCase{"device by device",
+                                                     [](QList<PowerSample> list) { return byKey(list, false); }},
+                                           OrderCase{"devices in reverse key order",
+                                                     [](QList<PowerSample> list) { return byKey(list, true); }}),
+                         PrintedName());
 
 TEST(StatisticsSessions, RunMustLastTheMinimum)
 {

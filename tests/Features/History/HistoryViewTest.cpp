@@ -4,6 +4,7 @@
 #include "DesignSystem/OC.h"
 #include "Domain/Services/CSVExporter.h"
 #include "Features/Common/ChartLegend.h"
+#include "Features/Common/PowerChart.h"
 #include "Features/History/HistoryText.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/StoreDamage.h"
@@ -22,6 +23,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace ViewTest;
 
@@ -376,6 +379,36 @@ TEST_F(HistoryViewStoreFileTest, ADamagedStoreIsNamedInTheNote)
     auto view = makeView(env);
     waitForLoad(*view);
     EXPECT_EQ(note(*view).toStdString(), "No se pudo leer el historial: el almacén de datos está dañado");
+}
+
+// Four meters over most of the last day, and this computer (whose key sorts
+// before theirs) only after they all stopped: the power chart spans all of
+// them and draws a line for each.
+TEST_F(HistoryViewStoreFileTest, ThePowerChartSpansEveryDeviceWhicheverIsReadLast)
+{
+    TestEnvironment env(StoreContainer::open(storePath()));
+    QList<PowerSample> samples;
+    for (int meter = 1; meter <= 4; ++meter) {
+        for (int minutes = 23 * 60; minutes >= 4 * 60; minutes -= 10)
+            samples.append(sampleAt(ago(minutes * 60.0), QStringLiteral("usb.meter.%1").arg(meter),
+                                    QStringLiteral("Medidor %1").arg(meter), 3 + (minutes + meter) % 7));
+    }
+    for (int minutes = 3 * 60; minutes >= 10; minutes -= 10)
+        samples.append(sampleAt(ago(minutes * 60.0), "mac.internal", "Mac", 6));
+    addSamples(env, samples);
+    const auto [earliest, latest] = std::minmax_element(
+        samples.cbegin(), samples.cend(), [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
+
+    auto view = makeView(env);
+    waitForLoad(*view);
+    const auto* chart = child<PowerChartView>(*view, "powerChart");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(toMSecs(chart->xRange().lower), toMSecs(earliest->timestamp));
+    EXPECT_EQ(toMSecs(chart->xRange().upper), toMSecs(latest->timestamp));
+    QStringList lines;
+    for (const auto& line : chart->lines())
+        lines << line.name;
+    EXPECT_EQ(lines.join(u'|'), "Mac|Medidor 1|Medidor 2|Medidor 3|Medidor 4");
 }
 
 namespace {
