@@ -15,6 +15,7 @@
 #include "DesignSystem/Components/Stack.h"
 #include "DesignSystem/Components/StatTile.h"
 #include "DesignSystem/Components/TextLabel.h"
+#include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
 #include "DesignSystem/Symbols.h"
@@ -72,6 +73,7 @@ QDateTimeEdit* dateEdit(const QString& name, const QString& label, Timestamp val
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
                            + QLocale().timeFormat(QLocale::ShortFormat));
+    WheelGuard::apply(edit);
     return edit;
 }
 
@@ -325,6 +327,7 @@ void HistoryView::buildHeader(QVBoxLayout* page)
     m_devicePicker->setObjectName(QStringLiteral("devicePicker"));
     m_devicePicker->setAccessibleName(QStringLiteral("Dispositivo"));
     m_devicePicker->setFixedWidth(200);
+    WheelGuard::apply(m_devicePicker);
     connect(m_devicePicker, &QComboBox::activated, this, [this](int index) {
         const QVariant key = m_devicePicker->itemData(index);
         m_deviceKey = key.isNull() ? std::nullopt : std::optional<QString>(key.toString());

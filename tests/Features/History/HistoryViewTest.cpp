@@ -9,6 +9,7 @@
 #include "Features/ViewTestSupport.h"
 #include "Support/StoreDamage.h"
 #include "Support/TestFiles.h"
+#include "Support/WheelNotch.h"
 #include "Support/WriteLimits.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -224,6 +225,30 @@ TEST_F(HistoryViewTest, TheDeviceChoiceFiltersByTheReadingKey)
         waitForLoad(*view);
         EXPECT_EQ(peak(*view), expected) << device.toStdString();
     }
+}
+
+TEST_F(HistoryViewTest, AWheelNotchOverAnUnfocusedPickerChangesNoChoice)
+{
+    TestEnvironment env;
+    env.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.phone"));
+    auto view = makeView(env);
+    waitForLoad(*view);
+    clickPill(*view, 3);  // the custom range, with its date fields
+    waitForLoad(*view);
+    auto* picker = child<QComboBox>(*view, "devicePicker");
+    ASSERT_EQ(picker->currentText(), QStringLiteral("Todos"));
+
+    wheelNotch(picker);
+    for (const char* name : {"customStart", "customEnd"}) {
+        auto* edit = child<QDateTimeEdit>(*view, name);
+        ASSERT_NE(edit, nullptr) << name;
+        const QDateTime before = edit->dateTime();
+        wheelNotch(edit);
+        EXPECT_EQ(edit->dateTime(), before) << name;
+    }
+
+    EXPECT_EQ(picker->currentText(), QStringLiteral("Todos"));
+    EXPECT_FALSE(picker->hasFocus());
 }
 
 TEST_F(HistoryViewTest, ACustomRangeInReverseOrderLoadsTheSameSamples)
