@@ -48,6 +48,9 @@ HistoryLineChart::HistoryLineChart(const QList<HistoryCharts::Line>& lines, cons
     for (const double mark : scale.marks)
         yAxis->append(style.yLabel(mark), mark);
     yAxis->setRange(scale.lower, scale.upper);
+    // A category axis lays its labels out in less room than a value axis
+    // and would cut "120,0 Wh" down to "…".
+    yAxis->setTruncateLabels(false);
     ChartStyle::styleValueAxis(*yAxis);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
