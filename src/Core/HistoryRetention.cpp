@@ -15,9 +15,10 @@ constexpr double secondsPerDay = 86400;
 
 bool HistoryRetention::isPurgeDue(Timestamp now) const
 {
-    // With the preference file unreadable the retention is the default, not
-    // the user's: purging by it could delete history the user chose to keep.
-    if (m_settings.preferencesUnreadable())
+    // With the preference file unreadable, or its retention none of the
+    // choices, the retention is the default, not the user's: purging by it
+    // could delete history the user chose to keep.
+    if (m_settings.preferencesUnreadable() || m_settings.retentionDaysRefused())
         return false;
     return secondsBetween(m_lastPurge, now) > purgeSpacingSeconds;
 }

@@ -55,6 +55,16 @@ std::optional<double> realAmong(const PreferenceStore& store, const QString& key
 }
 // A stored number that an int holds exactly: 30 and 30.0, not 30.5.
 std::optional<int> integer(const PreferenceStore& store, const QString& key);
+// A stored number, as integer() takes it, that is one of `choices`; any
+// other gives no value.
+template <const auto& choices>
+std::optional<int> integerAmong(const PreferenceStore& store, const QString& key)
+{
+    const auto value = integer(store, key);
+    if (!value || std::find(std::begin(choices), std::end(choices), *value) == std::end(choices))
+        return std::nullopt;
+    return value;
+}
 // A stored text.
 std::optional<QString> text(const PreferenceStore& store, const QString& key);
 // An array whose every element is a text.

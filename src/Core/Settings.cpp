@@ -16,7 +16,8 @@ const Setting<EnergyUnit> energyUnit{QStringLiteral("energyUnit"), EnergyUnit::a
 const Setting<TemperatureUnit> temperatureUnit{QStringLiteral("temperatureUnit"), TemperatureUnit::celsius,
                                                enumeration<TemperatureUnit>, storedEnumeration<TemperatureUnit>};
 const Setting<bool> notificationsEnabled{QStringLiteral("notificationsEnabled"), true, boolean, storedBoolean};
-const Setting<int> retentionDays{QStringLiteral("retentionDays"), 90, integer, storedInteger};
+const Setting<int> retentionDays{QStringLiteral("retentionDays"), 90, integerAmong<retentionDaysChoices>,
+                                 storedInteger};
 const Setting<QSet<QString>> disabledProviders{QStringLiteral("disabledProviders"), {}, textSet, storedTextSet};
 const Setting<std::optional<QString>> selectedChargerID{QStringLiteral("selectedChargerID"), std::nullopt, optionalText,
                                                         storedOptionalText};

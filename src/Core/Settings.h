@@ -39,6 +39,11 @@ extern const Setting<double> staleHours;                // hours
 // the nearest choice of a damaged figure is a guess, not theirs either.
 inline constexpr std::array<double, 5> refreshIntervalChoices{2, 5, 10, 30, 60};
 
+// The history retentions offered, in days. Another stored retention reads as
+// the default for the same reason; no history is purged by that default
+// (see AppSettings::retentionDaysRefused).
+inline constexpr std::array<int, 5> retentionDaysChoices{7, 30, 90, 180, 365};
+
 // The ranges of the four thresholds, as the alerts screen steps them. A
 // stored threshold outside its range is read, and so used by the alerts and
 // shown, as the nearest value inside it.

@@ -103,13 +103,18 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
         {"refreshInterval", true, interval, 5.0},
         {"refreshInterval", qint64(9007199254740992), interval, 5.0},
         {"refreshInterval", std::numeric_limits<qint64>::max(), interval, 5.0},
-        // The integer: 30 and 30.0, not 30.5, a text or an out-of-range number.
+        // The retention: an integer (30 and 30.0, not 30.5, a text or an
+        // out-of-range number) that is one of its choices.
         {"retentionDays", qint64(30), days, 30},
         {"retentionDays", 30.0, days, 30},
+        {"retentionDays", qint64(365), days, 365},
         {"retentionDays", 30.5, days, 90},
         {"retentionDays", QStringLiteral("30"), days, 90},
         {"retentionDays", qint64(5'000'000'000), days, 90},
-        {"retentionDays", qint64(-7), days, -7},
+        {"retentionDays", qint64(-7), days, 90},
+        {"retentionDays", qint64(0), days, 90},
+        {"retentionDays", qint64(45), days, 90},
+        {"retentionDays", 1e308, days, 90},
         // hasCompletedSetup uses the store's plain Boolean reading.
         {"hasCompletedSetup", QStringLiteral("YES"), setup, true},
         {"hasCompletedSetup", qint64(2), setup, true},

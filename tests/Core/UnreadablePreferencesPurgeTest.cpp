@@ -113,6 +113,31 @@ TEST_F(UnreadablePreferencesPurgeTest, HistoryIsKeptWhileThePreferenceFileCannot
     }
 }
 
+// A retention that is none of the choices reads, and shows, as the default;
+// but a damaged or hand-set figure may have meant to keep more than 90 days,
+// so nothing is purged until the user picks a retention.
+TEST_F(UnreadablePreferencesPurgeTest, ARetentionOutsideTheChoicesPurgesNothingUntilTheUserPicksOne)
+{
+    for (const QByteArray& stored : {QByteArray("<integer>3650</integer>"), QByteArray("<integer>-5</integer>"),
+                                     QByteArray("<real>1e308</real>"), QByteArray("<integer>1</integer>")}) {
+        SCOPED_TRACE(stored.toStdString());
+        writeFile(prefsPath(), preferences("<key>retentionDays</key>" + stored));
+        start();
+        EXPECT_EQ(settings->retentionDays(), 90);
+        EXPECT_TRUE(settings->retentionDaysRefused());
+        const QString old = QStringLiteral("usb.old.") + QString::fromLatin1(stored);
+        storeSampleAged(200 * day, old);
+        tickAfter(0);
+        tickAfter(7 * 3600);
+        EXPECT_TRUE(holds(old));
+
+        settings->setRetentionDays(30);
+        tickAfter(7 * 3600);
+        EXPECT_FALSE(holds(old));
+        QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
+    }
+}
+
 TEST_F(UnreadablePreferencesPurgeTest, AReadableOrMissingFileLetsThePurgeRun)
 {
     struct Case {

@@ -520,7 +520,11 @@ void HistoryView::refreshHeaderState()
 void HistoryView::rebuildBody()
 {
     clear(m_bodyLayout);
-    if (!m_content || m_content->samples.isEmpty()) {
+    // Until a load succeeds there is nothing to show: "no records" would be
+    // a claim about a store that may not have been read at all.
+    if (!m_content)
+        return;
+    if (m_content->samples.isEmpty()) {
         auto* card = new Card(16);
         card->setObjectName(QStringLiteral("historyEmptyState"));
         card->addContent(new EmptyStateView(

@@ -2,6 +2,7 @@
 
 #include "Core/AppSettings.h"
 #include "Core/Format.h"
+#include "Core/Settings.h"
 #include "Domain/Models/NumberText.h"
 
 namespace SettingsText {
@@ -10,7 +11,10 @@ QList<double> refreshChoices() { return AppSettings::refreshOptions(); }
 
 QString refreshChoiceLabel(double seconds) { return NumberText::wholeNumber(seconds) + QStringLiteral(" segundos"); }
 
-QList<int> retentionChoices() { return {7, 30, 90, 180, 365}; }
+QList<int> retentionChoices()
+{
+    return {Settings::retentionDaysChoices.cbegin(), Settings::retentionDaysChoices.cend()};
+}
 
 QString retentionChoiceLabel(int days) { return QString::number(days) + QStringLiteral(" días"); }
 

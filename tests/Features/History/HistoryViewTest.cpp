@@ -404,6 +404,8 @@ TEST_F(HistoryViewStoreFileTest, ADamagedStoreIsNamedInTheNote)
     auto view = makeView(env);
     waitForLoad(*view);
     EXPECT_EQ(note(*view).toStdString(), "No se pudo leer el historial: el almacén de datos está dañado");
+    // Nothing was read, so nothing claims the period has no records.
+    EXPECT_EQ(child(*view, "historyEmptyState"), nullptr);
 }
 
 // Four meters over most of the last day, and this computer (whose key sorts

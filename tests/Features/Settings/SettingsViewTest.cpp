@@ -173,7 +173,8 @@ TEST_F(SettingsViewTest, AStoredValueOutsideTheChoicesSelectsNothingUntilTheUser
             EXPECT_FALSE(pill->isChecked()) << name << " " << pill->text().toStdString();
     }
     EXPECT_EQ(env.appSettings.refreshInterval(), 7);
-    EXPECT_EQ(reread()->retentionDays(), 45) << "showing the screen writes nothing";
+    reread();
+    EXPECT_EQ(rereadPrefs->object(QStringLiteral("retentionDays"))->toInt(), 45) << "showing the screen writes nothing";
 
     choose(view, "retentionDaysPicker", 1);
     EXPECT_EQ(env.appSettings.retentionDays(), 30);
