@@ -31,6 +31,18 @@ const QString doneKey = QStringLiteral("legacyMigrationDone");
 
 QString legacyIdentifier() { return QString::fromLatin1(BuildConfig::legacyBundleIdentifier); }
 
+// An import cut short (the process killed while copying) leaves its private
+// copy behind, and the import is tried again at the next launch; only one
+// instance runs, so a copy found now belongs to no import in progress.
+void removeLeftoverCopies(const QString& folder, const QString& prefix)
+{
+    const QDir dir(folder);
+    const auto leftovers = dir.entryInfoList({prefix + QStringLiteral("??????")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& leftover : leftovers)
+        QDir(leftover.absoluteFilePath()).removeRecursively();
+}
+
 // Keys the system and its frameworks keep in every application's preferences.
 bool isSkippedKey(const QString& key)
 {
@@ -155,9 +167,11 @@ LegacyMigration::Result LegacyMigration::run(const QString& legacyData, const QS
 
 bool LegacyMigration::migrateStore(const QString& legacyData, const QString& storeURL)
 {
+    const QFileInfo current(storeURL);
+    const QString scratchPrefix = QStringLiteral(".") + current.fileName() + QStringLiteral("-import-");
+    removeLeftoverCopies(current.absolutePath(), scratchPrefix);
     if (isTaken(storeURL))
         return false;
-    const QFileInfo current(storeURL);
     const QString earlier = legacyData + QStringLiteral("/Library/Application Support/") + current.fileName();
     const QFileInfo earlierInfo(earlier);
     if (!earlierInfo.isFile() || !earlierInfo.isReadable())
@@ -189,8 +203,8 @@ bool LegacyMigration::migrateStore(const QString& legacyData, const QString& sto
     // copy, where it may build its index and fold the log, so nothing is
     // created, changed or locked in the earlier folder. The copy lies beside
     // the store, on the disk that is to hold it.
-    QByteArray scratch = QFile::encodeName(current.absolutePath() + QStringLiteral("/.") + current.fileName()
-                                           + QStringLiteral("-import-XXXXXX"));
+    QByteArray scratch = QFile::encodeName(current.absolutePath() + QLatin1Char('/') + scratchPrefix
+                                           + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(scratch.data()))
         return fail(failureAt(errno, QFile::decodeName(scratch)));
     const auto removeScratch = qScopeGuard([&scratch] { QDir(QFile::decodeName(scratch)).removeRecursively(); });

@@ -347,6 +347,23 @@ TEST_F(LegacyMigrationTest, AStoreTooLargeToCopyLeavesNothingBehind)
     EXPECT_TRUE(flagSet());
 }
 
+// A launch killed during the copy leaves its private copy; the next launch
+// tries again and takes that copy away. Anything else in the folder stays.
+TEST_F(LegacyMigrationTest, APrivateCopyLeftByAnImportCutShortIsRemovedByTheNextOne)
+{
+    writeEarlierStore();
+    const QString folder = QFileInfo(storeURL()).absolutePath();
+    const QString leftover = folder + QStringLiteral("/.Ohmcrest.store-import-a1B2c3");
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    writeFile(leftover + QStringLiteral("/Ohmcrest.store"), QByteArray(4096, 'x'));
+    const QString other = folder + QStringLiteral("/.Ohmcrest.store-import-notours");
+    ASSERT_TRUE(QDir().mkpath(other));
+
+    EXPECT_EQ(run().storeMigrated, true);
+    EXPECT_EQ(storeFolder(), (QStringList{QStringLiteral(".Ohmcrest.store-import-notours"),
+                                          QStringLiteral("Ohmcrest.store")}));
+}
+
 TEST_F(LegacyMigrationTest, APipeUnderACompanionNameIsNotOpened)
 {
     writeEarlierStore(false);
