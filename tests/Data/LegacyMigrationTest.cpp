@@ -360,8 +360,8 @@ TEST_F(LegacyMigrationTest, APrivateCopyLeftByAnImportCutShortIsRemovedByTheNext
     ASSERT_TRUE(QDir().mkpath(other));
 
     EXPECT_EQ(run().storeMigrated, true);
-    EXPECT_EQ(storeFolder(), (QStringList{QStringLiteral(".Ohmcrest.store-import-notours"),
-                                          QStringLiteral("Ohmcrest.store")}));
+    EXPECT_EQ(storeFolder(),
+              (QStringList{QStringLiteral(".Ohmcrest.store-import-notours"), QStringLiteral("Ohmcrest.store")}));
 }
 
 TEST_F(LegacyMigrationTest, APipeUnderACompanionNameIsNotOpened)
