@@ -9,6 +9,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # The Bluetooth devices of the fixture, none of them registered at first.
 DETECTED = {
@@ -34,7 +35,12 @@ def wait_for(find, what, seconds=15):
     """Polls `find` until it gives something true; fails with `what` after `seconds`."""
     deadline = time.monotonic() + seconds
     while True:
-        found = find()
+        try:
+            found = find()
+        except GLib.GError:
+            # The list rebuilt its rows while they were being read: a row
+            # already gone is asked again at the next poll.
+            found = None
         if found:
             return found
         if time.monotonic() > deadline:
