@@ -43,24 +43,14 @@ std::optional<double> realWithin(const PreferenceStore& store, const QString& ke
         return std::nullopt;
     return std::clamp(*value, range.minimum, range.maximum);
 }
-// A stored number, as real() takes it, that is one of `choices` exactly;
-// any other gives no value.
-template <const auto& choices>
-std::optional<double> realAmong(const PreferenceStore& store, const QString& key)
-{
-    const auto value = real(store, key);
-    if (!value || std::find(std::begin(choices), std::end(choices), *value) == std::end(choices))
-        return std::nullopt;
-    return value;
-}
 // A stored number that an int holds exactly: 30 and 30.0, not 30.5.
 std::optional<int> integer(const PreferenceStore& store, const QString& key);
-// A stored number, as integer() takes it, that is one of `choices`; any
+// A stored value, as `rule` takes it, that is one of `choices` exactly; any
 // other gives no value.
-template <const auto& choices>
-std::optional<int> integerAmong(const PreferenceStore& store, const QString& key)
+template <const auto& choices, auto rule>
+auto among(const PreferenceStore& store, const QString& key) -> decltype(rule(store, key))
 {
-    const auto value = integer(store, key);
+    const auto value = rule(store, key);
     if (!value || std::find(std::begin(choices), std::end(choices), *value) == std::end(choices))
         return std::nullopt;
     return value;
