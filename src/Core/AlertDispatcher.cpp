@@ -18,6 +18,8 @@ AlertDispatcher::AlertDispatcher(StoreContext& context, const AppSettings& setti
 QFuture<void> AlertDispatcher::dispatch(Timestamp now, const QHash<QString, DeviceReading>& readings,
                                         const DeviceList& devices)
 {
+    // Unread devices make no stale candidate this round; the engine keeps
+    // what it already told, so none is told twice once they can be read.
     QList<StaleCandidate> stale;
     for (const auto& record : devices.value_or(QList<std::shared_ptr<DeviceRecord>>())) {
         const QString key = record->readingKey();

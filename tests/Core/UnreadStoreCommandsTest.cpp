@@ -1,9 +1,11 @@
 #include "Core/AppSettings.h"
 #include "Core/ChargerCommands.h"
 #include "Core/DeviceCommands.h"
+#include "Core/MonitoringService.h"
 #include "Core/ThisComputerRegistration.h"
 
 #include "Core/CommandTestSupport.h"
+#include "Core/MonitoringTestSupport.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
@@ -168,6 +170,75 @@ TEST_F(RegisteringThisComputerOnAnUnreadStore, ARefusedRecordIsTriedAgainAndLeav
 
     EXPECT_EQ(computers(), 1);
     EXPECT_TRUE(settings.hasCompletedSetup());
+}
+
+// The monitoring round reads the device table each tick. While it cannot,
+// the hand-entered devices of its last read stay on screen (an unread table
+// is not an empty one), samples are still stored, and no last-seen time is
+// written from a list nobody read.
+class MonitoringOnAnUnreadStore : public UnreadStoreCommandsTest {
+protected:
+    void tickAfter(double seconds)
+    {
+        clock.advance(seconds);
+        ASSERT_TRUE(finishes(service.tick()));
+    }
+    qint64 lastSeenOf(const QString& key) const
+    {
+        SQLite::Database db(path().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "SELECT lastSeenAt FROM DeviceRecord WHERE sourceKey = ?");
+        query.bind(1, key.toStdString());
+        return query.executeStep() && !query.getColumn(0).isNull() ? query.getColumn(0).getInt64() : -1;
+    }
+
+    QTemporaryDir settingsFolder;
+    PreferenceStore prefs{settingsFolder.filePath(QStringLiteral("prefs.plist"))};
+    AppSettings settings{prefs};
+    ManualClock clock{timestampFromMSecs(1'700'000'000'000)};
+    ManualTimerFactory timers;
+    NotificationService notifications{std::make_unique<MonitoringTest::FakeCenter>()};
+    std::shared_ptr<MonitoringTest::FakeProvider> mac = std::make_shared<MonitoringTest::FakeProvider>(
+        QStringLiteral("mac.battery"), 1);
+    std::shared_ptr<MonitoringTest::FakeProvider> usb = std::make_shared<MonitoringTest::FakeProvider>(
+        QStringLiteral("usb.devices"), 1, ProviderKind::usb);
+    std::shared_ptr<MonitoringTest::FakeProvider> bt = std::make_shared<MonitoringTest::FakeProvider>(
+        QStringLiteral("bluetooth.hid"), 60, ProviderKind::bluetooth);
+    std::shared_ptr<ManualDeviceProvider> manual = std::make_shared<ManualDeviceProvider>();
+    MonitoringService service{context, settings, notifications, MonitoringService::Providers{mac, usb, bt},
+                              manual,  clock,    timers};
+};
+
+TEST_F(MonitoringOnAnUnreadStore, KeepsTheHandEnteredDevicesAndWritesNoLastSeenTime)
+{
+    auto phone = std::make_shared<DeviceRecord>(QStringLiteral("iPhone"), QString(), QString(),
+                                                DeviceCategory::smartphone, QStringLiteral("usb.A"), clock);
+    auto bank = std::make_shared<DeviceRecord>(QStringLiteral("Batería externa"), QString(), QString(),
+                                               DeviceCategory::powerBank, std::nullopt, clock);
+    context.insert(phone);
+    context.insert(bank);
+    context.save();
+    ASSERT_EQ(service.recordManualLevel(*bank, 40.0), std::nullopt);
+    tickAfter(0);
+    usb->setReadings({MonitoringTest::reading(QStringLiteral("usb.devices"), QStringLiteral("usb.A"),
+                                              QStringLiteral("iPhone"), 5.0)});
+    tickAfter(30);
+    ASSERT_TRUE(service.readings().contains(bank->readingKey()));
+    const qint64 seen = lastSeenOf(QStringLiteral("usb.A"));
+    ASSERT_GT(seen, 0);
+    const qint64 samples = storedRows("SampleRecord");
+
+    faults.refuseReadsOf("DeviceRecord");
+    tickAfter(30);
+    tickAfter(30);
+
+    EXPECT_TRUE(service.readings().contains(bank->readingKey())) << "the hand-entered device stays";
+    EXPECT_EQ(lastSeenOf(QStringLiteral("usb.A")), seen);
+    EXPECT_GT(storedRows("SampleRecord"), samples) << "the history is still recorded";
+    EXPECT_FALSE(context.hasChanges());
+
+    faults.refuseReadsOf({});
+    tickAfter(30);
+    EXPECT_GT(lastSeenOf(QStringLiteral("usb.A")), seen);
 }
 
 }  // namespace
