@@ -58,6 +58,8 @@ MonitoringService::~MonitoringService()
 
 const QList<PowerSample>& MonitoringService::recentSamples() const { return m_recorder->recentSamples(); }
 
+const std::optional<QString>& MonitoringService::recentSamplesFailure() const { return m_recorder->recentFailure(); }
+
 void MonitoringService::clearRecentSamples() { m_recorder->clearRecent(); }
 
 const std::optional<QString>& MonitoringService::recordingFailure() const { return m_recorder->saveFailure(); }
@@ -157,6 +159,7 @@ void MonitoringService::handOver(Timestamp now, const QSet<QString>& freshKeys,
     m_recorder->record(fresh, now, MonitoringScheduler::refreshIntervalSeconds(m_settings), devices);
     whenFinished(m_alerts->dispatch(now, m_readings, devices), this, [this, now, done](const QFuture<void>&) {
         m_retention->purgeIfNeeded(now);
+        m_context.retryFailedReads();
         done->finish();
     });
 }

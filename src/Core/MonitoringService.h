@@ -63,6 +63,9 @@ public:
     const QHash<QString, DeviceReading>& readings() const { return m_readings; }
     const QList<ProviderStatus>& providerStatuses() const { return m_providerStatuses; }
     const QList<PowerSample>& recentSamples() const;
+    // Why the stored last hour could not be read, worded for the user;
+    // absent once it was. Read again at every tick until it is.
+    const std::optional<QString>& recentSamplesFailure() const;
     std::optional<Timestamp> lastUpdate() const { return m_lastUpdate; }
     bool isRunning() const { return m_isRunning; }
     // Why the history is not being saved, worded for the user; absent while
@@ -83,7 +86,9 @@ public:
     // polling loop and the power-source observer. A second call does nothing.
     void start();
     // One polling pass; the future finishes on the main thread once the
-    // results are merged and the samples, alerts and purge are done.
+    // results are merged and the samples, alerts and purge are done. Each
+    // pass ends by letting the screens retry the reads the store refused,
+    // so a failure is read again at this pace and no faster.
     QFuture<void> tick();
     // Forgets the hand-entered devices' last result, then ticks.
     QFuture<void> refreshNow();

@@ -4,10 +4,11 @@
 #include "Data/DeviceRecord.h"
 #include "Data/HistoryRepository.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreRead.h"
 #include "Platform/Log.h"
 
 #include <algorithm>
-#include <exception>
+#include <utility>
 
 namespace {
 
@@ -52,14 +53,25 @@ SampleRecorder::SampleRecorder(StoreContext& context, const Clock& clock, QObjec
 void SampleRecorder::loadRecent()
 {
     const Timestamp now = m_clock.now();
-    QList<PowerSample> samples;
-    try {
-        samples = HistoryRepository(m_context).samples(TimeRange{addSeconds(now, -recentWindowSeconds), now},
-                                                       std::nullopt);
-    } catch (const std::exception&) {
-        samples.clear();
+    const auto stored = tryRead([&] {
+        return HistoryRepository(m_context).samples(TimeRange{addSeconds(now, -recentWindowSeconds), now},
+                                                    std::nullopt);
+    });
+    if (!stored.value) {
+        if (std::exchange(m_recentFailure, stored.failure) != stored.failure)
+            emit recentSamplesChanged();
+        return;
     }
-    if (samples == m_recentSamples)
+    // What this session recorded while the store could not be read is
+    // finer than what it stored: the stored samples fill in only before it.
+    QList<PowerSample> samples = *stored.value;
+    if (m_recentFailure && !m_recentSamples.isEmpty()) {
+        const Timestamp firstOwn = m_recentSamples.first().timestamp;
+        samples.removeIf([firstOwn](const PowerSample& sample) { return sample.timestamp >= firstOwn; });
+        samples.append(m_recentSamples);
+    }
+    const bool failureEnded = std::exchange(m_recentFailure, std::nullopt).has_value();
+    if (samples == m_recentSamples && !failureEnded)
         return;
     m_recentSamples = std::move(samples);
     emit recentSamplesChanged();
@@ -67,7 +79,8 @@ void SampleRecorder::loadRecent()
 
 void SampleRecorder::clearRecent()
 {
-    if (m_recentSamples.isEmpty())
+    const bool failureEnded = std::exchange(m_recentFailure, std::nullopt).has_value();
+    if (m_recentSamples.isEmpty() && !failureEnded)
         return;
     m_recentSamples.clear();
     emit recentSamplesChanged();
@@ -76,6 +89,8 @@ void SampleRecorder::clearRecent()
 void SampleRecorder::record(const QList<DeviceReading>& fresh, Timestamp now, double refreshInterval,
                             const DeviceList& devices)
 {
+    if (m_recentFailure)
+        loadRecent();
     QList<PowerSample> kept;
     for (const auto& reading : fresh) {
         PowerSample sample = sampleOf(reading);

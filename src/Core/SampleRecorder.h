@@ -39,16 +39,23 @@ public:
     SampleRecorder(StoreContext& context, const Clock& clock, QObject* parent = nullptr,
                    qsizetype maxHeldSamples = defaultMaxHeldSamples);
 
-    // The live window, oldest first.
+    // The live window, oldest first. While the stored last hour cannot be
+    // read (recentFailure), it holds only what this session recorded.
     const QList<PowerSample>& recentSamples() const { return m_recentSamples; }
+    // Why the stored samples of the last hour could not be read, worded for
+    // the user; absent once they were. The window is no last hour meanwhile.
+    const std::optional<QString>& recentFailure() const { return m_recentFailure; }
 
-    // Fills the live window with the stored samples of the last hour
-    // (empty when the store cannot be read).
+    // Fills the live window with the stored samples of the last hour, kept
+    // before this session's own where the two meet. A read the store
+    // refuses is kept as recentFailure() and tried again at each record().
     void loadRecent();
     // Empties the live window, as after the stored history was wiped, so no
-    // one charts samples that are gone; signals when it held any.
+    // one charts samples that are gone; signals when it held any. The last
+    // hour is then known to be empty: a failed read of it is over.
     void clearRecent();
-    // Records this tick's fresh readings. `refreshInterval` (seconds, at
+    // Records this tick's fresh readings, first reading the stored last
+    // hour again when it could not be read. `refreshInterval` (seconds, at
     // least 1) widens the store gap; `devices` are the registered devices
     // (absent when they could not be read).
     void record(const QList<DeviceReading>& fresh, Timestamp now, double refreshInterval, const DeviceList& devices);
@@ -67,7 +74,8 @@ public:
     static constexpr double recentWindowSeconds = 3600;
 
 signals:
-    // After every recording, also when nothing was kept.
+    // After every recording, also when nothing was kept, and when the
+    // window's failure came or went.
     void recentSamplesChanged();
     void saveFailureChanged();
 
@@ -82,6 +90,7 @@ private:
     const Clock& m_clock;
     qsizetype m_maxHeld;
     QList<PowerSample> m_recentSamples;
+    std::optional<QString> m_recentFailure;
     Timestamp m_lastSeenWrite = distantPast;
     QHash<QString, Timestamp> m_lastPersisted;  // device key → tick that last stored its sample
     QList<PowerSample> m_held;                  // due for the store, not yet taken by it; oldest first

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Data/StoreContext.h"
-#include "Data/StoreError.h"
+#include "Data/StoreRead.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,13 +24,18 @@ signals:
 // A query kept current: it goes stale whenever a record of its type is
 // inserted, deleted or assigned to, and fetches anew on the next read; its
 // count is asked of the store apart, so a query that is only counted never
-// fetches. A read the store refuses is kept as a failure, never as "no
-// records": results() and count() then give nothing and failure() or
-// countFailure() say why, until the store can be read again, which is
-// announced like a change.
+// fetches. A read the store refuses is part of the answer: results() and
+// count() then carry its failure and no value, so nobody can take it for no
+// records. A failed read is tried again on its own causes only: a change of
+// its type, the store found readable for its type, or a retry the store
+// asks for (the monitoring round's tick); never because another read
+// succeeded, which would read on without end while one table stays unreadable.
 template <typename R>
 class LiveQuery : public LiveQuerySignals {
 public:
+    using Results = StoreRead<QList<std::shared_ptr<R>>>;
+    using Count = StoreRead<qsizetype>;
+
     LiveQuery(StoreContext& context, FetchDescriptor<R> descriptor, QObject* parent = nullptr)
         : LiveQuerySignals(parent), m_context(&context), m_descriptor(std::move(descriptor))
     {
@@ -38,54 +43,30 @@ public:
             if (type == R::type)
                 goStale();
         });
-        connect(&context, &StoreContext::readable, this, [this] {
-            if (m_failure || m_countFailure)
-                goStale();
+        connect(&context, &StoreContext::readable, this, [this](RecordType type) {
+            if (type == R::type)
+                retryIfFailed();
         });
+        connect(&context, &StoreContext::readRetryDue, this, &LiveQuery::retryIfFailed);
     }
 
-    QList<std::shared_ptr<R>> results()
+    const Results& results()
     {
         if (m_stale && m_context) {
-            try {
-                m_results = m_context->template fetch<R>(m_descriptor);
-                m_failure.reset();
-            } catch (const StoreError& error) {
-                m_results.clear();
-                m_failure = error.text();
-            }
+            m_results = tryRead([this] { return m_context->template fetch<R>(m_descriptor); });
             m_stale = false;
         }
         return m_results;
     }
 
     // How many records match the predicate, whatever limit the fetch has.
-    qsizetype count()
+    const Count& count()
     {
         if (m_countStale && m_context) {
-            try {
-                m_count = m_context->template fetchCount<R>(m_descriptor.predicate);
-                m_countFailure.reset();
-            } catch (const StoreError& error) {
-                m_count = 0;
-                m_countFailure = error.text();
-            }
+            m_count = tryRead([this] { return m_context->template fetchCount<R>(m_descriptor.predicate); });
             m_countStale = false;
         }
         return m_count;
-    }
-
-    // Why the last fetch failed, worded for the user; absent when it succeeded.
-    const std::optional<QString>& failure()
-    {
-        results();
-        return m_failure;
-    }
-    // Why the last count failed; absent when it succeeded.
-    const std::optional<QString>& countFailure()
-    {
-        count();
-        return m_countFailure;
     }
 
 private:
@@ -96,12 +77,20 @@ private:
         emit resultsChanged();
     }
 
+    void retryIfFailed()
+    {
+        const bool resultsFailed = !m_stale && m_results.failure;
+        const bool countFailed = !m_countStale && m_count.failure;
+        m_stale = m_stale || resultsFailed;
+        m_countStale = m_countStale || countFailed;
+        if (resultsFailed || countFailed)
+            emit resultsChanged();
+    }
+
     QPointer<StoreContext> m_context;
     FetchDescriptor<R> m_descriptor;
-    QList<std::shared_ptr<R>> m_results;
-    qsizetype m_count = 0;
-    std::optional<QString> m_failure;
-    std::optional<QString> m_countFailure;
+    Results m_results{QList<std::shared_ptr<R>>(), std::nullopt};
+    Count m_count{0, std::nullopt};
     bool m_stale = true;
     bool m_countStale = true;
 };

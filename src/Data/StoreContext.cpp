@@ -146,51 +146,56 @@ void StoreContext::announce(RecordType type)
 // ---- reads -------------------------------------------------------------------
 
 template <typename Read>
-auto StoreContext::read(Read&& read) -> decltype(read())
+auto StoreContext::read(RecordType type, Read&& read) -> decltype(read())
 {
+    bool& failed = m_readFailed[PendingChanges::indexOf(type)];
     try {
         auto result = read();
-        if (std::exchange(m_readFailed, false)) {
+        if (std::exchange(failed, false)) {
             // Announced once the reader has its result, never inside its read.
             QMetaObject::invokeMethod(
-                this, [this] { emit readable(); }, Qt::QueuedConnection);
+                this, [this, type] { emit readable(type); }, Qt::QueuedConnection);
         }
         return result;
     } catch (const StoreError&) {
-        m_readFailed = true;
+        failed = true;
         throw;
     }
 }
 
+bool StoreContext::readFailed(RecordType type) const { return m_readFailed[PendingChanges::indexOf(type)]; }
+
+void StoreContext::retryFailedReads() { emit readRetryDue(); }
+
 QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType type)
 {
-    return read([&] { return m_queries->allRecords(type); });
+    return read(type, [&] { return m_queries->allRecords(type); });
 }
 
 QList<std::shared_ptr<SampleRecord>> StoreContext::fetchSampleRecords(const FetchDescriptor<SampleRecord>& descriptor)
 {
-    return read([&] { return m_queries->sampleRecords(descriptor); });
+    return read(RecordType::sample, [&] { return m_queries->sampleRecords(descriptor); });
 }
 
 QList<PowerSample> StoreContext::fetchSampleValues(const FetchDescriptor<SampleRecord>& descriptor)
 {
-    return read([&] { return m_queries->sampleValues(descriptor); });
+    return read(RecordType::sample, [&] { return m_queries->sampleValues(descriptor); });
 }
 
 qsizetype StoreContext::countSamples(const SamplePredicate& predicate)
 {
-    return read([&] { return m_queries->countSamples(predicate); });
+    return read(RecordType::sample, [&] { return m_queries->countSamples(predicate); });
 }
 
 QList<std::shared_ptr<AlertEventRecord>> StoreContext::fetchAlertEvents(
     const FetchDescriptor<AlertEventRecord>& descriptor)
 {
-    return read([&] { return m_queries->alertEvents(descriptor); });
+    return read(RecordType::alertEvent, [&] { return m_queries->alertEvents(descriptor); });
 }
 
 qsizetype StoreContext::countAlertEvents(const AlertEventPredicate& predicate)
 {
-    return read([&] { return m_queries->countAlertEvents(predicate); });
+    return read(RecordType::alertEvent, [&] { return m_queries->countAlertEvents(predicate); });
 }
 
 QList<std::shared_ptr<PortAssignmentRecord>> StoreContext::portsOf(const ChargerRecord& charger)

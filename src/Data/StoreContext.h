@@ -88,13 +88,24 @@ public:
     QList<std::shared_ptr<PortAssignmentRecord>> portsOf(const ChargerRecord& charger);
     std::shared_ptr<ChargerRecord> chargerWithID(const QUuid& id);
 
+    // Whether the last read of `type` failed.
+    bool readFailed(RecordType type) const;
+    // Asks whoever shows a failed read to read again (readRetryDue); the
+    // caller's timer (the monitoring round) paces the retries. Reads made
+    // apart from this context (the background loader's) retry by it too.
+    void retryFailedReads();
+
 signals:
     // After an insert, a delete or an assignment to a record of `type`, or
     // once after a change to many of them.
     void changed(RecordType type);
-    // Soon after a read succeeds when the one before it failed: whoever
-    // shows a failed read may read again.
-    void readable();
+    // Soon after a read of `type` succeeds when the one before it of that
+    // type failed: whoever shows a failed read of `type` may read again.
+    // A read of one type never announces another: a screen that reads a
+    // failing type beside a readable one must not read on without end.
+    void readable(RecordType type);
+    // A failed read may be tried again now (see retryFailedReads).
+    void readRetryDue();
 
 private:
     friend class PersistentRecord;
@@ -113,9 +124,9 @@ private:
     };
 
     void announce(RecordType type);
-    // Runs a read of the file, noting whether it failed.
+    // Runs a read of `type`'s records, noting whether it failed.
     template <typename Read>
-    auto read(Read&& read) -> decltype(read());
+    auto read(RecordType type, Read&& read) -> decltype(read());
     void recordWillChange(PersistentRecord& record);
     void recordDidChange(PersistentRecord& record);
     QList<std::shared_ptr<PersistentRecord>> allRecords(RecordType type);
@@ -132,7 +143,7 @@ private:
     std::unique_ptr<StoreQueries> m_queries;
     int m_batchDepth = 0;
     std::array<bool, 5> m_batchedTypes{};  // by RecordType
-    bool m_readFailed = false;
+    std::array<bool, 5> m_readFailed{};    // by RecordType
 };
 
 template <typename R>

@@ -409,14 +409,14 @@ TEST_F(AlertLogStoreTest, ALiveQueryCountsPastItsLimitAndFollowsBulkChanges)
     storeEvents(10);
     LiveQuery<AlertEventRecord> query(context(), newest(unreadOnly, 2));
     QSignalSpy spy(&query, &LiveQuerySignals::resultsChanged);
-    EXPECT_EQ(query.count(), 5);
-    EXPECT_EQ(minutesOf(query.results()), (QList<qint64>{9, 7}));
+    EXPECT_EQ(query.count().value, 5);
+    EXPECT_EQ(minutesOf(*query.results().value), (QList<qint64>{9, 7}));
 
     context().markAllAlertEventsRead();
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(query.count(), 0);
-    EXPECT_TRUE(query.results().isEmpty());
+    EXPECT_EQ(query.count().value, 0);
+    EXPECT_TRUE(query.results().value->isEmpty());
     context().insert(makeEvent(20));
-    EXPECT_EQ(query.count(), 1);
-    EXPECT_EQ(minutesOf(query.results()), (QList<qint64>{20}));
+    EXPECT_EQ(query.count().value, 1);
+    EXPECT_EQ(minutesOf(*query.results().value), (QList<qint64>{20}));
 }

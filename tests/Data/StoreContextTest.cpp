@@ -285,19 +285,19 @@ TEST_F(StoreContextTest, LiveQueryGoesStaleOnChangesOfItsType)
 {
     LiveQuery<DeviceRecord> query(context(), {{}, sortedBy<DeviceRecord>(&DeviceRecord::name)});
     QSignalSpy spy(&query, &LiveQuerySignals::resultsChanged);
-    EXPECT_TRUE(query.results().isEmpty());
+    EXPECT_TRUE(query.results().value->isEmpty());
 
     auto device = makeDevice(QStringLiteral("b"));
     context().insert(device);
     EXPECT_EQ(spy.count(), 1);
     context().insert(makeDevice(QStringLiteral("a")));
-    EXPECT_EQ(namesOf(query.results()), (QStringList{"a", "b"}));
+    EXPECT_EQ(namesOf(*query.results().value), (QStringList{"a", "b"}));
 
     context().insert(std::make_shared<SampleRecord>(makeSample(1, QStringLiteral("k"))));
     EXPECT_EQ(spy.count(), 2);  // samples do not concern it
     device->setName(QStringLiteral("0"));
     EXPECT_EQ(spy.count(), 3);
-    EXPECT_EQ(namesOf(query.results()), (QStringList{"0", "a"}));
+    EXPECT_EQ(namesOf(*query.results().value), (QStringList{"0", "a"}));
     context().deleteRecord(device);
-    EXPECT_EQ(namesOf(query.results()), (QStringList{"a"}));
+    EXPECT_EQ(namesOf(*query.results().value), (QStringList{"a"}));
 }

@@ -1,5 +1,7 @@
+#include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
+#include "Data/PortAssignmentRecord.h"
 #include "Domain/Models/DeviceKey.h"
 #include "StoreTestSupport.h"
 #include "Support/FaultyStoreFiles.h"
@@ -27,46 +29,95 @@ protected:
     StoreContext& context = container->mainContext();
 };
 
-TEST_F(UnreadStoreTest, ALiveQueryKeepsAFailedReadUntilTheStoreCanBeReadAgain)
+TEST_F(UnreadStoreTest, ALiveQueryCarriesAFailedReadInItsAnswerUntilItsTypeIsReadAgain)
 {
     addDevice(QStringLiteral("iPhone"));
     LiveQuery<DeviceRecord> query(context, {});
-    ASSERT_EQ(query.results().size(), 1);
+    ASSERT_EQ(query.results().value->size(), 1);
     faults.failReads(true);
     // A change while the store cannot be read: the query goes stale all the same.
     context.insert(std::make_shared<DeviceRecord>(QStringLiteral("iPad"), QString(), QString(), DeviceCategory::other,
                                                   std::nullopt));
 
-    EXPECT_TRUE(query.results().isEmpty());
-    ASSERT_TRUE(query.failure().has_value());
-    EXPECT_FALSE(query.failure()->isEmpty());
-    EXPECT_EQ(query.count(), 0);
-    EXPECT_TRUE(query.countFailure().has_value());
+    const auto failed = query.results();
+    EXPECT_FALSE(failed.value.has_value()) << "no list at all, not an empty one";
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_FALSE(failed.failure->isEmpty());
+    EXPECT_FALSE(query.count().value.has_value()) << "no count at all, not 0";
+    EXPECT_TRUE(query.count().failure.has_value());
 
     QSignalSpy changed(&query, &LiveQuerySignals::resultsChanged);
     faults.failReads(false);
-    // Whoever reads next, here the monitoring round, finds the store readable.
+    // Whoever reads the devices next, here the monitoring round, finds them readable.
     EXPECT_EQ(context.fetchCount<DeviceRecord>(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 2000));
-    EXPECT_EQ(query.results().size(), 2);
-    EXPECT_EQ(query.failure(), std::nullopt);
-    EXPECT_EQ(query.count(), 2);
-    EXPECT_EQ(query.countFailure(), std::nullopt);
+    EXPECT_EQ(query.results().value->size(), 2);
+    EXPECT_EQ(query.results().failure, std::nullopt);
+    EXPECT_EQ(query.count().value, 2);
+    EXPECT_EQ(query.count().failure, std::nullopt);
 }
 
-TEST_F(UnreadStoreTest, TheStoreSaysItIsReadableOnlyAfterAFailedRead)
+TEST_F(UnreadStoreTest, TheStoreSaysATypeIsReadableOnlyAfterAFailedReadOfThatType)
 {
     QSignalSpy readable(&context, &StoreContext::readable);
     context.fetch<DeviceRecord>();
     faults.failReads(true);
     EXPECT_THROW(context.fetch<DeviceRecord>(), StoreError);
     faults.failReads(false);
+    context.fetch<ChargerRecord>();
     context.fetch<DeviceRecord>();
     context.fetch<DeviceRecord>();
 
     EXPECT_EQ(readable.count(), 0) << "announced once the reader has its result";
     QCoreApplication::processEvents();
-    EXPECT_EQ(readable.count(), 1);
+    ASSERT_EQ(readable.count(), 1) << "the chargers never failed; the devices recovered once";
+    EXPECT_EQ(readable.at(0).at(0).value<RecordType>(), RecordType::device);
+}
+
+// One table that cannot be read beside others that can: a query of it
+// reads again on its own type's news and on a retry, never because a read
+// of another table succeeded, which would read on without end.
+TEST_F(UnreadStoreTest, AQueryOfAnUnreadableTableIsNotReadAgainByReadsOfOtherTables)
+{
+    addDevice(QStringLiteral("iPhone"));
+    faults.refuseReadsOf("DeviceRecord");
+    LiveQuery<DeviceRecord> devices(context, {});
+    LiveQuery<ChargerRecord> chargers(context, {});
+    QSignalSpy changed(&devices, &LiveQuerySignals::resultsChanged);
+    ASSERT_TRUE(devices.results().failure.has_value());
+
+    // What a screen does when told its results changed: read both again.
+    int reads = 0;
+    QObject::connect(&devices, &LiveQuerySignals::resultsChanged, [&] {
+        ++reads;
+        devices.results();
+        chargers.results();
+        context.fetch<PortAssignmentRecord>();
+    });
+    for (int pass = 0; pass < 50; ++pass) {
+        chargers.results();
+        context.fetch<PortAssignmentRecord>();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(reads, 0);
+
+    context.retryFailedReads();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 1) << "a retry reads the failed query once";
+    EXPECT_TRUE(devices.results().failure.has_value());
+    for (int pass = 0; pass < 50; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 1);
+
+    faults.refuseReadsOf({});
+    context.retryFailedReads();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 2);
+    ASSERT_TRUE(devices.results().value.has_value());
+    EXPECT_EQ(devices.results().value->size(), 1);
+    for (int pass = 0; pass < 50; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 2) << "a query that reads again is not told again";
 }
 
 TEST_F(UnreadStoreTest, AMakerPlaceholderStoredForThisComputerReadsAsNone)

@@ -167,7 +167,7 @@ TEST_P(UnreadListOnItsScreen, SaysWhyInPlaceOfTheListUntilAReadSucceeds)
 
     store.recover();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.showsList(*view); }, waitMs));
-    EXPECT_TRUE(shownNotes(*view, *view).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNotes(*view, *view).isEmpty(); }, waitMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,5 +208,65 @@ INSTANTIATE_TEST_SUITE_P(
                                      return count && count->isVisibleTo(&view) && count->text().toInt() > 0;
                                  }}),
     CaseName());
+
+// One table that cannot be read while the others can, as one damaged table
+// would be: a screen that reads it beside readable ones reads it again at
+// the monitoring rounds and on its own news, never on its own account.
+struct ScreenOverOneUnreadableTable {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(ViewEnvironment&)> open;
+};
+
+void PrintTo(const ScreenOverOneUnreadableTable& screen, std::ostream* out) { *out << screen.name; }
+
+class OneUnreadableTable : public ::testing::TestWithParam<ScreenOverOneUnreadableTable> {
+protected:
+    OneUnreadableTable() { OC::Motion::setAnimationsEnabled(false); }
+
+    // Lets the event loop run as an idle application's would.
+    static void idle()
+    {
+        for (int pass = 0; pass < 200; ++pass) {
+            QCoreApplication::processEvents();
+            QTest::qWait(1);
+        }
+    }
+
+    LocaleScope spanish;
+    StoreWithFailingReads store;
+};
+
+TEST_P(OneUnreadableTable, ReadsItAgainOncePerMonitoringRoundAndNeverInBetween)
+{
+    store.faults.refuseReadsOf("DeviceRecord");
+    const auto view = GetParam().open(store.env);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownNotes(*view, *view).isEmpty(); }, waitMs));
+    idle();
+
+    const qint64 settled = store.faults.refusedReads();
+    idle();
+    EXPECT_EQ(store.faults.refusedReads(), settled) << "read again with nothing new";
+
+    ASSERT_TRUE(store.env.tick());
+    idle();
+    const qint64 firstRound = store.faults.refusedReads() - settled;
+    EXPECT_GT(firstRound, 0) << "a monitoring round tries the table again";
+    idle();
+    EXPECT_EQ(store.faults.refusedReads(), settled + firstRound);
+    ASSERT_TRUE(store.env.tick());
+    idle();
+    EXPECT_EQ(store.faults.refusedReads(), settled + 2 * firstRound) << "each round reads as often as the first";
+
+    store.faults.refuseReadsOf({});
+    ASSERT_TRUE(store.env.tick());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownNotes(*view, *view).isEmpty(); }, waitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OneUnreadableTable,
+                         ::testing::Values(ScreenOverOneUnreadableTable{"Dashboard", opens<DashboardView>()},
+                                           ScreenOverOneUnreadableTable{"Chargers screen", opens<ChargersView>()},
+                                           ScreenOverOneUnreadableTable{"Tray panel", openPanel}),
+                         CaseName());
 
 }  // namespace

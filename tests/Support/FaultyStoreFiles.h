@@ -61,6 +61,7 @@ public:
             const std::lock_guard lock(tableRefusal().mutex);
             tableRefusal().folder.clear();
             tableRefusal().table.clear();
+            tableRefusal().refused = 0;
         }
         sqlite3_vfs_unregister(&m_faults->vfs);
         sqlite3_vfs_register(m_faults->real, 1);
@@ -88,12 +89,20 @@ public:
         const std::lock_guard lock(tableRefusal().mutex);
         tableRefusal().table = table;
     }
+    // How often a read of the refused table was turned down so far: each
+    // statement counts once per column it reads, so only growth tells.
+    qint64 refusedReads() const
+    {
+        const std::lock_guard lock(tableRefusal().mutex);
+        return tableRefusal().refused;
+    }
 
 private:
     struct TableRefusal {
         std::mutex mutex;
         QByteArray folder;
         QByteArray table;
+        qint64 refused = 0;
     };
     // One for the process: SQLite's connection hook takes no state of its own.
     static TableRefusal& tableRefusal()
@@ -118,7 +127,10 @@ private:
                 if (action != SQLITE_READ || !table)
                     return SQLITE_OK;
                 const std::lock_guard lock(tableRefusal().mutex);
-                return !tableRefusal().table.isEmpty() && tableRefusal().table == table ? SQLITE_DENY : SQLITE_OK;
+                if (tableRefusal().table.isEmpty() || tableRefusal().table != table)
+                    return SQLITE_OK;
+                ++tableRefusal().refused;
+                return SQLITE_DENY;
             },
             nullptr);
         return SQLITE_OK;

@@ -3,6 +3,7 @@
 #include "Core/AlertLogCommands.h"
 #include "Core/AppSettings.h"
 #include "Data/AlertEventRecord.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/Divider.h"
@@ -24,7 +25,6 @@
 #include "Features/Common/PermissionText.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
-#include "Features/Common/StoreRead.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/NotificationService.h"
@@ -300,16 +300,17 @@ void AlertsView::scheduleLogRefresh()
 
 void AlertsView::refreshLog()
 {
-    const auto events = m_events->results();
-    const qsizetype eventCount = m_events->count();
-    const qsizetype unreadCount = m_unread->count();
+    const auto& eventsRead = m_events->results();
+    const auto& eventCount = m_events->count();
+    const auto& unreadCount = m_unread->count();
     // A count that could not be read is left out of the title and enables no action.
-    const bool eventsCounted = !m_events->countFailure();
-    m_logTitle->setDetail(eventsCounted ? std::optional(AlertsScreenText::eventCount(eventCount)) : std::nullopt);
-    m_markAll->setEnabled(!m_unread->countFailure() && unreadCount > 0);
-    m_clear->setEnabled(eventsCounted && eventCount > 0);
+    m_logTitle->setDetail(eventCount.value ? std::optional(AlertsScreenText::eventCount(*eventCount.value))
+                                           : std::nullopt);
+    m_markAll->setEnabled(unreadCount.value.value_or(0) > 0);
+    m_clear->setEnabled(eventCount.value.value_or(0) > 0);
+    const auto events = eventsRead.valueOrEmpty();
     m_logModel->setEvents(events.mid(0, AlertsScreenText::shownEvents));
-    const std::optional<QString> failure = firstFailure({m_events->failure(), m_events->countFailure()});
+    const std::optional<QString> failure = firstFailure({eventsRead.failure, eventCount.failure});
     m_readFailure->report(failure);
     m_emptyLog->setVisible(!failure && events.isEmpty());
     m_logList->setVisible(!failure && !events.isEmpty());

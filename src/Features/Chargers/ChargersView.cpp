@@ -8,7 +8,9 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
+#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/ChargerIllustration.h"
@@ -36,7 +38,6 @@
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
-#include "Features/Common/StoreRead.h"
 #include "Features/Common/ViewEnvironment.h"
 
 #include <QComboBox>
@@ -163,7 +164,7 @@ ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(pare
             scheduleRefresh();
     });
     // The ports are read outside the live queries: their failure waits here.
-    connect(&context, &StoreContext::readable, this, [this] {
+    onReadRetry(context, RecordType::portAssignment, this, [this] {
         if (m_structure && m_structure->readFailure)
             scheduleRefresh();
     });
@@ -184,15 +185,16 @@ void ChargersView::scheduleRefresh() { m_refresh.schedule(); }
 
 void ChargersView::refresh()
 {
-    const auto chargers = m_chargers->results();
-    const auto devices = m_devices->results();
+    const auto& chargersRead = m_chargers->results();
+    const auto& devicesRead = m_devices->results();
+    const auto chargers = chargersRead.valueOrEmpty();
+    const auto devices = devicesRead.valueOrEmpty();
     const auto shown = ActiveCharger::chosenRecord(chargers, m_env.settings().selectedChargerID());
     const StoreRead<ChargerSnapshot> read = shown ? tryRead([&] { return ChargerSnapshot::of(*shown); })
                                                   : StoreRead<ChargerSnapshot>{};
     // Without the devices a port would read as free: nothing is shown of
     // the ports until every list they come from has been read.
-    const std::optional<QString> readFailure = firstFailure(
-        {m_chargers->failure(), m_devices->failure(), read.failure});
+    const std::optional<QString> readFailure = firstFailure({chargersRead.failure, devicesRead.failure, read.failure});
     const std::optional<ChargerSnapshot> snapshot = readFailure ? std::nullopt : read.value;
     std::optional<ChargerLoad> load;
     if (snapshot && snapshot->profile)
@@ -376,7 +378,8 @@ QWidget* ChargersView::header(const QList<std::shared_ptr<ChargerRecord>>& charg
 QWidget* ChargersView::detail(const std::shared_ptr<ChargerRecord>& charger, const ChargerProfile& profile,
                               const ChargerLoad& load)
 {
-    const auto devices = m_devices->results();
+    // Shown only once every list it comes from was read.
+    const auto devices = m_devices->results().valueOrEmpty();
     auto* detail = new QWidget(m_bodyHolder);
     detail->setObjectName(QStringLiteral("chargerDetail"));
     auto* column = new QVBoxLayout(detail);

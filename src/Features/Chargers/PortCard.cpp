@@ -4,7 +4,9 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
+#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/Components/LevelBar.h"
 #include "DesignSystem/Components/SourceBadge.h"
 #include "DesignSystem/Components/SymbolView.h"
@@ -16,7 +18,6 @@
 #include "Features/Chargers/PortEstimate.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
-#include "Features/Common/StoreRead.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     column->addWidget(m_failure);
 
     // A port that could not be read is read again once the store can be.
-    connect(&context, &StoreContext::readable, this, [this] {
+    onReadRetry(context, RecordType::portAssignment, this, [this] {
         if (m_unread->reason() && isVisible())
             showLoad(m_inputs.portLoad, m_inputs.isSelected);
     });

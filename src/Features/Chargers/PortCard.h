@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Data/StoreRead.h"
 #include "DesignSystem/Components/Card.h"
 #include "Domain/Models/PortLoad.h"
-#include "Features/Common/StoreRead.h"
 
 #include <QList>
 #include <QString>

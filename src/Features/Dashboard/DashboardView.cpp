@@ -6,6 +6,8 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
+#include "Data/ReadRetry.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
@@ -26,7 +28,6 @@
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Common/OverviewQueries.h"
 #include "Features/Common/ReadFailureNote.h"
-#include "Features/Common/StoreRead.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Dashboard/ChargerHeroCard.h"
 #include "Features/Dashboard/DashboardCards.h"
@@ -127,17 +128,15 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
     m_alerts = new LiveQuery<AlertEventRecord>(
         context, OverviewQueries::unreadAlerts(DashboardSummary::maximumAlertsShown), this);
     // Which parts show what: a change redraws only the parts that show it.
-    const unsigned chargerParts = headerPart | chargerPart | devicesPart | timelinePart;
     connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { scheduleRebuild(chargerPart | devicesPart); });
-    connect(m_chargers, &LiveQuerySignals::resultsChanged, this,
-            [this, chargerParts] { scheduleRebuild(chargerParts); });
+    connect(m_chargers, &LiveQuerySignals::resultsChanged, this, [this] { scheduleRebuild(chargerParts); });
     connect(m_alerts, &LiveQuerySignals::resultsChanged, this, [this] { scheduleRebuild(alertsPart); });
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
             scheduleRebuild(chargerPart | devicesPart);
     });
     // The ports are read outside the live queries: their failure waits here.
-    connect(&context, &StoreContext::readable, this, [this, chargerParts] {
+    onReadRetry(context, RecordType::portAssignment, this, [this] {
         if (m_portsUnread)
             scheduleRebuild(chargerParts);
     });
@@ -145,8 +144,7 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
     connect(&monitor, &MonitoringService::readingsChanged, this,
             [this] { scheduleRebuild(chargerPart | devicesPart | timelinePart | computerPart); });
     connect(&monitor, &MonitoringService::recentSamplesChanged, this, [this] { scheduleRebuild(timelinePart); });
-    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this,
-            [this, chargerParts] { scheduleRebuild(chargerParts); });
+    connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, [this] { scheduleRebuild(chargerParts); });
     connect(&env.settings(), &AppSettings::temperatureUnitChanged, this, [this] { scheduleRebuild(computerPart); });
     // The chart takes its colours when it is built.
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, [this] {
@@ -215,8 +213,10 @@ QWidget* DashboardView::chargerPicker(const QList<std::shared_ptr<ChargerRecord>
 
 void DashboardView::rebuild(unsigned parts)
 {
-    const auto devices = m_devices->results();
-    const auto chargerRecords = m_chargers->results();
+    const auto& devicesRead = m_devices->results();
+    const auto& chargersRead = m_chargers->results();
+    const auto devices = devicesRead.valueOrEmpty();
+    const auto chargerRecords = chargersRead.valueOrEmpty();
     MonitoringService& monitor = m_env.monitor();
     const QHash<QString, DeviceReading>& readings = monitor.readings();
 
@@ -227,10 +227,14 @@ void DashboardView::rebuild(unsigned parts)
             read.append(ChargerSnapshot::of(*record));
         return read;
     });
+    // Every rebuild reads the ports: whichever part asked, the parts that
+    // show them follow when they come or cease to be readable.
+    if (snapshots.failure.has_value() != m_portsUnread)
+        parts |= chargerParts;
     m_portsUnread = snapshots.failure.has_value();
     const QList<ChargerSnapshot> chargers = snapshots.value.value_or(QList<ChargerSnapshot>());
-    const std::optional<QString> chargersFailure = firstFailure({m_chargers->failure(), snapshots.failure});
-    const std::optional<QString> devicesFailure = m_devices->failure();
+    const std::optional<QString> chargersFailure = firstFailure({chargersRead.failure, snapshots.failure});
+    const std::optional<QString> devicesFailure = devicesRead.failure;
     // The charger's load names the devices on its ports: without them every port would read as free.
     const std::optional<QString> chargerCardFailure = firstFailure({chargersFailure, devicesFailure});
 
@@ -307,7 +311,7 @@ void DashboardView::rebuild(unsigned parts)
         const std::optional<double> maxWatts = charger && charger->profile
                                                    ? std::optional(charger->profile->totalMaxWatts)
                                                    : std::nullopt;
-        m_timeline->update(monitor.recentSamples(), readings, maxWatts);
+        m_timeline->update(monitor.recentSamples(), monitor.recentSamplesFailure(), readings, maxWatts);
     }
     const auto mac = monitor.macReading();
     if (parts & computerPart) {
@@ -397,9 +401,11 @@ QWidget* DashboardView::devicesSection(const ChargerSnapshot* charger, const std
 
 QWidget* DashboardView::alertsSection()
 {
-    const auto alerts = m_alerts->results();
-    const int unreadCount = int(std::min<qsizetype>(m_alerts->count(), std::numeric_limits<int>::max()));
-    const std::optional<QString> failure = firstFailure({m_alerts->failure(), m_alerts->countFailure()});
+    const auto& alertsRead = m_alerts->results();
+    const auto& countRead = m_alerts->count();
+    const std::optional<QString> failure = firstFailure({alertsRead.failure, countRead.failure});
+    const auto alerts = alertsRead.valueOrEmpty();
+    const int unreadCount = int(std::min<qsizetype>(countRead.valueOrEmpty(), std::numeric_limits<int>::max()));
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("activeAlerts"));
     auto* layout = column(section, 12);

@@ -43,6 +43,8 @@ public:
         computerPart = 16,
         alertsPart = 32,
         everything = 63,
+        // What shows the active charger or its ports.
+        chargerParts = headerPart | chargerPart | devicesPart | timelinePart,
     };
 
     // Works the given parts out again from the live queries, the monitor

@@ -7,6 +7,7 @@
 #include "Domain/Models/Clock.h"
 #include "Features/Common/PowerChart.h"
 #include "Features/Common/PowerChartSeries.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Dashboard/PowerTimelineSummary.h"
 
 #include <QHBoxLayout>
@@ -60,8 +61,8 @@ PowerTimelineCard::PowerTimelineCard(QWidget* parent) : Card(16, parent), m_line
     addContent(header);
 }
 
-void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QString, DeviceReading>& readings,
-                               std::optional<double> maxWatts)
+void PowerTimelineCard::update(const QList<PowerSample>& samples, const std::optional<QString>& readFailure,
+                               const QHash<QString, DeviceReading>& readings, std::optional<double> maxWatts)
 {
     const QString totalText = PowerTimelineSummary::currentTotalText(readings);
     if (m_total->text() != totalText) {
@@ -69,10 +70,18 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
         m_total->setAccessibleName(totalText);
     }
 
+    if (readFailure) {
+        if (!m_failure) {
+            m_failure = new ReadFailureNote(this);
+            m_failure->setObjectName(QStringLiteral("timelineReadFailure"));
+            addContent(m_failure);
+        }
+        m_failure->report(readFailure);
+        showOnly(m_failure);
+        return;
+    }
     m_lines.follow(samples);
     if (!PowerTimelineSummary::enoughForChart(m_lines.realSampleCount())) {
-        delete m_chart;
-        m_chart = nullptr;
         if (!m_collecting) {
             m_collecting = new EmptyStateView(
                 QStringLiteral("chart.xyaxis.line"), QStringLiteral("Recopilando mediciones"),
@@ -81,14 +90,14 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
             m_collecting->setFixedHeight(180);
             addContent(m_collecting);
         }
+        showOnly(m_collecting);
         return;
     }
-    delete m_collecting;
-    m_collecting = nullptr;
     const Timestamp now = Clock::system().now();
     const TimeRange lastHour{now - std::chrono::seconds(3600), now};
     if (m_chart && m_chart->yMax() == maxWatts) {
         m_chart->setLines(m_lines.lines(), lastHour);
+        showOnly(m_chart);
         return;
     }
     delete m_chart;
@@ -100,4 +109,21 @@ void PowerTimelineCard::update(const QList<PowerSample>& samples, const QHash<QS
     inputs.xDomain = lastHour;
     m_chart = new PowerChartView(m_lines.lines(), std::move(inputs), this);
     addContent(m_chart);
+    showOnly(m_chart);
+}
+
+void PowerTimelineCard::showOnly(QWidget* kept)
+{
+    // The chart and the collecting state are made anew when they come back;
+    // the note is kept, as it only changes its text.
+    if (m_chart && m_chart != kept) {
+        delete m_chart;
+        m_chart = nullptr;
+    }
+    if (m_collecting && m_collecting != kept) {
+        delete m_collecting;
+        m_collecting = nullptr;
+    }
+    if (m_failure && m_failure != kept)
+        m_failure->report(std::nullopt);
 }

@@ -7,12 +7,14 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
 class EmptyStateView;
 class NumberText;
 class PowerChartView;
+class ReadFailureNote;
 
 // The current real input power over all live readings and the chart of
 // the last hour of real input power per device. Kept across ticks and
@@ -23,12 +25,19 @@ class PowerTimelineCard final : public Card {
 public:
     explicit PowerTimelineCard(QWidget* parent = nullptr);
 
-    void update(const QList<PowerSample>& samples, const QHash<QString, DeviceReading>& readings,
-                std::optional<double> maxWatts);
+    // `readFailure`: why the stored last hour could not be read; the card
+    // then says so where the chart stands, as the samples are no last hour.
+    void update(const QList<PowerSample>& samples, const std::optional<QString>& readFailure,
+                const QHash<QString, DeviceReading>& readings, std::optional<double> maxWatts);
 
 private:
+    // Keeps exactly one of the chart's places shown: the failure, the
+    // collecting state or the chart (none of them when all are null).
+    void showOnly(QWidget* kept);
+
     NumberText* m_total = nullptr;
     PowerChartView* m_chart = nullptr;
     EmptyStateView* m_collecting = nullptr;
+    ReadFailureNote* m_failure = nullptr;
     LivePowerLines m_lines;
 };

@@ -5,7 +5,9 @@
 #include "Core/MonitoringService.h"
 #include "Data/DeviceRecord.h"
 #include "Data/HistoryRepository.h"
+#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
@@ -23,7 +25,6 @@
 #include "DesignSystem/PlainText.h"
 #include "Features/Common/PowerChart.h"
 #include "Features/Common/ReadFailureNote.h"
-#include "Features/Common/StoreRead.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Devices/BatteryLevelChart.h"
@@ -95,7 +96,7 @@ DeviceDetailView::DeviceDetailView(ViewEnvironment& env, std::shared_ptr<DeviceR
     // Charts take their colours when they are built.
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &DeviceDetailView::fillHistory);
     // A history that could not be read is read again once the store can be.
-    connect(&env.mainContext(), &StoreContext::readable, this, [this] {
+    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
         if (m_historyFailure)
             m_historyReload.request();
     });

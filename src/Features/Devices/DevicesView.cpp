@@ -167,7 +167,7 @@ DevicesView::DevicesView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     connect(&env.monitor(), &MonitoringService::readingsChanged, this, &DevicesView::scheduleRefresh);
 
     // Coming into view with nothing selected selects the first device by name.
-    if (const auto devices = m_devices->results(); !devices.isEmpty())
+    if (const auto devices = m_devices->results().valueOrEmpty(); !devices.isEmpty())
         m_selectedID = devices.first()->id();
     refresh();
 }
@@ -178,12 +178,13 @@ void DevicesView::scheduleRefresh() { m_refresh.schedule(); }
 
 void DevicesView::refresh()
 {
-    const QList<std::shared_ptr<DeviceRecord>> devices = m_devices->results();
+    // An unread list is told in the list's place (fillList), never shown empty.
+    const QList<std::shared_ptr<DeviceRecord>> devices = m_devices->results().valueOrEmpty();
     fillList(devices);
     fillDetail(devices);
 }
 
-bool DevicesView::devicesUnread() const { return m_devices->failure().has_value(); }
+bool DevicesView::devicesUnread() const { return m_devices->results().failure.has_value(); }
 
 void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
 {
@@ -213,7 +214,7 @@ void DevicesView::fillList(const QList<std::shared_ptr<DeviceRecord>>& devices)
     fillDetections(devices);
     syncListSelection();
     m_filling = false;
-    const std::optional<QString>& failure = m_devices->failure();
+    const std::optional<QString>& failure = m_devices->results().failure;
     m_readFailure->report(failure);
     m_emptyList->setVisible(!failure && DeviceList::showsEmptyState(devices.size(), m_detectionItems.size()));
     m_list->setVisible(!failure && !m_emptyList->isVisible());
@@ -429,7 +430,7 @@ void DevicesView::select(std::optional<QUuid> id)
     if (m_selectedID == id)
         return;
     m_selectedID = id;
-    fillDetail(m_devices->results());
+    fillDetail(m_devices->results().valueOrEmpty());
 }
 
 void DevicesView::deleteDevice(const std::shared_ptr<DeviceRecord>& device)

@@ -4,6 +4,7 @@
 #include "Data/BackgroundSampleLoader.h"
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
+#include "Data/ReadRetry.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/EmptyStateView.h"
@@ -289,6 +290,12 @@ HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
     connect(m_loader, &BackgroundSampleLoader::failed, this,
             [this](quint64, const QString& message) { applyFailure(message); });
     connect(m_loader, &BackgroundSampleLoader::loadingChanged, this, &HistoryView::refreshHeaderState);
+    // A failed read is tried again once the store can be read, or at the
+    // monitoring round's pace; a hidden screen waits to be shown.
+    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
+        if (m_loadError && !isLoading() && isVisible())
+            startLoad();
+    });
     connect(&env.settings(), &AppSettings::energyUnitChanged, this, &HistoryView::rebuildBody);
     // Charts take their colours when they are built.
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &HistoryView::rebuildBody);
@@ -384,8 +391,8 @@ void HistoryView::buildHeader(QVBoxLayout* page)
 void HistoryView::fillDevicePicker()
 {
     const QSignalBlocker blocker(m_devicePicker);
-    const auto devices = m_devices->results();
-    const std::optional<QString>& failure = m_devices->failure();
+    const auto& devicesRead = m_devices->results();
+    const std::optional<QString>& failure = devicesRead.failure;
     m_devicesFailure->report(failure);
     // No device is offered from a list that could not be read; what was
     // chosen stays chosen, and every device can still be shown.
@@ -399,7 +406,7 @@ void HistoryView::fillDevicePicker()
     m_devicePicker->clear();
     m_devicePicker->addItem(QStringLiteral("Todos"), QVariant());
     int current = m_deviceKey ? -1 : 0;
-    for (const auto& device : devices) {
+    for (const auto& device : *devicesRead.value) {
         m_devicePicker->addItem(device->name(), device->readingKey());
         if (m_deviceKey && *m_deviceKey == device->readingKey() && current < 0)
             current = m_devicePicker->count() - 1;

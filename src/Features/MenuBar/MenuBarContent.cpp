@@ -4,12 +4,12 @@
 #include "Core/Format.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
+#include "Data/StoreRead.h"
 #include "Domain/Models/NumberText.h"
 #include "Domain/Models/Plausible.h"
 #include "Domain/Models/PortAssignment.h"
 #include "Domain/Services/ChargerLoadCalculator.h"
 #include "Features/Common/ChargerSnapshot.h"
-#include "Features/Common/StoreRead.h"
 
 #include <cmath>
 

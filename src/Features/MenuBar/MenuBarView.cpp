@@ -8,6 +8,8 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
+#include "Data/ReadRetry.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/BrandMark.h"
 #include "DesignSystem/Components/Divider.h"
@@ -24,7 +26,6 @@
 #include "DesignSystem/TabularText.h"
 #include "Features/Common/OverviewQueries.h"
 #include "Features/Common/ReadFailureNote.h"
-#include "Features/Common/StoreRead.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/MenuBar/PanelButton.h"
 
@@ -216,7 +217,7 @@ MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
             scheduleRebuild();
     });
     // The ports are read outside the live queries: their failure waits here.
-    connect(&context, &StoreContext::readable, this, [this] {
+    onReadRetry(context, RecordType::portAssignment, this, [this] {
         if (m_content.chargerFailure)
             scheduleRebuild();
     });
@@ -274,15 +275,19 @@ MenuBarContent::PanelInputs MenuBarView::inputs()
     MenuBarContent::PanelInputs inputs;
     inputs.readings = m_env.monitor().readings();
     inputs.lastUpdate = m_env.monitor().lastUpdate();
-    inputs.devices = m_devices->results();
-    inputs.chargers = m_chargers->results();
+    const auto& devices = m_devices->results();
+    const auto& chargers = m_chargers->results();
+    const auto& unreadCount = m_alerts->count();
+    const auto& unread = m_alerts->results();
+    inputs.devices = devices.valueOrEmpty();
+    inputs.devicesFailure = devices.failure;
+    inputs.chargers = chargers.valueOrEmpty();
+    inputs.chargersFailure = chargers.failure;
     inputs.selectedChargerID = m_env.settings().selectedChargerID();
-    inputs.unreadAlertCount = m_alerts->count();
-    if (const auto newest = m_alerts->results().value(0))
+    inputs.alertsFailure = firstFailure({unreadCount.failure, unread.failure});
+    inputs.unreadAlertCount = unreadCount.valueOrEmpty();
+    if (const auto newest = unread.valueOrEmpty().value(0))
         inputs.newestUnreadKind = newest->kind();
-    inputs.devicesFailure = m_devices->failure();
-    inputs.chargersFailure = m_chargers->failure();
-    inputs.alertsFailure = firstFailure({m_alerts->countFailure(), m_alerts->failure()});
     return inputs;
 }
 

@@ -9,8 +9,10 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
+#include "Data/ReadRetry.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContext.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
@@ -24,7 +26,6 @@
 #include "Features/Common/PermissionText.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
-#include "Features/Common/StoreRead.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Settings/SettingsText.h"
@@ -90,11 +91,11 @@ QWidget* countPlace(TextLabel* count, ReadFailureNote* failure)
 }
 
 // A count that could not be read is never shown as 0.
-void showCount(TextLabel& count, ReadFailureNote& failure, qsizetype value, const std::optional<QString>& reason)
+void showCount(TextLabel& count, ReadFailureNote& failure, const StoreRead<qsizetype>& read)
 {
-    failure.report(reason);
-    count.setText(reason ? QString() : SettingsText::countText(value));
-    count.setVisible(!reason);
+    failure.report(read.failure);
+    count.setText(read.value ? SettingsText::countText(*read.value) : QString());
+    count.setVisible(read.succeeded());
 }
 
 // A switch without a text of its own: the row's label says what it does.
@@ -189,7 +190,7 @@ SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
     connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
     connect(m_chargers, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
     // The samples are counted outside the live queries: a failed count waits here.
-    connect(&env.mainContext(), &StoreContext::readable, this, [this] {
+    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
         if (m_samplesUnread)
             m_samplesRecount.request();
     });
@@ -534,8 +535,8 @@ void SettingsView::refreshPermission()
 
 void SettingsView::refreshRecordCounts()
 {
-    showCount(*m_deviceCount, *m_deviceCountFailure, m_devices->results().size(), m_devices->failure());
-    showCount(*m_chargerCount, *m_chargerCountFailure, m_chargers->results().size(), m_chargers->failure());
+    showCount(*m_deviceCount, *m_deviceCountFailure, m_devices->count());
+    showCount(*m_chargerCount, *m_chargerCountFailure, m_chargers->count());
 }
 
 void SettingsView::rebuildProviderRows()
@@ -648,7 +649,7 @@ void SettingsView::countSamples()
 {
     const auto count = tryRead([this] { return m_env.mainContext().fetchCount<SampleRecord>(); });
     m_samplesUnread = count.failure.has_value();
-    showCount(*m_sampleCountValue, *m_sampleCountFailure, count.value.value_or(0), count.failure);
+    showCount(*m_sampleCountValue, *m_sampleCountFailure, count);
 }
 
 void SettingsView::confirmWipe()

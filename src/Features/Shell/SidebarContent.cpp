@@ -1,10 +1,10 @@
 #include "Features/Shell/SidebarContent.h"
 
 #include "Data/ChargerRecord.h"
+#include "Data/StoreRead.h"
 #include "Domain/Models/NumberText.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/ReadFailureNote.h"
-#include "Features/Common/StoreRead.h"
 
 namespace SidebarContent {
 

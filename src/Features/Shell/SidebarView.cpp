@@ -5,6 +5,7 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
+#include "Data/ReadRetry.h"
 #include "DesignSystem/Components/BrandMark.h"
 #include "DesignSystem/Components/Divider.h"
 #include "DesignSystem/Components/Painting.h"
@@ -89,7 +90,7 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
             m_cardRefresh.request();
     });
     // The ports are read outside the live queries: their failure waits here.
-    connect(&context, &StoreContext::readable, this, [this] {
+    onReadRetry(context, RecordType::portAssignment, this, [this] {
         if (m_card->card().readFailure)
             m_cardRefresh.request();
     });
@@ -155,18 +156,19 @@ void SidebarView::followSelection()
 void SidebarView::refreshBadge()
 {
     // An unread count is no count: no badge, and the row tells why.
-    const qsizetype unread = m_unread->count();
-    const std::optional<QString>& failure = m_unread->countFailure();
+    const auto& unread = m_unread->count();
     SidebarRow* alerts = row(SidebarItem::alerts);
-    alerts->setBadge(failure ? std::nullopt : SidebarContent::unreadBadgeText(unread));
-    alerts->setNote(failure ? std::optional(readFailureText(*failure)) : std::nullopt);
+    alerts->setBadge(unread.value ? SidebarContent::unreadBadgeText(*unread.value) : std::nullopt);
+    alerts->setNote(unread.failure ? std::optional(readFailureText(*unread.failure)) : std::nullopt);
 }
 
 void SidebarView::refreshCard()
 {
+    const auto& chargers = m_chargers->results();
+    const auto& devices = m_devices->results();
     const auto card = SidebarContent::chargerCard(
-        ActiveCharger::choose(m_chargers->results(), m_env.settings().selectedChargerID()), m_devices->results(),
-        {m_chargers->failure(), m_devices->failure()});
+        ActiveCharger::choose(chargers.valueOrEmpty(), m_env.settings().selectedChargerID()), devices.valueOrEmpty(),
+        {chargers.failure, devices.failure});
     m_card->setVisible(card.has_value());
     if (card)
         m_card->setCard(*card);

@@ -3,6 +3,7 @@
 #include "Core/AppSettings.h"
 #include "Core/Format.h"
 #include "Data/BackgroundSampleLoader.h"
+#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/Card.h"
@@ -106,9 +107,9 @@ StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent) : QWidget(
     // nothing to count.
     connect(m_loader, &BackgroundSampleLoader::failed, this,
             [this](quint64, const QString& reason) { applyFailure(reason); });
-    // A failed read is tried again once the store can be read; a hidden
-    // screen reads when it appears anyway.
-    connect(&env.mainContext(), &StoreContext::readable, this, [this] {
+    // A failed read is tried again once the store can be read, or at the
+    // monitoring round's pace; a hidden screen reads when it appears anyway.
+    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
         if (m_failure && !m_loading && isVisible())
             load();
     });

@@ -1,8 +1,8 @@
 #include "Features/Common/ReadFailureNote.h"
 
 #include "Data/StoreError.h"
+#include "Data/StoreRead.h"
 #include "DesignSystem/OC.h"
-#include "Features/Common/StoreRead.h"
 
 #include <QAccessible>
 

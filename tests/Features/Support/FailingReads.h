@@ -23,12 +23,12 @@ public:
         return QStringLiteral("<the read succeeded>");
     }
 
-    // Reads succeed again, and one does, as the next monitoring round's
-    // would: whoever shows a failed read hears of it.
+    // Reads succeed again, and the next monitoring round runs: whoever
+    // shows a failed read tries again then.
     void recover()
     {
         faults.failReads(false);
-        env.mainContext().fetch<DeviceRecord>();
+        env.tick();
     }
 
     QTemporaryDir folder;

@@ -8,12 +8,17 @@
 #include <optional>
 #include <type_traits>
 
-// What a screen read from the store outside a live query: the value, or
-// why the store refused it. A refused read is never taken for an empty one.
+// What was read from the store: the value, or why the store refused it,
+// worded for the user. A refused read is never taken for an empty one.
 template <typename T>
 struct StoreRead {
     std::optional<T> value;
     std::optional<QString> failure;  // set exactly when `value` is not
+
+    bool succeeded() const { return value.has_value(); }
+    // The value, or T's empty value for a read that failed: for callers that
+    // show `failure` in its place.
+    T valueOrEmpty() const { return value.value_or(T()); }
 };
 
 // Runs `read`, keeping a StoreError it throws as the read's failure.
