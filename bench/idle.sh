@@ -22,6 +22,12 @@
 # reaches a screen, so no drawing happens after the first frame; a closed
 # window costs no more than that.
 #
+# --unreadable TABLE (with any mode): once start-up is over, the store's
+# TABLE (e.g. DeviceRecord) is renamed under the running application, as one
+# damaged table would leave it: every read of it fails while the others
+# succeed. The screens then say why, and read the table again only at the
+# monitoring rounds. Goal: at most 0.1 % of one core (tray and window modes).
+#
 # It reads this machine's /sys, or $OHMCREST_SYSFS_ROOT when set, and keeps its
 # preferences and store in a temporary folder. IDLE_SECONDS shortens or
 # lengthens each measurement (default 60) for a quick check of the script.
@@ -33,12 +39,21 @@ fi
 cd "$(dirname "$0")/.."
 
 mode=tray
-case "${1:-}" in
-  --window | --desktop)
-    mode=${1#--}
-    shift
-    ;;
-esac
+unreadable=""
+while (($# > 0)); do
+  case "$1" in
+    --window | --desktop)
+      mode=${1#--}
+      shift
+      ;;
+    --unreadable)
+      [[ "${2:-}" =~ ^[A-Za-z]+$ ]] || { echo "--unreadable needs a table name" >&2; exit 1; }
+      unreadable=$2
+      shift 2
+      ;;
+    *) break ;;
+  esac
+done
 build_dir=${1:-build}
 app="$build_dir/src/ohmcrest"
 [[ -x "$app" ]] || { echo "build $app first (scripts/test or scripts/run)" >&2; exit 1; }
@@ -181,6 +196,16 @@ measure() {
 
 sleep "$warmup"
 running early
+
+if [[ -n "$unreadable" ]]; then
+  command -v sqlite3 >/dev/null || { echo "--unreadable needs sqlite3 (package sqlite3)" >&2; exit 1; }
+  sqlite3 "$work/data/Ohmcrest/Ohmcrest.store" "ALTER TABLE $unreadable RENAME TO ${unreadable}Unreadable" \
+    || { echo "could not make $unreadable unreadable" >&2; exit 1; }
+  echo "$unreadable cannot be read from now on"
+  cpu_goal=0.1
+  sleep "$warmup"
+  running "once $unreadable could not be read"
+fi
 
 if [[ "$mode" != desktop ]]; then
   measure "$mode mode" "$cpu_goal"
