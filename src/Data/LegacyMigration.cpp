@@ -1,6 +1,7 @@
 #include "Data/LegacyMigration.h"
 
 #include "BuildConfig.h"
+#include "Data/ImportScratch.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreError.h"
 #include "Platform/FailureReason.h"
@@ -8,7 +9,6 @@
 #include "Platform/Log.h"
 #include "Platform/PreferenceStore.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -30,18 +31,6 @@ namespace {
 const QString doneKey = QStringLiteral("legacyMigrationDone");
 
 QString legacyIdentifier() { return QString::fromLatin1(BuildConfig::legacyBundleIdentifier); }
-
-// An import cut short (the process killed while copying) leaves its private
-// copy behind, and the import is tried again at the next launch; only one
-// instance runs, so a copy found now belongs to no import in progress.
-void removeLeftoverCopies(const QString& folder, const QString& prefix)
-{
-    const QDir dir(folder);
-    const auto leftovers = dir.entryInfoList({prefix + QStringLiteral("??????")},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QFileInfo& leftover : leftovers)
-        QDir(leftover.absoluteFilePath()).removeRecursively();
-}
 
 // Keys the system and its frameworks keep in every application's preferences.
 bool isSkippedKey(const QString& key)
@@ -69,6 +58,45 @@ const std::array<QLatin1String, 3> storeSuffixes{QLatin1String(""), QLatin1Strin
 QString failureAt(int error, const QString& path)
 {
     return FailureReason::ofErrno(error) + QStringLiteral(": ") + path;
+}
+
+void pass(const LegacyMigration::StepObserver& reached, LegacyMigration::Step step)
+{
+    if (reached)
+        reached(step);
+}
+
+// Flushes `path` (a file or a folder) to the disk; an empty text on success,
+// else the reason.
+QString sync(const QString& path, int flags)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (descriptor < 0)
+        return failureAt(errno, path);
+    const auto closeDescriptor = qScopeGuard([descriptor] { ::close(descriptor); });
+    if (::fsync(descriptor) != 0)
+        return failureAt(errno, path);
+    return {};
+}
+
+// Puts the checked copy at `storeURL` in one step and never over anything
+// there, a dangling link included: a kill leaves either no store, and the
+// import runs again, or the whole store. Where renameat2 cannot keep from
+// replacing (a file system without it, or a sandbox refusing the call), a
+// hard link does the same in one step. An empty text on success, else the
+// reason.
+QString publish(const QString& copy, const QString& storeURL)
+{
+    const QByteArray from = QFile::encodeName(copy);
+    const QByteArray to = QFile::encodeName(storeURL);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+        return failureAt(errno, storeURL);
+    if (::link(from.constData(), to.constData()) != 0)
+        return failureAt(errno, storeURL);
+    ::unlink(from.constData());
+    return {};
 }
 
 // Copies one regular file; an empty text on success, else the reason. The
@@ -144,7 +172,7 @@ QString LegacyMigration::legacyDataLocation()
 }
 
 LegacyMigration::Result LegacyMigration::run(const QString& legacyData, const QString& storeURL,
-                                             PreferenceStore& defaults)
+                                             PreferenceStore& defaults, const StepObserver& reached)
 {
     if (defaults.boolValue(doneKey))
         return {};
@@ -153,23 +181,27 @@ LegacyMigration::Result LegacyMigration::run(const QString& legacyData, const QS
         return {};
 
     Result result;
-    result.storeMigrated = migrateStore(legacyData, storeURL);
+    result.storeMigrated = migrateStore(legacyData, storeURL, reached);
     result.preferencesMigrated = migratePreferences(legacyData, defaults);
+    pass(reached, Step::preferencesImported);
     // Set after every attempt that got this far, so the import is never
     // retried. A refused earlier store is no loss to this: the store opened
     // right after this creates the current one, and an earlier store is only
-    // ever copied where there is none.
+    // ever copied where there is none. An import killed before this point
+    // left either no store, and runs again, or the whole one, and keeps it.
     defaults.setValue(doneKey, true);
     Log::persistence().info(u"Migración desde %{public}s: almacén %{bool}d, preferencias %ld",
                             {legacyIdentifier(), result.storeMigrated, result.preferencesMigrated});
     return result;
 }
 
-bool LegacyMigration::migrateStore(const QString& legacyData, const QString& storeURL)
+bool LegacyMigration::migrateStore(const QString& legacyData, const QString& storeURL, const StepObserver& reached)
 {
     const QFileInfo current(storeURL);
-    const QString scratchPrefix = QStringLiteral(".") + current.fileName() + QStringLiteral("-import-");
-    removeLeftoverCopies(current.absolutePath(), scratchPrefix);
+    const QString folder = current.absolutePath();
+    // An import cut short left its private copy, and runs again now; only
+    // one instance runs, so a copy found now belongs to no import in progress.
+    ImportScratch::removeLeftovers(folder, current.fileName());
     if (isTaken(storeURL))
         return false;
     const QString earlier = legacyData + QStringLiteral("/Library/Application Support/") + current.fileName();
@@ -195,37 +227,50 @@ bool LegacyMigration::migrateStore(const QString& legacyData, const QString& sto
     }
 
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(current.absolutePath()).toStdString(), error);
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
     if (error)
-        return fail(failureAt(error.value(), current.absolutePath()));
+        return fail(failureAt(error.value(), folder));
 
     // The earlier files are only ever read, once each: SQLite opens a private
     // copy, where it may build its index and fold the log, so nothing is
     // created, changed or locked in the earlier folder. The copy lies beside
-    // the store, on the disk that is to hold it.
-    QByteArray scratch = QFile::encodeName(current.absolutePath() + QLatin1Char('/') + scratchPrefix
+    // the store, on the disk that is to hold it, so it can be put in place
+    // without another copy.
+    QByteArray scratch = QFile::encodeName(folder + QLatin1Char('/') + ImportScratch::namePrefix(current.fileName())
                                            + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(scratch.data()))
         return fail(failureAt(errno, QFile::decodeName(scratch)));
-    const auto removeScratch = qScopeGuard([&scratch] { QDir(QFile::decodeName(scratch)).removeRecursively(); });
-    const QString copy = QFile::decodeName(scratch) + QLatin1Char('/') + current.fileName();
+    const QString scratchPath = QFile::decodeName(scratch);
+    const auto removeScratch = qScopeGuard([&] { ImportScratch::remove(scratchPath, current.fileName()); });
+    pass(reached, Step::privateFolderMade);
+    const QString copy = scratchPath + QLatin1Char('/') + current.fileName();
     for (const QLatin1String suffix : readSuffixes) {
         if (!QFileInfo::exists(earlier + suffix))
             continue;
         if (const QString failure = copyFile(earlier + suffix, copy + suffix); !failure.isEmpty())
             return fail(failure);
+        pass(reached, Step::fileCopied);
     }
     // The same checks as opening: a store that would be refused at every
     // launch is not worth copying. Only the file, with its log folded in,
-    // is copied, so no log or index of another process reaches the store.
+    // is put in place, so no log or index of another process reaches the store.
     try {
         StoreContainer::examine(copy);
         foldLog(copy);
     } catch (const StoreError& error) {
         return fail(error.text() + QStringLiteral(": ") + earlier);
     }
-    if (const QString failure = copyFile(copy, storeURL); !failure.isEmpty())
+    // SQLite wrote the folded log into the copy: on the disk before the copy
+    // becomes the store.
+    if (const QString failure = sync(copy, O_NOFOLLOW); !failure.isEmpty())
         return fail(failure);
+    pass(reached, Step::copyChecked);
+    if (const QString failure = publish(copy, storeURL); !failure.isEmpty())
+        return fail(failure);
+    // The store is in place either way; only a power cut could now take it.
+    if (const QString failure = sync(folder, O_DIRECTORY); !failure.isEmpty())
+        Log::persistence().error(u"No se pudo asegurar en disco la carpeta del almacén: %{public}s", {failure});
+    pass(reached, Step::storePublished);
     return true;
 }
 

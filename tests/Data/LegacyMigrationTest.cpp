@@ -1,6 +1,7 @@
 #include "Data/LegacyMigration.h"
 
 #include "BuildConfig.h"
+#include "Data/StoreError.h"
 #include "Platform/PreferenceStore.h"
 #include "StoreTestSupport.h"
 #include "Support/CaseName.h"
@@ -14,8 +15,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <thread>
 
@@ -104,6 +108,42 @@ protected:
             .arg(preferences);
     }
     QList<LogLine> faults() const { return logs.at(LogLevel::fault); }
+
+    // The samples a store file holds, looked at as opening would without
+    // changing it or making companions; -1 when opening would refuse it.
+    static qint64 samplesIn(const QString& path)
+    {
+        try {
+            StoreContainer::examine(path);
+        } catch (const StoreError& error) {
+            ADD_FAILURE() << error.text().toStdString();
+            return -1;
+        }
+        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+        SQLite::Database db(uri.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+        return db.execAndGet("SELECT count(*) FROM SampleRecord").getInt64();
+    }
+
+    // One launch's import in a process of its own (see
+    // tests/Support/LegacyImporter.cpp), which may end it as a kill does.
+    struct Launch {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;
+        QString output;
+    };
+    Launch launchImporter(const QStringList& options) const
+    {
+        QProcess importer;
+        importer.start(QStringLiteral(OHM_LEGACY_IMPORTER),
+                       QStringList{legacyData(), storeURL(), preferencesPath()} + options);
+        if (!importer.waitForFinished(120'000)) {
+            importer.kill();
+            importer.waitForFinished();
+            return {QProcess::CrashExit, -1, QStringLiteral("did not finish")};
+        }
+        return {importer.exitStatus(), importer.exitCode(),
+                QString::fromLocal8Bit(importer.readAllStandardOutput() + importer.readAllStandardError())};
+    }
 
     QTemporaryDir dir;
     LogCapture logs;
@@ -362,6 +402,309 @@ TEST_F(LegacyMigrationTest, APrivateCopyLeftByAnImportCutShortIsRemovedByTheNext
     EXPECT_EQ(run().storeMigrated, true);
     EXPECT_EQ(storeFolder(),
               (QStringList{QStringLiteral(".Ohmcrest.store-import-notours"), QStringLiteral("Ohmcrest.store")}));
+}
+
+namespace {
+
+// A launch killed at one of the import's steps.
+struct KillPoint {
+    const char* name;
+    const char* step;
+    int occurrence;
+    bool storeInPlace;
+};
+
+void PrintTo(const KillPoint& c, std::ostream* os) { *os << c.name; }
+
+class ImportKilled : public LegacyMigrationTest, public ::testing::WithParamInterface<KillPoint> {};
+
+}  // namespace
+
+// A kill leaves either no store, and the next launch imports again, or the
+// whole store, which the next launch keeps; never part of one, and the
+// next launch leaves no private copy behind.
+TEST_P(ImportKilled, LeavesNoStoreOrTheWholeOneAndTheNextLaunchEndsTheImport)
+{
+    writeEarlierStore();
+    writeEarlierPreferences({{QStringLiteral("refreshInterval"), 10.0}});
+    const auto before = earlierContents();
+
+    const QString step = QString::fromLatin1(GetParam().step);
+    const Launch killed = launchImporter({QStringLiteral("--kill-at"), step, QString::number(GetParam().occurrence)});
+    ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
+    ASSERT_TRUE(killed.output.contains(QStringLiteral("stopped at ") + step)) << killed.output.toStdString();
+
+    EXPECT_FALSE(flagSet()) << "the import is not marked done before it ended";
+    if (GetParam().storeInPlace) {
+        EXPECT_EQ(samplesIn(storeURL()), 50);
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(storeURL()) || QFileInfo(storeURL()).isSymLink());
+    }
+    for (const char* suffix : {"-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(storeURL() + QLatin1String(suffix))) << suffix;
+
+    const Result next = run();
+    EXPECT_EQ(next.storeMigrated, !GetParam().storeInPlace);
+    EXPECT_TRUE(flagSet());
+    EXPECT_EQ(current().object(QStringLiteral("refreshInterval")), QVariant(10.0));
+    EXPECT_EQ(storeFolder(), QStringList{QStringLiteral("Ohmcrest.store")}) << "no private copy is left";
+    EXPECT_EQ(earlierContents(), before);
+    EXPECT_EQ(storedSamples(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImportKilled,
+                         ::testing::Values(KillPoint{"after the private folder is made", "privateFolderMade", 1, false},
+                                           KillPoint{"after the store file is copied", "fileCopied", 1, false},
+                                           KillPoint{"after its log is copied", "fileCopied", 2, false},
+                                           KillPoint{"after the copy is checked", "copyChecked", 1, false},
+                                           KillPoint{"after the store is put in place", "storePublished", 1, true},
+                                           KillPoint{"before the import is marked done", "preferencesImported", 1,
+                                                     true}),
+                         CaseName());
+
+// Once the copy is checked nothing more is written toward the store: a
+// process killed at its first write past half the store's size (as a kill
+// in the middle of a copy would) still leaves no store cut short.
+TEST_F(LegacyMigrationTest, AKillWhileWritingAfterTheCheckLeavesNoTruncatedStore)
+{
+    writeEarlierStore();
+    const Launch launch = launchImporter({QStringLiteral("--write-limit-after-check")});
+    ASSERT_TRUE(launch.output.contains(QStringLiteral("write limit set"))) << launch.output.toStdString();
+
+    if (QFileInfo::exists(storeURL())) {
+        EXPECT_EQ(samplesIn(storeURL()), 50);
+    }
+    EXPECT_EQ(launch.status, QProcess::NormalExit);
+    EXPECT_TRUE(launch.output.contains(QStringLiteral("imported true 0"))) << launch.output.toStdString();
+    EXPECT_EQ(storeFolder(), QStringList{QStringLiteral("Ohmcrest.store")});
+}
+
+// A file system (or a sandbox) that cannot rename without replacing still
+// gets the store in one step, through a hard link, and keeps one name for it.
+TEST_F(LegacyMigrationTest, WhereARenameThatKeepsTheTargetIsRefusedTheStoreIsLinkedIntoPlace)
+{
+    writeEarlierStore();
+    const Launch launch = launchImporter({QStringLiteral("--refuse-noreplace-rename")});
+    if (launch.status == QProcess::NormalExit && launch.code == 77)
+        GTEST_SKIP() << launch.output.toStdString();
+    ASSERT_EQ(launch.status, QProcess::NormalExit) << launch.output.toStdString();
+    EXPECT_TRUE(launch.output.contains(QStringLiteral("imported true 0"))) << launch.output.toStdString();
+    EXPECT_EQ(storeFolder(), QStringList{QStringLiteral("Ohmcrest.store")});
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(storeURL()).constData(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 1u) << "the private name is gone";
+    EXPECT_EQ(storedSamples(), 50);
+}
+
+// Whatever appears at the store's path while the import runs is kept: the
+// checked copy is never put over it.
+TEST_F(LegacyMigrationTest, SomethingThatAppearsAtTheStorePathMeanwhileIsNeverReplaced)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        std::function<void(const QString& path)> check;
+    };
+    const QString target = dir.filePath(QStringLiteral("nowhere"));
+    const std::vector<Case> cases = {
+        {"a file", [](const QString& path) { writeFile(path, "another store"); },
+         [](const QString& path) { EXPECT_EQ(contents(path), QByteArray("another store")); }},
+        {"a dangling link", [target](const QString& path) { ASSERT_TRUE(QFile::link(target, path)); },
+         [target](const QString& path) {
+             EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+             EXPECT_FALSE(QFileInfo::exists(target));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath(QStringLiteral("share"))).removeRecursively();
+        QDir(legacyData()).removeRecursively();
+        QFile::remove(preferencesPath());
+        logs.lines.clear();
+        writeEarlierStore();
+
+        PreferenceStore defaults(preferencesPath());
+        const Result result = LegacyMigration::run(legacyData(), storeURL(), defaults, [&](LegacyMigration::Step step) {
+            if (step == LegacyMigration::Step::copyChecked)
+                c.make(storeURL());
+        });
+        EXPECT_EQ(result, (Result{false, 0}));
+        c.check(storeURL());
+        EXPECT_EQ(storeFolder(), QStringList{QStringLiteral("Ohmcrest.store")}) << "no private copy is left";
+        ASSERT_EQ(faults().size(), 1);
+        EXPECT_TRUE(faults()[0].message.startsWith(QStringLiteral("Migración del almacén fallida: ")));
+        EXPECT_TRUE(flagSet());
+    }
+}
+
+namespace {
+
+// What is found beside the store under a name like that of an import's
+// private folder, and what of it the clean-up takes (paths below "share").
+struct Planted {
+    const char* name;
+    std::function<void(const QString& storeFolder, const QString& elsewhere)> plant;
+    QStringList taken;
+    bool needsRoot = false;
+};
+
+void PrintTo(const Planted& c, std::ostream* os) { *os << c.name; }
+
+const QStringList importFiles = {QStringLiteral("Ohmcrest.store"), QStringLiteral("Ohmcrest.store-wal"),
+                                 QStringLiteral("Ohmcrest.store-shm"), QStringLiteral("Ohmcrest.store-journal")};
+
+// Files under the names an import writes, so a folder wrongly taken for a
+// leftover shows by losing them.
+void fillAsAnImport(const QString& folder)
+{
+    for (const QString& name : importFiles)
+        writeFile(folder + QLatin1Char('/') + name, "planted");
+}
+
+std::function<void(const QString&, const QString&)> filledFolder(const char* name)
+{
+    return [name](const QString& storeFolder, const QString&) {
+        fillAsAnImport(storeFolder + QLatin1Char('/') + QString::fromUtf8(name));
+    };
+}
+
+QStringList importFilesIn(const QString& folder)
+{
+    QStringList paths;
+    for (const QString& name : importFiles)
+        paths.append(QStringLiteral("Ohmcrest/") + folder + QLatin1Char('/') + name);
+    return paths;
+}
+
+void handToNobody(const QString& path)
+{
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0) << path.toStdString();
+}
+
+class PlantedBesideTheStore : public LegacyMigrationTest, public ::testing::WithParamInterface<Planted> {
+protected:
+    // Every path below `root`, links not followed, marked "/" for a folder
+    // and "@" for a link.
+    static QStringList tree(const QString& root)
+    {
+        QStringList paths;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            QString path = QDir(root).relativeFilePath(info.filePath());
+            if (info.isSymLink())
+                path += QLatin1Char('@');
+            else if (info.isDir())
+                path += QLatin1Char('/');
+            paths.append(path);
+        }
+        paths.sort();
+        return paths;
+    }
+};
+
+}  // namespace
+
+TEST_P(PlantedBesideTheStore, TheCleanUpTakesOnlyWhatAnImportWrote)
+{
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a folder to another user";
+    const QString share = dir.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(storeURL()).absolutePath()));
+    ASSERT_TRUE(QDir().mkpath(share + QStringLiteral("/elsewhere")));
+    GetParam().plant(QFileInfo(storeURL()).absolutePath(), share + QStringLiteral("/elsewhere"));
+    writeEarlierPreferences({{QStringLiteral("retentionDays"), 7}});
+    const QStringList before = tree(share);
+    QStringList expected = before;
+    for (const QString& taken : GetParam().taken)
+        ASSERT_TRUE(expected.removeOne(taken)) << taken.toStdString() << " was not planted";
+
+    EXPECT_EQ(run(), (Result{false, 1}));
+    EXPECT_EQ(tree(share), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlantedBesideTheStore,
+    ::testing::Values(
+        Planted{"prefix in another case", filledFolder(".ohmcrest.STORE-IMPORT-case01"), {}},
+        Planted{"prefix all in capitals", filledFolder(".OHMCREST.STORE-IMPORT-XYZ123"), {}},
+        Planted{"five characters after the prefix", filledFolder(".Ohmcrest.store-import-abc12"), {}},
+        Planted{"seven characters after the prefix", filledFolder(".Ohmcrest.store-import-abc1234"), {}},
+        Planted{"an underscore among the six", filledFolder(".Ohmcrest.store-import-ab_c12"), {}},
+        Planted{"a non-ASCII letter among the six",
+                filledFolder(".Ohmcrest.store-import-abcdÃ©"
+                             "1"),
+                {}},
+        Planted{"without the leading dot", filledFolder("Ohmcrest.store-import-abc123"), {}},
+        Planted{"a link under the exact name to a folder",
+                [](const QString& storeFolder, const QString& elsewhere) {
+                    fillAsAnImport(elsewhere + QStringLiteral("/target"));
+                    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/target"),
+                                            storeFolder + QStringLiteral("/.Ohmcrest.store-import-Link01")));
+                },
+                {}},
+        Planted{"a regular file under the exact name",
+                [](const QString& storeFolder, const QString&) {
+                    writeFile(storeFolder + QStringLiteral("/.Ohmcrest.store-import-File01"), "planted");
+                },
+                {}},
+        Planted{"a folder of another user under the exact name",
+                [](const QString& storeFolder, const QString&) {
+                    const QString folder = storeFolder + QStringLiteral("/.Ohmcrest.store-import-Other1");
+                    fillAsAnImport(folder);
+                    for (const QString& name : importFiles)
+                        handToNobody(folder + QLatin1Char('/') + name);
+                    handToNobody(folder);
+                },
+                {},
+                true},
+        Planted{"foreign files beside those of an import",
+                [](const QString& storeFolder, const QString&) {
+                    const QString folder = storeFolder + QStringLiteral("/.Ohmcrest.store-import-Mixed1");
+                    fillAsAnImport(folder);
+                    writeFile(folder + QStringLiteral("/notes.txt"), "foreign");
+                    writeFile(folder + QStringLiteral("/kept/Ohmcrest.store"), "foreign");
+                },
+                importFilesIn(QStringLiteral(".Ohmcrest.store-import-Mixed1"))},
+        Planted{"a folder under the name of the copy",
+                [](const QString& storeFolder, const QString&) {
+                    writeFile(storeFolder + QStringLiteral("/.Ohmcrest.store-import-Deep01/Ohmcrest.store/inner"),
+                              "foreign");
+                },
+                {}},
+        Planted{"a link under the name of the copy",
+                [](const QString& storeFolder, const QString& elsewhere) {
+                    writeFile(elsewhere + QStringLiteral("/precious.store"), "foreign");
+                    const QString folder = storeFolder + QStringLiteral("/.Ohmcrest.store-import-Link02");
+                    ASSERT_TRUE(QDir().mkpath(folder));
+                    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/precious.store"),
+                                            folder + QStringLiteral("/Ohmcrest.store")));
+                },
+                {}},
+        Planted{"only files of an import", filledFolder(".Ohmcrest.store-import-a1B2c3"),
+                importFilesIn(QStringLiteral(".Ohmcrest.store-import-a1B2c3"))
+                    + QStringList{QStringLiteral("Ohmcrest/.Ohmcrest.store-import-a1B2c3/")}},
+        Planted{"an empty private folder",
+                [](const QString& storeFolder, const QString&) {
+                    ASSERT_TRUE(QDir().mkpath(storeFolder + QStringLiteral("/.Ohmcrest.store-import-000000")));
+                },
+                {QStringLiteral("Ohmcrest/.Ohmcrest.store-import-000000/")}}),
+    CaseName());
+
+// A file system mounted under a leftover's name (here in a mount namespace
+// of the importing process alone) is another disk's: nothing in it is taken.
+TEST_F(LegacyMigrationTest, AMountPointUnderALeftoversNameIsNotEmptied)
+{
+    writeEarlierStore();
+    const Launch launch = launchImporter(
+        {QStringLiteral("--mount-at"), QStringLiteral(".Ohmcrest.store-import-Mount1")});
+    if (launch.status == QProcess::NormalExit && launch.code == 77)
+        GTEST_SKIP() << launch.output.toStdString();
+    ASSERT_EQ(launch.status, QProcess::NormalExit) << launch.output.toStdString();
+    EXPECT_TRUE(launch.output.contains(QStringLiteral("imported true 0"))) << launch.output.toStdString();
+    EXPECT_TRUE(launch.output.contains(QStringLiteral("left: Ohmcrest.store Ohmcrest.store-wal foreign.txt")))
+        << launch.output.toStdString();
 }
 
 TEST_F(LegacyMigrationTest, APipeUnderACompanionNameIsNotOpened)

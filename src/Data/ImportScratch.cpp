@@ -1,0 +1,116 @@
+#include "Data/ImportScratch.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype uniqueLength = 6;  // mkdtemp's "XXXXXX"
+
+bool isMkdtempCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The files an import makes in its folder: the copy, and what SQLite adds
+// beside it while checking the copy and folding in its log.
+QByteArrayList ownFileNames(const QString& storeFileName)
+{
+    const QByteArray copy = QFile::encodeName(storeFileName);
+    return {copy, copy + "-wal", copy + "-shm", copy + "-journal"};
+}
+
+QByteArrayList entryNames(int folder)
+{
+    QByteArrayList names;
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return names;
+    DIR* const stream = ::fdopendir(listed);
+    if (!stream) {
+        ::close(listed);
+        return names;
+    }
+    const auto closeStream = qScopeGuard([stream] { ::closedir(stream); });
+    while (const dirent* entry = ::readdir(stream))
+        names.append(QByteArray(entry->d_name));
+    return names;
+}
+
+// Empties and removes the private folder `name` in `folder`, if it is one
+// that may be taken. The folder is opened without following a link and
+// checked to be the one looked at, so nothing put in its place meanwhile is
+// emptied; rmdir then leaves it if anything else is inside.
+void removeAt(int folder, const QByteArray& name, const QString& storeFileName)
+{
+    struct stat folderStatus {};
+    struct stat entry {};
+    if (::fstat(folder, &folderStatus) != 0 || ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || !ImportScratch::isRemovable(entry, folderStatus, ::geteuid()))
+        return;
+    const int scratch = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (scratch < 0)
+        return;
+    {
+        const auto closeScratch = qScopeGuard([scratch] { ::close(scratch); });
+        struct stat opened {};
+        if (::fstat(scratch, &opened) != 0 || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)
+            return;
+        for (const QByteArray& file : ownFileNames(storeFileName)) {
+            struct stat status {};
+            if (::fstatat(scratch, file.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+                ::unlinkat(scratch, file.constData(), 0);
+        }
+    }
+    ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+QString ImportScratch::namePrefix(const QString& storeFileName)
+{
+    return QStringLiteral(".") + storeFileName + QStringLiteral("-import-");
+}
+
+bool ImportScratch::isScratchName(QByteArrayView name, QByteArrayView prefix)
+{
+    if (name.size() != prefix.size() + uniqueLength || !name.startsWith(prefix))
+        return false;
+    const QByteArrayView unique = name.sliced(prefix.size());
+    return std::all_of(unique.begin(), unique.end(), isMkdtempCharacter);
+}
+
+bool ImportScratch::isRemovable(const struct stat& entry, const struct stat& storeFolder, uid_t user)
+{
+    return S_ISDIR(entry.st_mode) && entry.st_uid == user && entry.st_dev == storeFolder.st_dev;
+}
+
+void ImportScratch::removeLeftovers(const QString& storeFolder, const QString& storeFileName)
+{
+    const int folder = ::open(QFile::encodeName(storeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const QByteArray prefix = QFile::encodeName(namePrefix(storeFileName));
+    for (const QByteArray& name : entryNames(folder)) {
+        if (isScratchName(name, prefix))
+            removeAt(folder, name, storeFileName);
+    }
+}
+
+void ImportScratch::remove(const QString& path, const QString& storeFileName)
+{
+    const QFileInfo scratch(path);
+    const int folder = ::open(QFile::encodeName(scratch.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    removeAt(folder, QFile::encodeName(scratch.fileName()), storeFileName);
+}
