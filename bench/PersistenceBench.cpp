@@ -39,8 +39,8 @@ void BM_InsertSamples(benchmark::State& state)
                 batch.append(sampleOf(device, store.nextTick, false));
         }
         state.ResumeTiming();
-        repository.insert(batch);
-        store.container->mainContext().save();
+        // As the recorder saves: the batch added and saved as one change.
+        store.container->mainContext().saveChange([&] { repository.insert(batch); });
     }
     // Leave the 90 days as they were for the other benchmarks (after the
     // loop, so not timed).

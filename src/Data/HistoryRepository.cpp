@@ -2,8 +2,6 @@
 
 #include "Data/SampleRecord.h"
 #include "Data/StoreContext.h"
-#include "Data/StoreError.h"
-#include "Platform/Log.h"
 
 QList<PowerSample> HistoryRepository::samples(const TimeRange& range, const std::optional<QString>& deviceKey,
                                               SampleOrder order, SampleValues values) const
@@ -16,17 +14,6 @@ void HistoryRepository::insert(const QList<PowerSample>& samples) const
 {
     for (const auto& sample : samples)
         m_context->insert(std::make_shared<SampleRecord>(sample));
-}
-
-void HistoryRepository::save() const
-{
-    if (!m_context->hasChanges())
-        return;
-    try {
-        m_context->save();
-    } catch (const StoreError& error) {
-        Log::persistence().error(u"Error al guardar: %{public}s", {error.text()});
-    }
 }
 
 void HistoryRepository::purge(Timestamp cutoff) const

@@ -29,9 +29,6 @@ public:
                                SampleOrder order = SampleOrder::byTime, SampleValues values = SampleValues::all) const;
     // One new record per sample, in order; nothing is saved.
     void insert(const QList<PowerSample>& samples) const;
-    // Saves when there are unsaved changes; a failure is logged and the
-    // changes stay pending.
-    void save() const;
     // Deletes every sample stamped strictly before the cutoff, then saves.
     // Throws StoreError; a purge the store refuses is undone.
     void purge(Timestamp cutoff) const;

@@ -92,7 +92,12 @@ void StoreContext::recordDidChange(PersistentRecord& record)
 
 bool StoreContext::hasChanges() const { return m_work->hasChanges(); }
 
-void StoreContext::save() { m_work->save(); }
+void StoreContext::save()
+{
+    if (m_pending->journal)
+        return;
+    m_work->save();
+}
 
 void StoreContext::saveChange(const std::function<void()>& change)
 {

@@ -72,15 +72,18 @@ public:
 
     bool hasChanges() const;
     // Writes every pending change in one transaction. When the store
-    // refuses, the file stays as it was and the changes stay pending.
+    // refuses, the file stays as it was and the changes stay pending. Called
+    // while saveChange() makes a change, it writes nothing: the change would
+    // be written half made, and stay written if it were then undone; what is
+    // pending is saved or undone with that change.
     void save();
     // Makes `change` and saves it, as one: when the change throws or the
     // store refuses the save, everything the change did to the context is
     // undone (records get their values back, inserted ones leave, deleted
     // ones return) and the failure is thrown on. So a refused change is
     // never written later by someone else's save, and the records show
-    // what is stored. A change made inside another one is saved or undone
-    // with it.
+    // what is stored. A change made inside another one is part of it: it
+    // is saved or undone with the outer one, never on its own.
     void saveChange(const std::function<void()>& change);
 
     // The relationship between chargers and their assignments, read here so

@@ -1,11 +1,11 @@
 #include "App/MainWindow.h"
-#include "Data/HistoryRepository.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/OC.h"
 #include "Features/History/HistoryView.h"
 #include "Features/Shell/RootView.h"
 #include "Features/Statistics/StatisticsView.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/SavedSamples.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -83,9 +83,7 @@ void addTwoChargersAndALongName(TestEnvironment& env)
         samples << sample(at, QStringLiteral("usb.long"), longDeviceName, 40 + minute % 7, 100 - minute)
                 << sample(at, QStringLiteral("usb.phone"), QStringLiteral("iPhone"), 10 + minute % 3, 90 - minute);
     }
-    HistoryRepository repository(env.mainContext());
-    repository.insert(samples);
-    repository.save();
+    saveSamples(env.mainContext(), samples);
 
     env.addAlert(AlertKind::highPower);
     env.addAlert(AlertKind::lowBattery);

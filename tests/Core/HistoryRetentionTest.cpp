@@ -2,7 +2,6 @@
 
 #include "Core/AppSettings.h"
 #include "Data/AlertEventRecord.h"
-#include "Data/HistoryRepository.h"
 #include "Data/SamplePredicate.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContainer.h"
@@ -10,6 +9,7 @@
 #include "Domain/Models/AlertTrigger.h"
 #include "Domain/Models/Clock.h"
 #include "Platform/PreferenceStore.h"
+#include "Support/SavedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,7 @@ protected:
         sample.deviceName = key;
         sample.inputPower = 5;
         sample.inputPowerSource = DataSource::measured;
-        HistoryRepository history(context);
-        history.insert({sample});
-        history.save();
+        saveSamples(context, {sample});
     }
     qsizetype samplesOf(const QString& key)
     {

@@ -3,8 +3,8 @@
 #include "Core/MonitoringTestSupport.h"
 #include "Core/SaveChanges.h"
 #include "Data/ChargerRecord.h"
-#include "Data/HistoryRepository.h"
 #include "Domain/Models/DeviceKey.h"
+#include "Support/SavedSamples.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -25,9 +25,7 @@ protected:
         sample.deviceName = key;
         sample.batteryLevel = 50;
         sample.batteryLevelSource = DataSource::measured;
-        HistoryRepository history(store);
-        history.insert({sample});
-        history.save();
+        saveSamples(store, {sample});
     }
     qsizetype samplesOf(const QString& key)
     {

@@ -1,8 +1,8 @@
 #include "Core/SampleRecorder.h"
 
 #include "Core/MonitoringTestSupport.h"
-#include "Data/HistoryRepository.h"
 #include "Data/SamplePredicate.h"
+#include "Support/SavedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,6 @@ TEST_F(SampleRecorderTest, AReadingWithNothingToChartIsNeitherLiveNorStoredButSt
 
 TEST_F(SampleRecorderTest, TheLiveWindowLoadsAndKeepsTheLastHour)
 {
-    HistoryRepository history(context);
     PowerSample old;
     old.timestamp = addSeconds(clock.now(), -3601);
     old.deviceKey = QStringLiteral("usb.old");
@@ -109,8 +108,7 @@ TEST_F(SampleRecorderTest, TheLiveWindowLoadsAndKeepsTheLastHour)
     PowerSample recent = old;
     recent.timestamp = addSeconds(clock.now(), -100);
     recent.deviceKey = QStringLiteral("usb.recent");
-    history.insert({old, recent});
-    history.save();
+    saveSamples(context, {old, recent});
 
     recorder.loadRecent();
     ASSERT_EQ(recorder.recentSamples().size(), 1);

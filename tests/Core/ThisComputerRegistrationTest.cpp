@@ -2,12 +2,12 @@
 
 #include "Core/AppSettings.h"
 #include "Data/DeviceRecord.h"
-#include "Data/HistoryRepository.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
 #include "Domain/Models/DeviceKey.h"
 #include "Platform/PreferenceStore.h"
 #include "Support/ManualClock.h"
+#include "Support/SavedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +45,7 @@ protected:
         sample.deviceName = QStringLiteral("Portátil");
         sample.batteryLevel = 50;
         sample.batteryLevelSource = DataSource::measured;
-        HistoryRepository history(store);
-        history.insert({sample});
-        history.save();
+        saveSamples(store, {sample});
     }
 
     QTemporaryDir dir;

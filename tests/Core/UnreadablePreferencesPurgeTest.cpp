@@ -1,8 +1,8 @@
 #include "Core/MonitoringService.h"
 
 #include "Core/MonitoringTestSupport.h"
-#include "Data/HistoryRepository.h"
 #include "Support/ManualClock.h"
+#include "Support/SavedSamples.h"
 #include "Support/TestFiles.h"
 
 #include <QDir>
@@ -52,9 +52,7 @@ protected:
         sample.deviceName = key;
         sample.inputPower = 5;
         sample.inputPowerSource = DataSource::measured;
-        HistoryRepository history(container->mainContext());
-        history.insert({sample});
-        history.save();
+        saveSamples(container->mainContext(), {sample});
     }
 
     bool holds(const QString& key)

@@ -2,6 +2,7 @@
 
 #include "Data/HistoryRepository.h"
 #include "StoreTestSupport.h"
+#include "Support/SavedSamples.h"
 #include "Support/StoreDamage.h"
 
 #include <QSignalSpy>
@@ -101,10 +102,8 @@ protected:
     void SetUp() override
     {
         m_container = open();
-        HistoryRepository repository(m_container->mainContext());
-        repository.insert({makeSample(3000, mac), makeSample(1000, phone), makeSample(2000, mac),
-                           makeSample(2500, phone), makeSample(9000, mac)});
-        repository.save();
+        saveSamples(m_container->mainContext(), {makeSample(3000, mac), makeSample(1000, phone), makeSample(2000, mac),
+                                                 makeSample(2500, phone), makeSample(9000, mac)});
     }
 
     StoreContext& context() { return m_container->mainContext(); }
@@ -197,9 +196,7 @@ TEST_F(BackgroundSampleLoaderTest, SeesWhatTheMainContextSavesAfterwards)
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 1; }, 10'000));
     EXPECT_EQ(answers.last.times.size(), 3);
 
-    HistoryRepository repository(context());
-    repository.insert({makeSample(50'000, mac)});
-    repository.save();
+    saveSamples(context(), {makeSample(50'000, mac)});
     loader.load({range(0, 100'000), mac}, recordTimes());
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 2; }, 10'000));
     EXPECT_EQ(answers.last.times, (QList<qint64>{2000, 3000, 9000, 50'000}));
@@ -272,8 +269,7 @@ TEST_F(BackgroundSampleLoaderTest, AStoreInMemoryIsReadThroughItsContextUnsavedS
 {
     auto memory = StoreContainer::openInMemory();
     HistoryRepository repository(memory->mainContext());
-    repository.insert({makeSample(1000, mac), makeSample(2000, phone)});
-    repository.save();
+    saveSamples(memory->mainContext(), {makeSample(1000, mac), makeSample(2000, phone)});
     repository.insert({makeSample(1500, mac)});  // left unsaved
 
     BackgroundSampleLoader loader(memory->mainContext());

@@ -5,6 +5,7 @@
 
 #include "Platform/Log.h"
 #include "Support/LogCapture.h"
+#include "Support/SavedSamples.h"
 
 namespace {
 
@@ -49,14 +50,14 @@ protected:
     {
         m_container = open();
         // Saved in two batches, out of order, to show the read sorts by time.
-        repository().insert({makeSample(3000, QStringLiteral("mac.internal")), makeSample(1000, QStringLiteral("bt.x")),
-                             makeSample(2000, QStringLiteral("mac.internal"))});
-        repository().save();
-        repository().insert(
-            {makeSample(1000, QStringLiteral("mac.internal")), makeSample(2500, QStringLiteral("bt.x"))});
-        repository().save();
+        saveSamples(context(),
+                    {makeSample(3000, QStringLiteral("mac.internal")), makeSample(1000, QStringLiteral("bt.x")),
+                     makeSample(2000, QStringLiteral("mac.internal"))});
+        saveSamples(context(),
+                    {makeSample(1000, QStringLiteral("mac.internal")), makeSample(2500, QStringLiteral("bt.x"))});
     }
-    HistoryRepository repository() { return HistoryRepository(m_container->mainContext()); }
+    StoreContext& context() { return m_container->mainContext(); }
+    HistoryRepository repository() { return HistoryRepository(context()); }
 
     std::unique_ptr<StoreContainer> m_container;
 };
@@ -92,10 +93,9 @@ TEST_F(HistoryRepositoryTest, ReadsEveryDeviceInTheOrderAskedWithoutWhatIsDelete
     const QString mac = QStringLiteral("mac.internal");
     const QString bt = QStringLiteral("bt.x");
     // Deleted, not yet saved: no read sees it.
-    auto& context = m_container->mainContext();
-    const auto doomed = context.fetch<SampleRecord>({SamplePredicate::inRange(range(2000, 2000), mac), true});
+    const auto doomed = context().fetch<SampleRecord>({SamplePredicate::inRange(range(2000, 2000), mac), true});
     ASSERT_EQ(doomed.size(), 1);
-    context.deleteRecord(doomed.front());
+    context().deleteRecord(doomed.front());
     struct Case {
         SampleOrder order;
         QList<std::pair<QString, qint64>> expected;
@@ -114,17 +114,18 @@ TEST_F(HistoryRepositoryTest, ReadsEveryDeviceInTheOrderAskedWithoutWhatIsDelete
 TEST_F(HistoryRepositoryTest, ReadsBackWhatWasInserted)
 {
     const PowerSample sample = everyValue(5000, QStringLiteral("usb.1"));
-    repository().insert({sample});
-    EXPECT_EQ(repository().samples(range(5000, 5000), std::nullopt), QList<PowerSample>{sample});
-    repository().save();
+    context().saveChange([&] {
+        repository().insert({sample});
+        EXPECT_EQ(repository().samples(range(5000, 5000), std::nullopt), QList<PowerSample>{sample});
+    });
+    EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(repository().samples(range(5000, 5000), QStringLiteral("usb.1")), QList<PowerSample>{sample});
 }
 
 TEST_F(HistoryRepositoryTest, AReadOfFiguresLeavesOutOnlyTheBatteryDetails)
 {
     const PowerSample sample = everyValue(5000, QStringLiteral("usb.1"));
-    repository().insert({sample});
-    repository().save();
+    saveSamples(context(), {sample});
 
     PowerSample figures = sample;
     figures.batteryPower.reset();
@@ -144,11 +145,9 @@ TEST_F(HistoryRepositoryTest, SamplesOfOneDeviceAtTheSameInstantAreAllKept)
 {
     PowerSample first = makeSample(7000, QStringLiteral("bt.x"), 1.0);
     PowerSample second = makeSample(7000, QStringLiteral("bt.x"), 2.0);
-    repository().insert({first, second});
-    repository().save();
-    repository().insert({makeSample(7000, QStringLiteral("bt.x"), 3.0)});
-    repository().save();
-    EXPECT_FALSE(m_container->mainContext().hasChanges());
+    saveSamples(context(), {first, second});
+    saveSamples(context(), {makeSample(7000, QStringLiteral("bt.x"), 3.0)});
+    EXPECT_FALSE(context().hasChanges());
     QList<double> inputs;
     for (const auto& sample : repository().samples(range(7000, 7000), QStringLiteral("bt.x")))
         inputs.append(sample.inputPower.value_or(-1));
@@ -156,18 +155,17 @@ TEST_F(HistoryRepositoryTest, SamplesOfOneDeviceAtTheSameInstantAreAllKept)
     EXPECT_EQ(inputs, (QList<double>{1.0, 2.0, 3.0}));
 
     // Each is still its own record: deleting one leaves the others.
-    auto& context = m_container->mainContext();
-    auto records = context.fetch<SampleRecord>({SamplePredicate::inRange(range(7000, 7000), std::nullopt), true});
+    auto records = context().fetch<SampleRecord>({SamplePredicate::inRange(range(7000, 7000), std::nullopt), true});
     ASSERT_EQ(records.size(), 3);
-    context.deleteRecord(records.at(1));
-    context.save();
+    context().deleteRecord(records.at(1));
+    context().save();
     EXPECT_EQ(repository().samples(range(7000, 7000), std::nullopt).size(), 2);
 }
 
 TEST_F(HistoryRepositoryTest, UnsavedInsertsAreReadInTimeOrder)
 {
     repository().insert({makeSample(2200, QStringLiteral("bt.x")), makeSample(500, QStringLiteral("bt.x"))});
-    EXPECT_TRUE(m_container->mainContext().hasChanges());
+    EXPECT_TRUE(context().hasChanges());
     EXPECT_EQ(times(repository().samples(range(0, 10'000), QStringLiteral("bt.x"))),
               (QList<qint64>{500, 1000, 2200, 2500}));
     repository().insert({});
@@ -176,14 +174,13 @@ TEST_F(HistoryRepositoryTest, UnsavedInsertsAreReadInTimeOrder)
 
 TEST_F(HistoryRepositoryTest, PurgeKeepsTheCutoffNewerSamplesAndAlerts)
 {
-    auto& context = m_container->mainContext();
-    context.insert(std::make_shared<AlertEventRecord>(AlertTrigger{AlertKind::fullyCharged, QStringLiteral("k"),
-                                                                   QStringLiteral("n"), QStringLiteral("m"),
-                                                                   timestampFromMSecs(0)}));
-    context.save();
+    context().insert(std::make_shared<AlertEventRecord>(AlertTrigger{AlertKind::fullyCharged, QStringLiteral("k"),
+                                                                     QStringLiteral("n"), QStringLiteral("m"),
+                                                                     timestampFromMSecs(0)}));
+    context().save();
 
     repository().purge(timestampFromMSecs(2000));
-    EXPECT_FALSE(context.hasChanges());
+    EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(times(repository().samples(range(0, 10'000), std::nullopt)), (QList<qint64>{2000, 2500, 3000}));
     EXPECT_EQ(countRows("SampleRecord"), 3);
     EXPECT_EQ(countRows("AlertEventRecord"), 1);
@@ -192,28 +189,34 @@ TEST_F(HistoryRepositoryTest, PurgeKeepsTheCutoffNewerSamplesAndAlerts)
     EXPECT_EQ(countRows("SampleRecord"), 3);
 }
 
-TEST_F(HistoryRepositoryTest, SaveWithoutChangesNeitherWritesNorLogs)
+TEST_F(HistoryRepositoryTest, SavingNoSamplesNeitherWritesNorLogs)
 {
     LogCapture log;
     const auto walBefore = QFileInfo(storePath() + QStringLiteral("-wal")).size();
-    repository().save();
+    // Nothing to write needs no write lock: another writer holding it is no failure.
+    auto otherWriter = rawConnection();
+    otherWriter.exec("BEGIN IMMEDIATE");
+    EXPECT_NO_THROW(saveSamples(context(), {}));
+    otherWriter.exec("ROLLBACK");
     EXPECT_TRUE(log.from(Log::persistence()).isEmpty());
     EXPECT_EQ(QFileInfo(storePath() + QStringLiteral("-wal")).size(), walBefore);
 }
 
-TEST_F(HistoryRepositoryTest, AFailedSaveIsLoggedAndTheCallerCarriesOn)
+TEST_F(HistoryRepositoryTest, ARefusedSaveReachesTheCallerAndLeavesNoSamplePending)
 {
     rawConnection().exec(
         "CREATE TRIGGER refuse BEFORE INSERT ON SampleRecord BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
     LogCapture log;
-    repository().insert({makeSample(9000, QStringLiteral("bt.x"))});
-    EXPECT_NO_THROW(repository().save());
-    const auto lines = log.from(Log::persistence());
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines.first().level, LogLevel::error);
-    EXPECT_EQ(lines.first().message, QStringLiteral("Error al guardar: sin espacio"));
-    // The sample is still pending, and read as such.
-    EXPECT_EQ(times(repository().samples(range(9000, 9000), std::nullopt)), (QList<qint64>{9000}));
+    try {
+        saveSamples(context(), {makeSample(9000, QStringLiteral("bt.x"))});
+        ADD_FAILURE() << "the refused save was not reported";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.text(), QStringLiteral("sin espacio"));
+    }
+    // Saying so is for the caller (changeAndSave), holding the samples for the recorder.
+    EXPECT_TRUE(log.from(Log::persistence()).isEmpty());
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_TRUE(repository().samples(range(9000, 9000), std::nullopt).isEmpty());
     EXPECT_EQ(countRows("SampleRecord"), 5);
 }
 

@@ -14,7 +14,8 @@
 
 // A change the store refuses, made through saveChange(), leaves the context
 // reading exactly as before it: no record, value, deletion or flag of it is
-// left for a later save to write.
+// left for a later save to write. What is changed or saved inside a change is
+// part of it, written or undone with it and never before.
 
 namespace {
 
@@ -251,6 +252,69 @@ TEST_F(RefusedChangeTest, AChangeMadeInsideAnotherIsUndoneWithIt)
     EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(rawConnection().execAndGet("SELECT name FROM DeviceRecord WHERE rowid = 1").getString(), "iPhone");
 }
+
+struct InnerCase {
+    const char* name;
+    // Renames the device `first` to "Otro nombre" inside the outer change.
+    std::function<void(StoreContext&, DeviceRecord&)> renameInside;
+};
+
+void PrintTo(const InnerCase& c, std::ostream* os) { *os << c.name; }
+
+class InsideAChange : public RefusedChangeTest, public ::testing::WithParamInterface<InnerCase> {
+protected:
+    std::string storedDeviceName() const
+    {
+        return rawConnection().execAndGet("SELECT name FROM DeviceRecord WHERE rowid = 1").getString();
+    }
+    std::string storedChargerName() const
+    {
+        return rawConnection().execAndGet("SELECT name FROM ChargerRecord").getString();
+    }
+};
+
+TEST_P(InsideAChange, NothingIsWrittenBeforeTheWholeChangeIsSaved)
+{
+    context().saveChange([&] {
+        GetParam().renameInside(context(), *first);
+        EXPECT_EQ(storedDeviceName(), "iPhone");
+        EXPECT_TRUE(context().hasChanges());
+        charger->setName(QStringLiteral("Mesa"));
+    });
+
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(storedDeviceName(), "Otro nombre");
+    EXPECT_EQ(storedChargerName(), "Mesa");
+}
+
+TEST_P(InsideAChange, NothingIsLeftWrittenOrPendingWhenTheWholeChangeIsUndone)
+{
+    EXPECT_THROW(context().saveChange([&] {
+        GetParam().renameInside(context(), *first);
+        charger->setName(QStringLiteral("Mesa"));
+        throw StoreError(QStringLiteral("no se pudo leer"));
+    }),
+                 StoreError);
+
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(first->name(), QStringLiteral("iPhone"));
+    EXPECT_EQ(charger->name(), QStringLiteral("Escritorio"));
+    EXPECT_EQ(storedDeviceName(), "iPhone");
+    EXPECT_EQ(storedChargerName(), "Escritorio");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inner, InsideAChange,
+                         ::testing::Values(InnerCase{"a change made inside",
+                                                     [](StoreContext& context, DeviceRecord& device) {
+                                                         context.saveChange(
+                                                             [&] { device.setName(QStringLiteral("Otro nombre")); });
+                                                     }},
+                                           InnerCase{"a save called inside",
+                                                     [](StoreContext& context, DeviceRecord& device) {
+                                                         device.setName(QStringLiteral("Otro nombre"));
+                                                         context.save();
+                                                     }}),
+                         CaseName());
 
 TEST_F(RefusedChangeTest, UndoingAnnouncesEachKindOfRecordItPutBack)
 {

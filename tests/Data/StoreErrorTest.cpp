@@ -2,6 +2,7 @@
 
 #include "Data/HistoryRepository.h"
 #include "StoreTestSupport.h"
+#include "Support/SavedSamples.h"
 #include "Support/StoreDamage.h"
 
 #include <sqlite3.h>
@@ -28,9 +29,7 @@ TEST_F(StoreErrorTest, AReadOfADamagedStoreCarriesItsCodeAndNamesTheDamage)
 {
     {
         auto container = open();
-        HistoryRepository repository(container->mainContext());
-        repository.insert({makeSample(1000, QStringLiteral("mac.internal"))});
-        repository.save();
+        saveSamples(container->mainContext(), {makeSample(1000, QStringLiteral("mac.internal"))});
     }
     ASSERT_TRUE(damagePagesAfterTheFirst(storePath()));
     StoreContext context(

@@ -2,7 +2,6 @@
 // mnemonics or bidirectional overrides, driven through every screen: each
 // shows them as the characters they are and opens no file because of them.
 
-#include "Data/HistoryRepository.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/PlainText.h"
@@ -22,6 +21,7 @@
 #include "Features/Shell/StoreErrorBanner.h"
 #include "Features/Statistics/StatisticsView.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/SavedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -213,9 +213,7 @@ protected:
                 samples.append(s);
             }
         }
-        HistoryRepository history(context);
-        history.insert(samples);
-        history.save();
+        saveSamples(context, samples);
 
         for (const double watts : {8.0, 9.0}) {
             env.mac->setReadings({reading(QStringLiteral("mac.battery"), DeviceKey::macInternal, name, 20, 80)});

@@ -409,7 +409,7 @@ protected:
     Scene scene;
 };
 
-TEST_P(RefusedScreenChanges, ShowWhatIsStoredAndLeaveNothingForTheRecordingToWrite)
+TEST_P(RefusedScreenChanges, ShowWhatIsStoredAndLeaveNothingPending)
 {
     const auto& [command, refusal] = GetParam();
     const QString reason = refusal == Refusal::trigger ? QStringLiteral("disco averiado")

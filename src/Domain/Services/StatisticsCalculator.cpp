@@ -199,19 +199,14 @@ Timestamp meanTime(qint64 firstMsecs, const Bucket& bucket)
     return timestampFromMSecs(msecs < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
 }
 
-// The figures of the points, in the order they are added: the peak and the
+// The figures of the points: the peak, the earliest of equal ones, and the
 // average of those above the idle floor.
 class PointTally {
 public:
-    // Which of equal maxima gives the peak's time.
-    enum class EqualPeaks { first, earliest };
-    explicit PointTally(EqualPeaks equalPeaks) : m_equalPeaks(equalPeaks) {}
-
     void add(Timestamp time, double watts)
     {
         ++m_count;
-        const bool earlierEqual = m_equalPeaks == EqualPeaks::earliest && watts == m_peak && time < *m_peakDate;
-        if (!m_peak || watts > *m_peak || earlierEqual) {
+        if (!m_peak || watts > *m_peak || (watts == *m_peak && time < *m_peakDate)) {
             m_peak = watts;
             m_peakDate = time;
         }
@@ -232,7 +227,6 @@ public:
     }
 
 private:
-    EqualPeaks m_equalPeaks;
     qsizetype m_count = 0;
     std::optional<double> m_peak;
     std::optional<Timestamp> m_peakDate;
@@ -240,18 +234,19 @@ private:
     qsizetype m_aboveFloorCount = 0;
 };
 
-// Adds up the connected and charging time of the device groups, each in time
-// order, handing every sample to `eachSample` on the way.
-template <typename EachSample>
-void addDeviceTimes(const QList<PowerSample>& samples, const DeviceGroups& groups, double maxGap, PowerSummary& result,
-                    EachSample eachSample)
+// The power figures and the connected and charging time of the device
+// groups, each taken in time order.
+void addDeviceFigures(const QList<PowerSample>& samples, const DeviceGroups& groups, double maxGap,
+                      PowerSummary& result)
 {
     const PowerSample* data = samples.constData();
+    PointTally points;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const PowerSample* previous = nullptr;
         for (const qsizetype index : groups[g]) {
             const PowerSample& sample = data[index];
-            eachSample(sample);
+            if (const auto watts = sample.realInputPower())
+                points.add(sample.timestamp, *watts);
             const PowerSample* a = std::exchange(previous, &sample);
             if (!a)
                 continue;
@@ -265,13 +260,7 @@ void addDeviceTimes(const QList<PowerSample>& samples, const DeviceGroups& group
                 result.chargingSeconds += dt;
         }
     }
-}
-
-void addEnergyAndSessions(const QList<PowerSample>& samples, const DeviceGroups& groups, double maxGap,
-                          std::optional<TimeRange> range, PowerSummary& result)
-{
-    result.energy = EnergyCalculator::integrateByDevice(samples, maxGap, range);
-    result.sessions = sessionsOfGroups(samples, groups, maxGap, 60);
+    points.writeTo(result);
 }
 
 }  // namespace
@@ -279,30 +268,10 @@ void addEnergyAndSessions(const QList<PowerSample>& samples, const DeviceGroups&
 PowerSummary summary(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range)
 {
     PowerSummary result;
-    // Among equal maxima the first in input order wins.
-    PointTally points(PointTally::EqualPeaks::first);
-    for (const PowerSample& sample : samples) {
-        if (const auto watts = sample.realInputPower())
-            points.add(sample.timestamp, *watts);
-    }
-    points.writeTo(result);
     const DeviceGroups groups = timeOrderedGroups(samples);
-    addDeviceTimes(samples, groups, maxGap, result, [](const PowerSample&) {});
-    addEnergyAndSessions(samples, groups, maxGap, range, result);
-    return result;
-}
-
-PowerSummary summaryByDevice(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range)
-{
-    PowerSummary result;
-    const DeviceGroups groups = timeOrderedGroups(samples);
-    PointTally points(PointTally::EqualPeaks::earliest);
-    addDeviceTimes(samples, groups, maxGap, result, [&points](const PowerSample& sample) {
-        if (const auto watts = sample.realInputPower())
-            points.add(sample.timestamp, *watts);
-    });
-    points.writeTo(result);
-    addEnergyAndSessions(samples, groups, maxGap, range, result);
+    addDeviceFigures(samples, groups, maxGap, result);
+    result.energy = EnergyCalculator::integrateByDevice(samples, maxGap, range);
+    result.sessions = sessionsOfGroups(samples, groups, maxGap, 60);
     return result;
 }
 

@@ -18,17 +18,12 @@ namespace StatisticsCalculator {
 
 // A period condensed: power figures, energy of all devices, connected and
 // charging time, and the charging sessions of at least 60 s. `range` is
-// passed on to the energy calculation only.
+// passed on to the energy calculation only. Worked out device by device, each
+// device's samples in time order and the devices in the order groupByDevice
+// gives them, so that the figures do not depend on how the devices' samples
+// are interleaved: a read in time order and one device by device give the
+// same summary. Of equal peaks, the earliest gives the peak's time.
 PowerSummary summary(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range);
-
-// summary() worked out device by device, so that its figures do not depend
-// on how the devices' samples are interleaved: the samples of a read in time
-// order and of one device by device give the same summary. Each device's
-// samples are taken in time order, the devices in the order groupByDevice
-// gives them. The peak's time is the earliest at the peak, as summary() gives
-// it for samples in time order; only the average may differ from that in
-// its last digits, as its points are added in another order.
-PowerSummary summaryByDevice(const QList<PowerSample>& samples, double maxGap, std::optional<TimeRange> range);
 
 // Charging sessions of every device, latest start first. A session is an
 // unbroken run of charging samples, no two consecutive ones more than

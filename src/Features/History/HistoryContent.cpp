@@ -6,7 +6,7 @@
 HistoryContent HistoryContent::make(QList<PowerSample> samples, double maxGap, const TimeRange& interval)
 {
     HistoryContent content;
-    content.summary = StatisticsCalculator::summaryByDevice(samples, maxGap, interval);
+    content.summary = StatisticsCalculator::summary(samples, maxGap, interval);
     content.power = HistoryCharts::powerPoints(samples);
     content.battery = HistoryCharts::batteryLines(samples);
     if (HistoryText::hasSufficientCoverage(content.summary.energy))

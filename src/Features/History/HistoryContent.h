@@ -20,7 +20,7 @@ struct HistoryContent {
 
     // `samples` are those of one load, each device's in ascending time
     // (SampleOrder::byDevice, or byTime); either read gives the same
-    // content (StatisticsCalculator::summaryByDevice), but for the order of
+    // content (StatisticsCalculator::summary), but for the order of
     // `samples`. `interval` is the period the summary's energy speaks about.
     static HistoryContent make(QList<PowerSample> samples, double maxGap, const TimeRange& interval);
 

@@ -40,9 +40,9 @@ StatisticsFigures compute(QList<PowerSample> samples, const StatisticsWindow& wi
 
     StatisticsFigures figures;
     figures.hasData = !current.isEmpty();
-    figures.current = StatisticsCalculator::summaryByDevice(current, maxGap, window.current);
+    figures.current = StatisticsCalculator::summary(current, maxGap, window.current);
     if (!previous.isEmpty())
-        figures.previous = StatisticsCalculator::summaryByDevice(previous, maxGap, window.previous);
+        figures.previous = StatisticsCalculator::summary(previous, maxGap, window.previous);
     figures.distribution = StatisticsCalculator::distribution(current, maxGap);
     figures.daily = StatisticsCalculator::dailyEnergy(current, maxGap, zone);
     return figures;

@@ -46,7 +46,7 @@ double maxGap(double refreshInterval);
 
 // `samples` are those of `window.whole()`, every device, each device's in
 // ascending time (SampleOrder::byDevice, the cheaper read, or byTime); either
-// read gives the same figures (StatisticsCalculator::summaryByDevice).
+// read gives the same figures (StatisticsCalculator::summary).
 // Taken by value so the current period's samples need no copy of their own.
 StatisticsFigures compute(QList<PowerSample> samples, const StatisticsWindow& window, double maxGap,
                           const QTimeZone& zone);

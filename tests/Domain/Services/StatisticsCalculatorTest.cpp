@@ -72,11 +72,20 @@ TEST(StatisticsSummary, AverageLeavesOutIdleDrawsButPeakTakesAll)
     EXPECT_EQ(summary.realSampleCount, 1);
 }
 
-TEST(StatisticsSummary, FirstPeakInInputOrderWins)
+TEST(StatisticsSummary, EarliestOfEqualPeaksGivesThePeakTime)
 {
-    const auto summary = StatisticsCalculator::summary(samples({{300, 30}, {0, 30}, {100, 5}}), 120, std::nullopt);
+    auto summary = StatisticsCalculator::summary(samples({{300, 30}, {0, 30}, {100, 5}}), 120, std::nullopt);
     EXPECT_EQ(summary.peakPower, 30);
-    EXPECT_EQ(summary.peakDate, at(300));
+    EXPECT_EQ(summary.peakDate, at(0));
+
+    // Across devices too: device a, whose samples begin first, reaches the
+    // peak after device b does.
+    summary = StatisticsCalculator::summary(
+        samples(
+            {{0, 5, {}, QStringLiteral("a")}, {300, 30, {}, QStringLiteral("a")}, {200, 30, {}, QStringLiteral("b")}}),
+        120, std::nullopt);
+    EXPECT_EQ(summary.peakPower, 30);
+    EXPECT_EQ(summary.peakDate, at(200));
 }
 
 TEST(StatisticsSummary, EarlierSampleStateDecidesEachStretch)
@@ -159,30 +168,36 @@ QList<PowerSample> byKey(QList<PowerSample> list, bool descending)
     return list;
 }
 
-class SummaryByDevice : public ::testing::TestWithParam<OrderCase> {};
+class SummaryLayout : public ::testing::TestWithParam<OrderCase> {};
 
 }  // namespace
 
-// However the devices' samples are laid out, the same summary; and that of
-// the samples in time order, but for the last digits of the average.
-TEST_P(SummaryByDevice, GivesTheSummaryOfTimeOrderWhateverTheLayout)
+// However the devices' samples are laid out, the same summary, to the last
+// digit; its power figures are those of all the samples' powers.
+TEST_P(SummaryLayout, GivesTheSameSummaryWhateverTheLayout)
 {
     const QList<PowerSample> inTime = threeDevicesInTimeOrder();
     const QList<PowerSample> input = GetParam().arrange(inTime);
     const TimeRange range{at(0), at(1200)};
-    const PowerSummary summary = StatisticsCalculator::summaryByDevice(input, 120, range);
-    EXPECT_EQ(summary, StatisticsCalculator::summaryByDevice(inTime, 120, range));
+    const PowerSummary summary = StatisticsCalculator::summary(input, 120, range);
+    EXPECT_EQ(summary, StatisticsCalculator::summary(inTime, 120, range));
 
-    PowerSummary expected = StatisticsCalculator::summary(inTime, 120, range);
-    ASSERT_EQ(expected.peakDate, at(8 * 30));
-    ASSERT_FALSE(expected.sessions.isEmpty());
-    ASSERT_TRUE(summary.averagePower && expected.averagePower);
-    EXPECT_DOUBLE_EQ(*summary.averagePower, *expected.averagePower);
-    expected.averagePower = summary.averagePower;
-    EXPECT_EQ(summary, expected);
+    // Every sample is measured, and above the idle floor.
+    double wattsSum = 0;
+    for (const PowerSample& s : inTime)
+        wattsSum += s.inputPower.value();
+    EXPECT_EQ(summary.realSampleCount, inTime.size());
+    EXPECT_EQ(summary.peakPower, 9.5);
+    // Device b reaches the peak first, though device a's samples begin earlier.
+    EXPECT_EQ(summary.peakDate, at(8 * 30));
+    ASSERT_TRUE(summary.averagePower);
+    EXPECT_DOUBLE_EQ(*summary.averagePower, wattsSum / double(inTime.size()));
+    EXPECT_EQ(summary.energy, EnergyCalculator::integrateByDevice(inTime, 120, range));
+    EXPECT_FALSE(summary.sessions.isEmpty());
+    EXPECT_EQ(summary.sessions, StatisticsCalculator::sessions(inTime, 120, 60));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SummaryByDevice,
+INSTANTIATE_TEST_SUITE_P(Layouts, SummaryLayout,
                          ::testing::Values(OrderCase{"in time order", [](QList<PowerSample> list) { return list; }},
                                            OrderCase{"device by device",
                                                      [](QList<PowerSample> list) { return byKey(list, false); }},

@@ -1,6 +1,5 @@
 #include "Features/Devices/DeviceDetailView.h"
 #include "Core/AppSettings.h"
-#include "Data/HistoryRepository.h"
 #include "DesignSystem/Components/MetricTile.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/SourceBadge.h"
@@ -12,6 +11,7 @@
 #include "Features/Devices/BatteryLevelChart.h"
 #include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/SavedSamples.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -74,9 +74,7 @@ protected:
         sample.inputPowerSource = watts ? source : DataSource::unavailable;
         sample.batteryLevel = level;
         sample.batteryLevelSource = level ? DataSource::measured : DataSource::unavailable;
-        HistoryRepository repository(env.mainContext());
-        repository.insert({sample});
-        repository.save();
+        saveSamples(env.mainContext(), {sample});
     }
 
     LocaleScope spanish;
@@ -242,9 +240,7 @@ TEST_F(DeviceDetailViewTest, AHistoryThatCannotBeReadIsToldInItsCardUntilItCanBe
         sample.inputPowerSource = DataSource::measured;
         samples.append(sample);
     }
-    HistoryRepository repository(store.env.mainContext());
-    repository.insert(samples);
-    repository.save();
+    saveSamples(store.env.mainContext(), samples);
 
     store.faults.failReads(true);
     const QString reason = store.refusal();

@@ -7,6 +7,7 @@
 #include "Features/Common/PowerChart.h"
 #include "Features/History/HistoryText.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/SavedSamples.h"
 #include "Support/StoreDamage.h"
 #include "Support/TestFiles.h"
 #include "Support/WheelNotch.h"
@@ -55,9 +56,7 @@ protected:
 
     void addSamples(TestEnvironment& env, const QList<PowerSample>& samples)
     {
-        HistoryRepository repository(env.mainContext());
-        repository.insert(samples);
-        repository.save();
+        saveSamples(env.mainContext(), samples);
     }
 
     // Four samples of this computer, each with its own power, at growing ages.

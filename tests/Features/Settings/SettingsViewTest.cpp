@@ -1,6 +1,5 @@
 #include "Features/Settings/SettingsView.h"
 
-#include "Data/HistoryRepository.h"
 #include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/Components/StatusDot.h"
 #include "DesignSystem/Components/TextLabel.h"
@@ -11,6 +10,7 @@
 #include "Support/WriteLimits.h"
 
 #include "DesignSystem/Components/ToggleSwitch.h"
+#include "Support/SavedSamples.h"
 #include <QAbstractButton>
 #include <QFile>
 #include <QMessageBox>
@@ -81,9 +81,7 @@ protected:
             sample.inputPowerSource = DataSource::measured;
             samples.append(sample);
         }
-        HistoryRepository history(env.mainContext());
-        history.insert(samples);
-        history.save();
+        saveSamples(env.mainContext(), samples);
     }
 
     QMessageBox* confirmation(const SettingsView& view)
@@ -384,9 +382,7 @@ TEST_F(SettingsViewTest, AWipeThatCannotBeSavedSaysWhyBesideItsButton)
     sample.timestamp = fileEnv.clock.now();
     sample.deviceKey = QStringLiteral("usb.1");
     sample.deviceName = QStringLiteral("iPhone");
-    HistoryRepository history(fileEnv.mainContext());
-    history.insert({sample});
-    history.save();
+    saveSamples(fileEnv.mainContext(), {sample});
     refuseWrites(path, "SampleRecord", "DELETE");
 
     SettingsView view(fileEnv);

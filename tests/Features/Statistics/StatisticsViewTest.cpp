@@ -1,6 +1,5 @@
 #include "Features/Statistics/StatisticsView.h"
 #include "Core/AppSettings.h"
-#include "Data/HistoryRepository.h"
 #include "Data/StoreContainer.h"
 #include "DesignSystem/Components/NumberText.h"
 #include "DesignSystem/Components/PillPicker.h"
@@ -8,6 +7,7 @@
 #include "Features/Common/ChartLegend.h"
 #include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/SavedSamples.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -82,9 +82,7 @@ protected:
             s.chargingState = ChargingState::charging;
             samples.append(s);
         }
-        HistoryRepository repository(env.mainContext());
-        repository.insert(samples);
-        repository.save();
+        saveSamples(env.mainContext(), samples);
     }
 
     LocaleScope spanish;
@@ -326,9 +324,7 @@ QList<PowerSample> chargingEveryMinute(const QString& name, double watts, double
 TEST_F(StatisticsViewTest, ReadsTheSavedHistoryOfAStoreFile)
 {
     StoreFileEnvironment fileEnv(env);
-    HistoryRepository repository(fileEnv.mainContext());
-    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
-    repository.save();
+    saveSamples(fileEnv.mainContext(), chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
     StatisticsView view(fileEnv);
     ASSERT_TRUE(loaded(view));
     EXPECT_EQ(tileValue(view, "averagePowerTile"), QStringLiteral("12 W"));
@@ -338,9 +334,7 @@ TEST_F(StatisticsViewTest, ReadsTheSavedHistoryOfAStoreFile)
 TEST_F(StatisticsViewTest, AFailedReadIsShownAsAFailureWithItsReasonNotAsAnEmptyPeriod)
 {
     StoreFileEnvironment fileEnv(env);
-    HistoryRepository repository(fileEnv.mainContext());
-    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
-    repository.save();
+    saveSamples(fileEnv.mainContext(), chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
     const auto renameSamples = [&](const char* from, const char* to) {
         SQLite::Database db(env.dir.filePath(QStringLiteral("Ohmcrest.store")).toStdString(), SQLite::OPEN_READWRITE);
         db.exec(std::string("ALTER TABLE ") + from + " RENAME TO " + to);
@@ -372,9 +366,7 @@ TEST_F(StatisticsViewTest, AFailedReadIsShownAsAFailureWithItsReasonNotAsAnEmpty
 TEST_F(StatisticsViewTest, LeavingDuringARead)
 {
     StoreFileEnvironment fileEnv(env);
-    HistoryRepository repository(fileEnv.mainContext());
-    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 20));
-    repository.save();
+    saveSamples(fileEnv.mainContext(), chargingEveryMinute(QStringLiteral("MacBook"), 12, 20));
     auto view = std::make_unique<StatisticsView>(fileEnv);
     choose(*view, 2);
     EXPECT_TRUE(view->isLoading());
@@ -386,9 +378,7 @@ TEST_F(StatisticsViewTest, LeavingDuringARead)
 TEST_F(StatisticsViewTest, AFailedReadIsMadeAgainOnceTheStoreCanBeRead)
 {
     FailingReads store;
-    HistoryRepository repository(store.env.mainContext());
-    repository.insert(chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
-    repository.save();
+    saveSamples(store.env.mainContext(), chargingEveryMinute(QStringLiteral("MacBook"), 12, 6));
     store.faults.failReads(true);
     // The monitoring round's own read fails as well.
     store.refusal();
