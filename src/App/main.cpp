@@ -36,7 +36,9 @@ int main(int argc, char** argv)
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, &QCoreApplication::quit);
 
-    OhmcrestApp app;
+    OhmcrestApp::Options options;
+    options.environment.storeUnavailable = instance.lockFailure();
+    OhmcrestApp app(std::move(options));
     QObject::connect(&instance, &SingleInstance::showRequested, &app,
                      [&app] { app.open(app.environment().selection()); });
     app.launch();
