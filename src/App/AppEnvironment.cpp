@@ -27,8 +27,10 @@ AppEnvironment::AppEnvironment(Seams seams, QObject* parent) : ViewEnvironment(p
         seams.makeContainer = &PersistenceSchema::makeContainer;
 
     // The import must come before anything reads the preferences, so the
-    // settings hold the imported values from their first moment.
-    importLegacyData(seams);
+    // settings hold the imported values from their first moment. It writes
+    // the store, so not while another monitor may be using it.
+    if (!seams.storeUnavailable)
+        importLegacyData(seams);
     m_settings = std::make_unique<AppSettings>(*m_defaults);
     m_notifications = seams.notificationCenter
                           ? std::make_unique<NotificationService>(std::move(seams.notificationCenter))
@@ -69,22 +71,27 @@ void AppEnvironment::importLegacyData(const Seams& seams)
 
 void AppEnvironment::openStore(const Seams& seams)
 {
-    try {
-        m_container = seams.makeContainer(false);
-        return;
-    } catch (const std::exception& error) {
-        const QString description = describeFailure(error);
-        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
-        m_storeError = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
-                                      "guardarán. ")
-                       + description;
+    QString description;
+    if (seams.storeUnavailable) {
+        description = *seams.storeUnavailable;
+    } else {
+        try {
+            m_container = seams.makeContainer(false);
+            return;
+        } catch (const std::exception& error) {
+            description = describeFailure(error);
+        }
     }
+    Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
+    m_storeError = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
+                                  "guardarán. ")
+                   + description;
     try {
         m_container = seams.makeContainer(true);
     } catch (const std::exception& error) {
-        const QString description = describeFailure(error);
-        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
-        qFatal("No se pudo abrir el almacén en memoria: %s", qUtf8Printable(description));
+        const QString memoryFailure = describeFailure(error);
+        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {memoryFailure});
+        qFatal("No se pudo abrir el almacén en memoria: %s", qUtf8Printable(memoryFailure));
     }
 }
 

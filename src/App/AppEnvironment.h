@@ -44,6 +44,10 @@ public:
         std::unique_ptr<NotificationCenter> notificationCenter;
         // The providers to poll (defaultProviders()).
         std::optional<MonitoringService::Providers> providers;
+        // Why the store on disk must not be touched this session, as a
+        // sentence for the user: the lock that keeps a second monitor off it
+        // could not be made (SingleInstance::lockFailure()). Absent to use it.
+        std::optional<QString> storeUnavailable;
     };
 
     explicit AppEnvironment(QObject* parent = nullptr);

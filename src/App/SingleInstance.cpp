@@ -1,26 +1,18 @@
 #include "App/SingleInstance.h"
 
-#include "Platform/FailureReason.h"
+#include "App/InstanceLock.h"
 #include "Platform/Log.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QVariantMap>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
 const QString activationInterface = QStringLiteral("org.freedesktop.Application");
-constexpr int activationTimeoutMSecs = 5000;
+// A running monitor answers at once; an owner that crashed or hangs never
+// does, and a relaunch must not wait long on it before the lock decides.
+constexpr int activationTimeoutMSecs = 1000;
 
 // The object the running instance exports: the standard activation
 // interface of desktop applications.
@@ -79,10 +71,15 @@ QString SingleInstance::objectPath(const QString& busName)
 
 SingleInstance::Role SingleInstance::claim(const QDBusConnection& bus)
 {
-    if (claimBusName(bus) == BusOutcome::forwarded)
+    const BusOutcome onBus = claimBusName(bus);
+    if (onBus == BusOutcome::forwarded)
         return Role::secondary;
     // Also with the name: a monitor on another session's bus may use this store.
-    return claimLock() ? Role::primary : Role::secondary;
+    if (!claimLock())
+        return Role::secondary;
+    if (onBus == BusOutcome::unanswered)
+        queueForBusName(bus);
+    return Role::primary;
 }
 
 SingleInstance::BusOutcome SingleInstance::claimBusName(const QDBusConnection& bus)
@@ -96,8 +93,7 @@ SingleInstance::BusOutcome SingleInstance::claimBusName(const QDBusConnection& b
         return BusOutcome::unavailable;
     }
     if (registered.value() == QDBusConnectionInterface::ServiceRegistered) {
-        QDBusConnection(bus).registerObject(objectPath(m_busName), new ActivationAdaptor(*this),
-                                            QDBusConnection::ExportAllSlots);
+        exportActivation(bus);
         return BusOutcome::owned;
     }
 
@@ -105,61 +101,52 @@ SingleInstance::BusOutcome SingleInstance::claimBusName(const QDBusConnection& b
                                                            QStringLiteral("Activate"));
     activate << QVariantMap();
     const QDBusMessage reply = QDBusConnection(bus).call(activate, QDBus::Block, activationTimeoutMSecs);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        Log::app().error(u"No se pudo mostrar la ventana de la otra instancia: %{public}s", {reply.errorMessage()});
-    else
-        Log::app().info(u"Ohmcrest ya está en marcha; se muestra su ventana");
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        Log::app().error(u"La instancia que tiene el nombre en el bus no respondió: %{public}s; decide el bloqueo",
+                         {reply.errorMessage()});
+        return BusOutcome::unanswered;
+    }
+    Log::app().info(u"Ohmcrest ya está en marcha; se muestra su ventana");
     return BusOutcome::forwarded;
+}
+
+void SingleInstance::queueForBusName(const QDBusConnection& bus)
+{
+    // The bus hands the name over once its owner is gone; until then a later
+    // launch gets no answer either, and finds the lock held.
+    exportActivation(bus);
+    const auto queued = bus.interface()->registerService(m_busName, QDBusConnectionInterface::QueueService,
+                                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (!queued.isValid())
+        Log::app().error(u"Bus de sesión: %{public}s", {queued.error().message()});
+    else if (queued.value() != QDBusConnectionInterface::ServiceRegistered)
+        Log::app().notice(u"El nombre en el bus sigue siendo de otro proceso; se espera a que lo deje");
+}
+
+void SingleInstance::exportActivation(const QDBusConnection& bus)
+{
+    QDBusConnection(bus).registerObject(objectPath(m_busName), new ActivationAdaptor(*this),
+                                        QDBusConnection::ExportAllSlots);
 }
 
 bool SingleInstance::claimLock()
 {
-    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
-    auto lock = std::make_unique<QLockFile>(m_lockPath);
-    // Never stale by age, as a monitor runs for days: only a lock whose
-    // process is gone is taken over.
-    lock->setStaleLockTime(0);
-    int failure = 0;
-    const auto take = [&] {
-        const bool taken = lock->tryLock(0);
-        failure = errno;  // the failed create is the last call that set it
-        return taken;
-    };
-
-    bool taken = take();
-    if (!taken && lock->error() == QLockFile::LockFailedError) {
-        if (isHeldByALiveProcess(m_lockPath)) {
-            Log::app().info(u"Ohmcrest ya está en marcha con este almacén");
-            return false;
-        }
-        // Left by no live process, yet not taken over: empty, or cut short
-        // by a full disk, it names no process whose end would free it.
-        lock->removeStaleLockFile();
-        taken = take();
+    auto lock = std::make_unique<InstanceLock>(m_lockPath);
+    const InstanceLock::Outcome outcome = lock->acquire();
+    if (outcome == InstanceLock::Outcome::heldElsewhere) {
+        Log::app().info(u"Ohmcrest ya está en marcha con este almacén");
+        return false;
     }
-    if (taken) {
+    if (outcome == InstanceLock::Outcome::taken) {
         m_lock = std::move(lock);
         return true;
     }
-    // A lock that cannot be made is no other monitor: this one goes on, and
-    // the store, which cannot be written there either, says why.
-    const QString reason = lock->error() == QLockFile::LockFailedError
-                               ? QStringLiteral("el bloqueo que quedó no se puede quitar")
-                               : FailureReason::ofErrno(failure);
-    Log::app().error(u"No se pudo tomar el bloqueo %{private}s: %{public}s; se sigue sin él", {m_lockPath, reason});
+    // No other monitor, yet nothing would keep one off the store: this one
+    // runs without the store on disk.
+    m_lockFailure = QStringLiteral("No se pudo crear el bloqueo del almacén (%1): %2").arg(lock->failure(), m_lockPath);
+    Log::app().error(u"No se pudo tomar el bloqueo %{private}s: %{public}s; los datos de esta sesión no se guardarán",
+                     {m_lockPath, lock->failure()});
     return true;
-}
-
-bool SingleInstance::isHeldByALiveProcess(const QString& lockPath)
-{
-    // A lock's holder keeps a native lock (flock) on the file while it runs,
-    // and the kernel drops it when the process ends, whatever the file says.
-    const int descriptor = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(descriptor);
-    return held;
 }
 
 #include "SingleInstance.moc"

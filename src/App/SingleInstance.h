@@ -5,17 +5,25 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
-class QLockFile;
+class InstanceLock;
 
-// One monitor per user. The first launch owns a well-known name on the
-// session bus, answering org.freedesktop.Application.Activate by asking for
-// its main window, and a lock file beside the store, which also guards the
-// store where there is no session bus. A later launch asks the running one
-// to show its window and steps aside. Only a name or a lock that a live
-// process holds means another monitor runs: a lock that cannot be made (a
-// folder that cannot be written, a full disk) is logged and this process
-// goes on without it. Main thread only.
+// One monitor per user, and one writer per store. The first launch owns a
+// well-known name on the session bus, answering org.freedesktop.Application.
+// Activate by asking for its main window, and an InstanceLock beside the
+// store, which also guards the store where there is no session bus or where
+// a monitor of another session shares it. A later launch asks the running
+// one to show its window and steps aside.
+//
+// Only an answered request or a lock a live process holds means another
+// monitor runs. A name whose owner does not answer (one that crashed or
+// hangs) leaves the lock to decide; should it become ours, this process
+// queues for the name so later launches find it once the owner is gone. A
+// lock that cannot be made (a non-empty folder in its place, a folder that
+// cannot be written, a full disk) is no other monitor either, but then
+// nothing keeps two monitors off the store: this process runs without it, as
+// lockFailure() says. Main thread only.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -34,6 +42,10 @@ public:
     // Decides this process's role once; a disconnected bus means there is none.
     Role claim(const QDBusConnection& bus);
 
+    // Set by claim() when the lock could not be made: why, as a sentence for
+    // the user. The store on disk must then not be opened this session.
+    const std::optional<QString>& lockFailure() const { return m_lockFailure; }
+
     // The bus object path for `busName`, as desktop activation expects it.
     static QString objectPath(const QString& busName);
 
@@ -42,13 +54,15 @@ signals:
     void showRequested();
 
 private:
-    enum class BusOutcome { owned, forwarded, unavailable };
+    enum class BusOutcome { owned, forwarded, unanswered, unavailable };
     BusOutcome claimBusName(const QDBusConnection& bus);
+    void queueForBusName(const QDBusConnection& bus);
+    void exportActivation(const QDBusConnection& bus);
     // False only when a live process holds the lock.
     bool claimLock();
-    static bool isHeldByALiveProcess(const QString& lockPath);
 
     QString m_busName;
     QString m_lockPath;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<InstanceLock> m_lock;
+    std::optional<QString> m_lockFailure;
 };

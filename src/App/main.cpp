@@ -36,7 +36,11 @@ int main(int argc, char** argv)
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, &QCoreApplication::quit);
 
-    OhmcrestApp app;
+    // Without the lock nothing keeps another monitor off the store on disk,
+    // so this session keeps its data in memory and says why.
+    OhmcrestApp::Options options;
+    options.environment.storeUnavailable = instance.lockFailure();
+    OhmcrestApp app(std::move(options));
     QObject::connect(&instance, &SingleInstance::showRequested, &app,
                      [&app] { app.open(app.environment().selection()); });
     app.launch();

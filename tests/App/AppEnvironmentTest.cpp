@@ -195,14 +195,16 @@ TEST_F(AppEnvironmentTest, AStoreFolderThatCannotBeWrittenRunsInMemoryAndSaysWhy
         SingleInstance instance(AppEnvironment::runningBundleIdentifier(),
                                 storeFolder + QStringLiteral("/Ohmcrest.lock"));
         role = instance.claim(noBus);
-        env = makeEnvironment(seams());
+        auto withSeams = seams();
+        withSeams.storeUnavailable = instance.lockFailure();
+        env = makeEnvironment(std::move(withSeams));
     }
 
     EXPECT_EQ(role, SingleInstance::Role::primary) << "nothing else runs";
     ASSERT_TRUE(env->storeError().has_value());
     EXPECT_EQ(env->storeError()->toStdString(),
-              (storeErrorPrefix + QStringLiteral("No se puede escribir en la carpeta del almacén (permiso denegado): ")
-               + storeFolder)
+              (storeErrorPrefix + QStringLiteral("No se pudo crear el bloqueo del almacén (permiso denegado): ")
+               + storeFolder + QStringLiteral("/Ohmcrest.lock"))
                   .toStdString());
     EXPECT_TRUE(env->container().isInMemory());
     EXPECT_TRUE(env->monitor().isRunning());
@@ -211,6 +213,34 @@ TEST_F(AppEnvironmentTest, AStoreFolderThatCannotBeWrittenRunsInMemoryAndSaysWhy
     EXPECT_EQ(appLines[0].level, LogLevel::error);
     EXPECT_TRUE(appLines[0].message.startsWith(QStringLiteral("No se pudo tomar el bloqueo ")));
     EXPECT_EQ(QDir(storeFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Without the lock, nothing keeps another monitor off the store on disk.
+TEST_F(AppEnvironmentTest, AStoreTheLockCannotGuardIsNeitherOpenedNorImportedInto)
+{
+    writeEarlierData();
+    const QString reason = QStringLiteral("No se pudo crear el bloqueo del almacén (es una carpeta, no un archivo): x");
+    auto withSeams = seams();
+    withSeams.storeUnavailable = reason;
+    QList<bool> opened;
+    withSeams.makeContainer = [&](bool inMemory) {
+        opened << inMemory;
+        return PersistenceSchema::makeContainer(inMemory);
+    };
+    auto env = makeEnvironment(std::move(withSeams));
+
+    EXPECT_EQ(opened, QList<bool>{true}) << "only the store in memory";
+    ASSERT_TRUE(env->storeError().has_value());
+    EXPECT_EQ(*env->storeError(), storeErrorPrefix + reason);
+    EXPECT_TRUE(logs.lines.contains(LogLine{QStringLiteral("persistence"), LogLevel::fault,
+                                            QStringLiteral("No se pudo abrir el almacén: ") + reason}));
+    EXPECT_TRUE(env->container().isInMemory());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(PersistenceSchema::storeURL()).absolutePath()))
+        << "nothing written where the store lives";
+    EXPECT_FALSE(defaults.contains(QStringLiteral("legacyMigrationDone")))
+        << "the import waits for a launch with the lock";
+    EXPECT_TRUE(QFileInfo::exists(earlierStore()));
+    EXPECT_TRUE(env->monitor().isRunning());
 }
 
 TEST_F(AppEnvironmentTest, ImportRunsBeforeTheStoreIsOpened)
