@@ -21,7 +21,6 @@ AppSettings::AppSettings(PreferenceStore& defaults, QObject* parent)
       m_temperatureUnit(Settings::temperatureUnit.read(defaults)),
       m_notificationsEnabled(Settings::notificationsEnabled.read(defaults)),
       m_retentionDays(Settings::retentionDays.read(defaults)),
-      m_retentionDaysRefused(Settings::retentionDays.isRefused(defaults)),
       m_disabledProviders(Settings::disabledProviders.read(defaults)),
       m_selectedChargerID(Settings::selectedChargerID.read(defaults)),
       m_hasCompletedSetup(Settings::hasCompletedSetup.read(defaults)),
@@ -99,7 +98,6 @@ void AppSettings::setNotificationsEnabled(bool value)
 
 void AppSettings::setRetentionDays(int value)
 {
-    m_retentionDaysRefused = false;
     assign(m_retentionDays, value, Settings::retentionDays, &AppSettings::retentionDaysChanged);
 }
 

@@ -55,12 +55,6 @@ public:
     // may be decided on them.
     bool preferencesUnreadable() const;
 
-    // True while the preference file holds a retention that is none of the
-    // offered choices (until the user picks one): retentionDays() is then the
-    // default, shown but never purged by, as the stored figure may have meant
-    // to keep more.
-    bool retentionDaysRefused() const { return m_retentionDaysRefused; }
-
     // Why the preference file could not be saved, worded for the user, while
     // the last save failed: every change since then lives only until the
     // application quits. Absent once a save succeeds. Changes with
@@ -146,7 +140,6 @@ private:
     TemperatureUnit m_temperatureUnit;
     bool m_notificationsEnabled;
     int m_retentionDays;
-    bool m_retentionDaysRefused;
     QSet<QString> m_disabledProviders;
     std::optional<QString> m_selectedChargerID;
     bool m_hasCompletedSetup;

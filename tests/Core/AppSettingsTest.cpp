@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <functional>
 
 #include <sys/stat.h>
@@ -94,27 +95,27 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
         {"highPowerThreshold", 120.5, threshold, 120.5},
         {"highPowerThreshold", QStringLiteral("120"), threshold, 90.0},
         {"highPowerThreshold", true, threshold, 90.0},
-        // The refresh interval: a number as above that is one of its choices.
+        // The refresh interval: a number as above from 1 s to an hour.
         {"refreshInterval", qint64(10), interval, 10.0},
         {"refreshInterval", 60.0, interval, 60.0},
-        {"refreshInterval", 2.5, interval, 5.0},
+        {"refreshInterval", 2.5, interval, 2.5},
         {"refreshInterval", -1.0, interval, 5.0},
         {"refreshInterval", QStringLiteral("10"), interval, 5.0},
         {"refreshInterval", true, interval, 5.0},
         {"refreshInterval", qint64(9007199254740992), interval, 5.0},
         {"refreshInterval", std::numeric_limits<qint64>::max(), interval, 5.0},
-        // The retention: an integer (30 and 30.0, not 30.5, a text or an
-        // out-of-range number) that is one of its choices.
+        // The retention: a whole number of days from 1 (30 and 30.0, not
+        // 30.5, a text, 0 or a negative); beyond an int, the largest int.
         {"retentionDays", qint64(30), days, 30},
         {"retentionDays", 30.0, days, 30},
         {"retentionDays", qint64(365), days, 365},
         {"retentionDays", 30.5, days, 90},
         {"retentionDays", QStringLiteral("30"), days, 90},
-        {"retentionDays", qint64(5'000'000'000), days, 90},
+        {"retentionDays", qint64(5'000'000'000), days, INT_MAX},
         {"retentionDays", qint64(-7), days, 90},
         {"retentionDays", qint64(0), days, 90},
-        {"retentionDays", qint64(45), days, 90},
-        {"retentionDays", 1e308, days, 90},
+        {"retentionDays", qint64(45), days, 45},
+        {"retentionDays", 1e308, days, INT_MAX},
         // hasCompletedSetup uses the store's plain Boolean reading.
         {"hasCompletedSetup", QStringLiteral("YES"), setup, true},
         {"hasCompletedSetup", qint64(2), setup, true},
