@@ -288,6 +288,49 @@ TEST_F(AppSettingsTest, AFailedSaveIsAStateUntilASaveSucceeds)
     EXPECT_EQ(reread.appearance(), AppearanceMode::dark);
 }
 
+TEST_F(AppSettingsTest, AFailedSaveNamesTheKeysItLeftUnsavedUntilASaveSucceeds)
+{
+    AppSettings settings(store);
+    QSignalSpy failed(&settings, &AppSettings::saveFailed);
+    const auto failedKeys = [&] {
+        QStringList keys;
+        for (const QList<QVariant>& arguments : std::as_const(failed))
+            keys.append(arguments.at(0).toString());
+        failed.clear();
+        return keys;
+    };
+    const QString usbSwitch = AppSettings::providerSwitchKey(QStringLiteral("usb.devices"));
+    const QString batterySwitch = AppSettings::providerSwitchKey(QStringLiteral("mac.battery"));
+    EXPECT_NE(usbSwitch, batterySwitch);
+    settings.setRefreshInterval(10);
+    EXPECT_TRUE(failedKeys().isEmpty());
+    EXPECT_FALSE(settings.isUnsaved(QStringLiteral("refreshInterval")));
+
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    {
+        const UnprivilegedFileAccess unprivileged;
+        settings.setRefreshInterval(30);
+        EXPECT_EQ(failedKeys(), QStringList{QStringLiteral("refreshInterval")});
+        settings.insertDisabledProvider(QStringLiteral("usb.devices"));
+        EXPECT_EQ(failedKeys(), (QStringList{QStringLiteral("disabledProviders"), usbSwitch}));
+        settings.setAlert(AlertKind::staleDevice, true);
+        EXPECT_EQ(failedKeys(), QStringList{QStringLiteral("enabledAlerts")});
+    }
+    for (const QString& key : {QStringLiteral("refreshInterval"), QStringLiteral("disabledProviders"), usbSwitch,
+                               QStringLiteral("enabledAlerts")})
+        EXPECT_TRUE(settings.isUnsaved(key)) << key.toStdString();
+    for (const QString& key : {QStringLiteral("appearance"), QStringLiteral("retentionDays"), batterySwitch})
+        EXPECT_FALSE(settings.isUnsaved(key)) << key.toStdString() << " was not changed";
+
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    settings.setAppearance(AppearanceMode::dark);
+    EXPECT_TRUE(failedKeys().isEmpty());
+    for (const QString& key : {QStringLiteral("refreshInterval"), QStringLiteral("disabledProviders"), usbSwitch,
+                               QStringLiteral("enabledAlerts"), QStringLiteral("appearance")})
+        EXPECT_FALSE(settings.isUnsaved(key)) << key.toStdString() << ": the file holds it now";
+}
+
 TEST_F(AppSettingsTest, InPlaceSetEditsAlwaysSignalAndWrite)
 {
     AppSettings settings(store);

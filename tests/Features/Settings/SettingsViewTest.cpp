@@ -227,6 +227,30 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsViewPickers,
                                            PickedCase{"OneSecondAndOneDay", 1, 1, -1, -1}),
                          CaseName());
 
+TEST_F(SettingsViewTest, AScreenOpenedAfterAFailedSaveShowsItBesideTheControl)
+{
+    const QByteArray folder = QFile::encodeName(env.dir.path());
+    {
+        SettingsView before(env);
+        before.show();
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        const UnprivilegedFileAccess unprivileged;
+        choose(before, "retentionDaysPicker", 3);
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    SettingsView view(env);
+    view.show();
+    auto* note = child<SaveFailureNote>(view, "retentionDaysSaveError");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo guardar: permiso denegado"));
+    EXPECT_TRUE(child<SaveFailureNote>(view, "refreshIntervalSaveError")->isHidden());
+
+    choose(view, "refreshIntervalPicker", 2);
+    EXPECT_TRUE(note->isHidden()) << "the save that succeeded wrote the retention too";
+    EXPECT_EQ(reread()->retentionDays(), 180);
+}
+
 TEST_F(SettingsViewTest, AChangeThatCannotBeSavedSaysWhyBesideItsControlUntilASaveSucceeds)
 {
     SettingsView view(env);
