@@ -21,7 +21,6 @@ AppSettings::AppSettings(PreferenceStore& defaults, QObject* parent)
       m_temperatureUnit(Settings::temperatureUnit.read(defaults)),
       m_notificationsEnabled(Settings::notificationsEnabled.read(defaults)),
       m_retentionDays(Settings::retentionDays.read(defaults)),
-      m_retentionDaysRefused(Settings::retentionDays.isRefused(defaults)),
       m_disabledProviders(Settings::disabledProviders.read(defaults)),
       m_selectedChargerID(Settings::selectedChargerID.read(defaults)),
       m_hasCompletedSetup(Settings::hasCompletedSetup.read(defaults)),
@@ -39,6 +38,11 @@ QList<double> AppSettings::refreshOptions()
     return {Settings::refreshIntervalChoices.cbegin(), Settings::refreshIntervalChoices.cend()};
 }
 
+QString AppSettings::providerSwitchKey(const QString& providerID)
+{
+    return Settings::disabledProviders.key() + u':' + providerID;
+}
+
 template <typename T>
 void AppSettings::assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)())
 {
@@ -47,10 +51,10 @@ void AppSettings::assign(T& member, const T& value, const Setting<T>& setting, v
     const bool written = setting.write(m_defaults, value);
     if (differs)
         emit(this->*changed)();
-    noteSave(written);
+    noteSave(written, {setting.key()});
 }
 
-void AppSettings::noteSave(bool written)
+void AppSettings::noteSave(bool written, const QStringList& keys)
 {
     // The store's own failure outlives a write that needed no save, since
     // what that save missed is still only in memory.
@@ -59,12 +63,23 @@ void AppSettings::noteSave(bool written)
         failure = FailureReason::ofErrno(*error);
     else if (!written)
         failure = FailureReason::ofErrno(0);
-    if (failure == m_saveFailure)
-        return;
-    m_saveFailure = failure;
-    if (m_saveFailure)
-        Log::persistence().error(u"No se pudieron guardar las preferencias: %{public}s", {*m_saveFailure});
-    emit saveFailureChanged();
+    // A save writes the whole file, so one that succeeds saves every change before it too.
+    if (failure)
+        m_unsaved.unite(QSet<QString>(keys.cbegin(), keys.cend()));
+    else
+        m_unsaved.clear();
+    if (failure != m_saveFailure) {
+        m_saveFailure = failure;
+        if (m_saveFailure) {
+            Log::persistence().error(u"No se pudieron guardar las preferencias (%{public}s): %{public}s",
+                                     {keys.join(u", "), *m_saveFailure});
+        }
+        emit saveFailureChanged();
+    }
+    if (failure) {
+        for (const QString& key : keys)
+            emit saveFailed(key);
+    }
 }
 
 void AppSettings::setShowMenuBarIcon(bool value)
@@ -99,7 +114,6 @@ void AppSettings::setNotificationsEnabled(bool value)
 
 void AppSettings::setRetentionDays(int value)
 {
-    m_retentionDaysRefused = false;
     assign(m_retentionDays, value, Settings::retentionDays, &AppSettings::retentionDaysChanged);
 }
 
@@ -149,7 +163,7 @@ void AppSettings::insertDisabledProvider(const QString& providerID)
     m_disabledProviders.insert(providerID);
     const bool written = Settings::disabledProviders.write(m_defaults, m_disabledProviders);
     emit disabledProvidersChanged();
-    noteSave(written);
+    noteSave(written, {Settings::disabledProviders.key(), providerSwitchKey(providerID)});
 }
 
 void AppSettings::removeDisabledProvider(const QString& providerID)
@@ -157,7 +171,7 @@ void AppSettings::removeDisabledProvider(const QString& providerID)
     m_disabledProviders.remove(providerID);
     const bool written = Settings::disabledProviders.write(m_defaults, m_disabledProviders);
     emit disabledProvidersChanged();
-    noteSave(written);
+    noteSave(written, {Settings::disabledProviders.key(), providerSwitchKey(providerID)});
 }
 
 void AppSettings::setAlert(AlertKind kind, bool enabled)
@@ -168,7 +182,7 @@ void AppSettings::setAlert(AlertKind kind, bool enabled)
         m_enabledAlerts.remove(kind);
     const bool written = Settings::enabledAlerts.write(m_defaults, m_enabledAlerts);
     emit enabledAlertsChanged();
-    noteSave(written);
+    noteSave(written, {Settings::enabledAlerts.key()});
 }
 
 AlertRules AppSettings::alertRules() const

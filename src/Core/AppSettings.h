@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -55,17 +56,17 @@ public:
     // may be decided on them.
     bool preferencesUnreadable() const;
 
-    // True while the preference file holds a retention that is none of the
-    // offered choices (until the user picks one): retentionDays() is then the
-    // default, shown but never purged by, as the stored figure may have meant
-    // to keep more.
-    bool retentionDaysRefused() const { return m_retentionDaysRefused; }
-
     // Why the preference file could not be saved, worded for the user, while
     // the last save failed: every change since then lives only until the
     // application quits. Absent once a save succeeds. Changes with
     // saveFailureChanged().
     const std::optional<QString>& saveFailure() const { return m_saveFailure; }
+    // True while the change of `key` made since the last successful save is
+    // not saved; saveFailure() says why. A provider switched on or off is
+    // unsaved under "disabledProviders" and under providerSwitchKey() too,
+    // so the one switch that changed can be told apart.
+    bool isUnsaved(const QString& key) const { return m_unsaved.contains(key); }
+    static QString providerSwitchKey(const QString& providerID);
 
     // The refresh-interval choices offered for refreshInterval, in seconds.
     static QList<double> refreshOptions();
@@ -130,13 +131,16 @@ signals:
     void highTemperatureThresholdChanged();
     void staleHoursChanged();
     void saveFailureChanged();
+    // After every change of `key` the preference file did not take; `key`
+    // is then unsaved (isUnsaved()).
+    void saveFailed(const QString& key);
 
 private:
     // Stores `value` in `member`, writes it through `setting` and signals when it changed.
     template <typename T>
     void assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)());
-    // Takes in how the write that `written` tells of came out.
-    void noteSave(bool written);
+    // Takes in how the write of `keys` that `written` tells of came out.
+    void noteSave(bool written, const QStringList& keys);
 
     PreferenceStore& m_defaults;
     bool m_showMenuBarIcon;
@@ -146,7 +150,6 @@ private:
     TemperatureUnit m_temperatureUnit;
     bool m_notificationsEnabled;
     int m_retentionDays;
-    bool m_retentionDaysRefused;
     QSet<QString> m_disabledProviders;
     std::optional<QString> m_selectedChargerID;
     bool m_hasCompletedSetup;
@@ -156,4 +159,5 @@ private:
     double m_highTemperatureThreshold;
     double m_staleHours;
     std::optional<QString> m_saveFailure;
+    QSet<QString> m_unsaved;
 };

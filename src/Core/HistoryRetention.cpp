@@ -6,19 +6,35 @@
 #include "Platform/Log.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
 constexpr double secondsPerDay = 86400;
 
+// The time before which samples are deleted at `now`; absent when the
+// retention deletes nothing.
+std::optional<Timestamp> cutoff(Timestamp now, int retentionDays)
+{
+    // A retention of no days would delete the whole history; it is never meant.
+    if (retentionDays <= 0)
+        return std::nullopt;
+    // A retention reaching back before 1970 keeps every sample, which is
+    // what such a figure means. Checked in doubles, which hold every int of
+    // days, so no cut-off is ever worked out beyond the times a Timestamp holds.
+    const double keptSeconds = static_cast<double>(retentionDays) * secondsPerDay;
+    if (!(toSeconds(now) - keptSeconds >= 0))
+        return std::nullopt;
+    return addSeconds(now, -keptSeconds);
+}
+
 }  // namespace
 
 bool HistoryRetention::isPurgeDue(Timestamp now) const
 {
-    // With the preference file unreadable, or its retention none of the
-    // choices, the retention is the default, not the user's: purging by it
-    // could delete history the user chose to keep.
-    if (m_settings.preferencesUnreadable() || m_settings.retentionDaysRefused())
+    // With the preference file unreadable the retention is the default, not
+    // the user's: purging by it could delete history the user chose to keep.
+    if (m_settings.preferencesUnreadable())
         return false;
     return secondsBetween(m_lastPurge, now) > purgeSpacingSeconds;
 }
@@ -30,13 +46,11 @@ void HistoryRetention::purgeIfNeeded(Timestamp now)
     // Advanced before trying, so a failing purge is retried in 6 h, not every tick.
     m_lastPurge = now;
 
-    // A retention of no days would delete the whole history; it is never meant.
-    const int days = m_settings.retentionDays();
-    if (days <= 0)
+    const auto before = cutoff(now, m_settings.retentionDays());
+    if (!before)
         return;
-    const Timestamp cutoff = addSeconds(now, -static_cast<double>(days) * secondsPerDay);
     try {
-        HistoryRepository(m_context).purge(cutoff);
+        HistoryRepository(m_context).purge(*before);
     } catch (const std::exception& error) {
         Log::persistence().error(u"Purga del historial: %{public}s", {describeFailure(error)});
     }

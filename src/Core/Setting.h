@@ -27,9 +27,6 @@ public:
     const T& defaultValue() const { return m_default; }
 
     T read(const PreferenceStore& store) const { return m_read(store, m_key).value_or(m_default); }
-    // True when the store holds something under the key that the rule refuses,
-    // so read() gives the default in place of what is stored.
-    bool isRefused(const PreferenceStore& store) const { return store.object(m_key) && !m_read(store, m_key); }
 
     // Saved at once; a failed save keeps the value in the store's memory.
     // False when the store did not take or could not save it.

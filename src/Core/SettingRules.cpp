@@ -2,6 +2,7 @@
 
 #include "Platform/PreferenceStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,21 +46,20 @@ std::optional<double> real(const PreferenceStore& store, const QString& key)
     return std::nullopt;
 }
 
-std::optional<int> integer(const PreferenceStore& store, const QString& key)
+std::optional<int> countFromOne(const PreferenceStore& store, const QString& key)
 {
     const auto value = store.object(key);
     if (!value)
         return std::nullopt;
-    constexpr auto lowest = std::numeric_limits<int>::min();
     constexpr auto highest = std::numeric_limits<int>::max();
     if (value->typeId() == QMetaType::LongLong) {
         const qint64 number = value->toLongLong();
-        if (number >= lowest && number <= highest)
-            return int(number);
+        if (number >= 1)
+            return int(std::min<qint64>(number, highest));
     } else if (value->typeId() == QMetaType::Double) {
         const double number = value->toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && number >= lowest && number <= highest)
-            return int(number);
+        if (std::isfinite(number) && number == std::trunc(number) && number >= 1)
+            return number >= highest ? highest : int(number);
     }
     return std::nullopt;
 }

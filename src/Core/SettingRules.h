@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 class PreferenceStore;
@@ -43,18 +42,20 @@ std::optional<double> realWithin(const PreferenceStore& store, const QString& ke
         return std::nullopt;
     return std::clamp(*value, range.minimum, range.maximum);
 }
-// A stored number that an int holds exactly: 30 and 30.0, not 30.5.
-std::optional<int> integer(const PreferenceStore& store, const QString& key);
-// A stored value, as `rule` takes it, that is one of `choices` exactly; any
-// other gives no value.
-template <const auto& choices, auto rule>
-auto among(const PreferenceStore& store, const QString& key) -> decltype(rule(store, key))
+// A stored number, as real() takes it, that lies in `range`; any other
+// (one outside it, an infinity or not a number) gives no value.
+template <Range range>
+std::optional<double> realInside(const PreferenceStore& store, const QString& key)
 {
-    const auto value = rule(store, key);
-    if (!value || std::find(std::begin(choices), std::end(choices), *value) == std::end(choices))
+    const auto value = real(store, key);
+    if (!value || !(*value >= range.minimum && *value <= range.maximum))
         return std::nullopt;
     return value;
 }
+// A stored whole number from 1 up: 30 and 30.0, not 30.5, 0 or a negative.
+// One beyond what an int holds reads as the largest int, the same "more than
+// anything real" the stored figure means.
+std::optional<int> countFromOne(const PreferenceStore& store, const QString& key);
 // A stored text.
 std::optional<QString> text(const PreferenceStore& store, const QString& key);
 // An array whose every element is a text.

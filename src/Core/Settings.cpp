@@ -7,7 +7,7 @@ namespace Settings {
 using namespace SettingRules;
 
 const Setting<bool> showMenuBarIcon{QStringLiteral("showMenuBarIcon"), true, boolean, storedBoolean};
-const Setting<double> refreshInterval{QStringLiteral("refreshInterval"), 5, among<refreshIntervalChoices, real>,
+const Setting<double> refreshInterval{QStringLiteral("refreshInterval"), 5, realInside<refreshIntervalRange>,
                                       storedReal};
 const Setting<AppearanceMode> appearance{QStringLiteral("appearance"), AppearanceMode::system,
                                          enumeration<AppearanceMode>, storedEnumeration<AppearanceMode>};
@@ -16,8 +16,7 @@ const Setting<EnergyUnit> energyUnit{QStringLiteral("energyUnit"), EnergyUnit::a
 const Setting<TemperatureUnit> temperatureUnit{QStringLiteral("temperatureUnit"), TemperatureUnit::celsius,
                                                enumeration<TemperatureUnit>, storedEnumeration<TemperatureUnit>};
 const Setting<bool> notificationsEnabled{QStringLiteral("notificationsEnabled"), true, boolean, storedBoolean};
-const Setting<int> retentionDays{QStringLiteral("retentionDays"), 90, among<retentionDaysChoices, integer>,
-                                 storedInteger};
+const Setting<int> retentionDays{QStringLiteral("retentionDays"), 90, countFromOne, storedInteger};
 const Setting<QSet<QString>> disabledProviders{QStringLiteral("disabledProviders"), {}, textSet, storedTextSet};
 const Setting<std::optional<QString>> selectedChargerID{QStringLiteral("selectedChargerID"), std::nullopt, optionalText,
                                                         storedOptionalText};

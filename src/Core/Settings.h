@@ -33,15 +33,17 @@ extern const Setting<double> highPowerThreshold;        // W
 extern const Setting<double> highTemperatureThreshold;  // °C
 extern const Setting<double> staleHours;                // hours
 
-// The refresh intervals offered, in seconds. A stored interval that is not
-// one of them reads as the default, as a stored appearance or unit that
-// names none of their choices does: it is no choice the user made here, and
-// the nearest choice of a damaged figure is a guess, not theirs either.
+// The refresh intervals the settings screen offers, in seconds.
 inline constexpr std::array<double, 5> refreshIntervalChoices{2, 5, 10, 30, 60};
+// The refresh intervals monitoring runs at, in seconds. A stored interval
+// inside them is used as it is, chosen here or set by hand; one outside
+// (or no number at all) reads as the default, since polling many times a
+// second or less than hourly is no interval anyone meant.
+inline constexpr SettingRules::Range refreshIntervalRange{1, 3600};
 
-// The history retentions offered, in days. Another stored retention reads as
-// the default for the same reason; no history is purged by that default
-// (see AppSettings::retentionDaysRefused).
+// The history retentions the settings screen offers, in days. Any other
+// whole number of days from 1 is kept and purged by as stored; 0, a
+// negative or a fraction reads as the default and is purged by.
 inline constexpr std::array<int, 5> retentionDaysChoices{7, 30, 90, 180, 365};
 
 // The ranges of the four thresholds, as the alerts screen steps them. A

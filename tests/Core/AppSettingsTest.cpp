@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <functional>
 
 #include <sys/stat.h>
@@ -94,27 +95,27 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByTheirTypeRules)
         {"highPowerThreshold", 120.5, threshold, 120.5},
         {"highPowerThreshold", QStringLiteral("120"), threshold, 90.0},
         {"highPowerThreshold", true, threshold, 90.0},
-        // The refresh interval: a number as above that is one of its choices.
+        // The refresh interval: a number as above from 1 s to an hour.
         {"refreshInterval", qint64(10), interval, 10.0},
         {"refreshInterval", 60.0, interval, 60.0},
-        {"refreshInterval", 2.5, interval, 5.0},
+        {"refreshInterval", 2.5, interval, 2.5},
         {"refreshInterval", -1.0, interval, 5.0},
         {"refreshInterval", QStringLiteral("10"), interval, 5.0},
         {"refreshInterval", true, interval, 5.0},
         {"refreshInterval", qint64(9007199254740992), interval, 5.0},
         {"refreshInterval", std::numeric_limits<qint64>::max(), interval, 5.0},
-        // The retention: an integer (30 and 30.0, not 30.5, a text or an
-        // out-of-range number) that is one of its choices.
+        // The retention: a whole number of days from 1 (30 and 30.0, not
+        // 30.5, a text, 0 or a negative); beyond an int, the largest int.
         {"retentionDays", qint64(30), days, 30},
         {"retentionDays", 30.0, days, 30},
         {"retentionDays", qint64(365), days, 365},
         {"retentionDays", 30.5, days, 90},
         {"retentionDays", QStringLiteral("30"), days, 90},
-        {"retentionDays", qint64(5'000'000'000), days, 90},
+        {"retentionDays", qint64(5'000'000'000), days, INT_MAX},
         {"retentionDays", qint64(-7), days, 90},
         {"retentionDays", qint64(0), days, 90},
-        {"retentionDays", qint64(45), days, 90},
-        {"retentionDays", 1e308, days, 90},
+        {"retentionDays", qint64(45), days, 45},
+        {"retentionDays", 1e308, days, INT_MAX},
         // hasCompletedSetup uses the store's plain Boolean reading.
         {"hasCompletedSetup", QStringLiteral("YES"), setup, true},
         {"hasCompletedSetup", qint64(2), setup, true},
@@ -285,6 +286,49 @@ TEST_F(AppSettingsTest, AFailedSaveIsAStateUntilASaveSucceeds)
     EXPECT_TRUE(reread.enabledAlerts().contains(AlertKind::staleDevice));
     EXPECT_TRUE(reread.disabledProviders().contains(QStringLiteral("usb.devices")));
     EXPECT_EQ(reread.appearance(), AppearanceMode::dark);
+}
+
+TEST_F(AppSettingsTest, AFailedSaveNamesTheKeysItLeftUnsavedUntilASaveSucceeds)
+{
+    AppSettings settings(store);
+    QSignalSpy failed(&settings, &AppSettings::saveFailed);
+    const auto failedKeys = [&] {
+        QStringList keys;
+        for (const QList<QVariant>& arguments : std::as_const(failed))
+            keys.append(arguments.at(0).toString());
+        failed.clear();
+        return keys;
+    };
+    const QString usbSwitch = AppSettings::providerSwitchKey(QStringLiteral("usb.devices"));
+    const QString batterySwitch = AppSettings::providerSwitchKey(QStringLiteral("mac.battery"));
+    EXPECT_NE(usbSwitch, batterySwitch);
+    settings.setRefreshInterval(10);
+    EXPECT_TRUE(failedKeys().isEmpty());
+    EXPECT_FALSE(settings.isUnsaved(QStringLiteral("refreshInterval")));
+
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    {
+        const UnprivilegedFileAccess unprivileged;
+        settings.setRefreshInterval(30);
+        EXPECT_EQ(failedKeys(), QStringList{QStringLiteral("refreshInterval")});
+        settings.insertDisabledProvider(QStringLiteral("usb.devices"));
+        EXPECT_EQ(failedKeys(), (QStringList{QStringLiteral("disabledProviders"), usbSwitch}));
+        settings.setAlert(AlertKind::staleDevice, true);
+        EXPECT_EQ(failedKeys(), QStringList{QStringLiteral("enabledAlerts")});
+    }
+    for (const QString& key : {QStringLiteral("refreshInterval"), QStringLiteral("disabledProviders"), usbSwitch,
+                               QStringLiteral("enabledAlerts")})
+        EXPECT_TRUE(settings.isUnsaved(key)) << key.toStdString();
+    for (const QString& key : {QStringLiteral("appearance"), QStringLiteral("retentionDays"), batterySwitch})
+        EXPECT_FALSE(settings.isUnsaved(key)) << key.toStdString() << " was not changed";
+
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    settings.setAppearance(AppearanceMode::dark);
+    EXPECT_TRUE(failedKeys().isEmpty());
+    for (const QString& key : {QStringLiteral("refreshInterval"), QStringLiteral("disabledProviders"), usbSwitch,
+                               QStringLiteral("enabledAlerts"), QStringLiteral("appearance")})
+        EXPECT_FALSE(settings.isUnsaved(key)) << key.toStdString() << ": the file holds it now";
 }
 
 TEST_F(AppSettingsTest, InPlaceSetEditsAlwaysSignalAndWrite)

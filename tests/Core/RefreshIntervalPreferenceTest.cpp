@@ -31,7 +31,7 @@ protected:
 
 }  // namespace
 
-TEST_P(StoredRefreshInterval, IsOneOfTheChoicesTheSettingsOffer)
+TEST_P(StoredRefreshInterval, IsUsedAsStoredFromOneSecondToAnHour)
 {
     {
         PreferenceStore writer(path());
@@ -42,17 +42,24 @@ TEST_P(StoredRefreshInterval, IsOneOfTheChoicesTheSettingsOffer)
     const AppSettings settings(prefs);
 
     EXPECT_EQ(settings.refreshInterval(), GetParam().expected);
-    EXPECT_TRUE(AppSettings::refreshOptions().contains(settings.refreshInterval()));
-    // Monitoring runs at the interval the screen shows.
+    // Monitoring runs at the interval read.
     EXPECT_EQ(MonitoringScheduler::refreshIntervalSeconds(settings), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     File, StoredRefreshInterval,
-    ::testing::Values(Case{"ABillionSecondsIsTheDefault", 1e9, 5}, Case{"HugeIsTheDefault", 1e308, 5},
+    ::testing::Values(Case{"OneSecondIsKept", 1.0, 1}, Case{"TwoAndAHalfSecondsAreKept", 2.5, 2.5},
+                      Case{"TwoMinutesAreKept", 120.0, 120}, Case{"AnHourIsKept", 3600.0, 3600},
+                      Case{"AnHourAsAnIntegerIsKept", qint64(3600), 3600}, Case{"BetweenTwoChoicesIsKept", 7.0, 7},
+                      Case{"TwoSecondsIsKept", 2.0, 2}, Case{"AMinuteAsAnIntegerIsKept", qint64(60), 60},
+                      Case{"ThirtySecondsIsKept", 30.0, 30}, Case{"HalfASecondIsTheDefault", 0.5, 5},
+                      Case{"JustOverAnHourIsTheDefault", 3600.5, 5}, Case{"ABillionSecondsIsTheDefault", 1e9, 5},
+                      Case{"HugeIsTheDefault", 1e308, 5},
                       Case{"InfinityIsTheDefault", std::numeric_limits<double>::infinity(), 5},
+                      Case{"MinusInfinityIsTheDefault", -std::numeric_limits<double>::infinity(), 5},
                       Case{"NegativeIsTheDefault", -5.0, 5}, Case{"ZeroIsTheDefault", 0.0, 5},
                       Case{"NotANumberIsTheDefault", std::numeric_limits<double>::quiet_NaN(), 5},
-                      Case{"BetweenTwoChoicesIsTheDefault", 7.0, 5}, Case{"TwoSecondsIsKept", 2.0, 2},
-                      Case{"AMinuteAsAnIntegerIsKept", qint64(60), 60}, Case{"ThirtySecondsIsKept", 30.0, 30}),
+                      Case{"ATextIsTheDefault", QStringLiteral("text"), 5},
+                      Case{"ANumberAsTextIsTheDefault", QStringLiteral("10"), 5},
+                      Case{"ABooleanIsTheDefault", true, 5}),
     CaseName());

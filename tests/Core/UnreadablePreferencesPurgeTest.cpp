@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <climits>
 
 using namespace MonitoringTest;
 
@@ -111,27 +112,28 @@ TEST_F(UnreadablePreferencesPurgeTest, HistoryIsKeptWhileThePreferenceFileCannot
     }
 }
 
-// A retention that is none of the choices reads, and shows, as the default;
-// but a damaged or hand-set figure may have meant to keep more than 90 days,
-// so nothing is purged until the user picks a retention.
-TEST_F(UnreadablePreferencesPurgeTest, ARetentionOutsideTheChoicesPurgesNothingUntilTheUserPicksOne)
+// A retention that is none of the choices is no unreadable file: the history
+// is purged by what it reads as at once, a hand-set figure by itself and a
+// figure that is no retention by the default 90 days.
+TEST_F(UnreadablePreferencesPurgeTest, ARetentionOutsideTheChoicesPurgesByWhatItReadsAs)
 {
-    for (const QByteArray& stored : {QByteArray("<integer>3650</integer>"), QByteArray("<integer>-5</integer>"),
-                                     QByteArray("<real>1e308</real>"), QByteArray("<integer>1</integer>")}) {
-        SCOPED_TRACE(stored.toStdString());
-        writeFile(prefsPath(), preferences("<key>retentionDays</key>" + stored));
+    struct Case {
+        QByteArray stored;
+        int read;
+        bool twoHundredDaysKept;
+    };
+    for (const Case& c : {Case{"<integer>3650</integer>", 3650, true}, Case{"<integer>-5</integer>", 90, false},
+                          Case{"<real>1e308</real>", INT_MAX, true}, Case{"<integer>1</integer>", 1, false},
+                          Case{"<string>30</string>", 90, false}}) {
+        SCOPED_TRACE(c.stored.toStdString());
+        writeFile(prefsPath(), preferences("<key>retentionDays</key>" + c.stored));
         start();
-        EXPECT_EQ(settings->retentionDays(), 90);
-        EXPECT_TRUE(settings->retentionDaysRefused());
-        const QString old = QStringLiteral("usb.old.") + QString::fromLatin1(stored);
+        EXPECT_FALSE(settings->preferencesUnreadable());
+        EXPECT_EQ(settings->retentionDays(), c.read);
+        const QString old = QStringLiteral("usb.old.") + QString::fromLatin1(c.stored);
         storeSampleAged(200 * day, old);
         tickAfter(0);
-        tickAfter(7 * 3600);
-        EXPECT_TRUE(holds(old));
-
-        settings->setRetentionDays(30);
-        tickAfter(7 * 3600);
-        EXPECT_FALSE(holds(old));
+        EXPECT_EQ(holds(old), c.twoHundredDaysKept);
         QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
     }
 }

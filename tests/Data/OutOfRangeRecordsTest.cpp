@@ -6,6 +6,10 @@
 
 #include "Support/CaseName.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -223,6 +227,68 @@ INSTANTIATE_TEST_SUITE_P(Stored, SampleNumbers,
                                            Case{"TemperatureMinusInfinity", "temperature", -inf, std::nullopt},
                                            Case{"TemperatureOrdinary", "temperature", -12.5, -12.5}),
                          CaseName());
+
+// What another program may leave as a generic charger's stored JSON, and
+// how the charger then reads: its ports' watts and its nominal total.
+struct GenericCase {
+    const char* name;
+    QByteArray json;
+    QList<double> portWatts;
+    double total;
+};
+
+void PrintTo(const GenericCase& c, std::ostream* os) { *os << c.name; }
+
+// `count` USB-C ports of `watts` each, under `total`, on a desk block.
+QByteArray deskOfPorts(int count, double watts, double total)
+{
+    QJsonArray ports;
+    for (int i = 1; i <= count; ++i)
+        ports.append(QJsonObject{{"id", QStringLiteral("C%1").arg(i)}, {"type", "usbC"}, {"maxWatts", watts}});
+    return QJsonDocument(QJsonObject{{"totalMaxWatts", total}, {"ports", ports}, {"form", "desk"}})
+        .toJson(QJsonDocument::Compact);
+}
+
+class StoredGenericChargers : public StoreFileTest, public ::testing::WithParamInterface<GenericCase> {};
+
+TEST_P(StoredGenericChargers, ReadAsStoredWithinTheEditorsLimitsPerPort)
+{
+    buildStore(storePath(), [](StoreContext& context) {
+        auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Regleta"), QStringLiteral("generic"));
+        charger->setGenericSpec(
+            GenericChargerSpec{30, GenericChargerSpec::portsFrom({{PortType::usbC, 30}}), ChargerStyle::desk});
+        context.insert(charger);
+    });
+    {
+        auto db = rawConnection();
+        SQLite::Statement update(db, "UPDATE ChargerRecord SET genericSpecData = ?");
+        update.bind(1, GetParam().json.constData(), int(GetParam().json.size()));
+        update.exec();
+    }
+    const auto container = open();
+    const auto chargers = container->mainContext().fetch<ChargerRecord>();
+    ASSERT_EQ(chargers.size(), 1);
+    const auto profile = chargers[0]->profile();
+    ASSERT_TRUE(profile);
+    QList<double> watts;
+    for (const PortSpec& port : profile->ports)
+        watts.append(port.maxWatts);
+    EXPECT_EQ(watts, GetParam().portWatts);
+    EXPECT_EQ(profile->totalMaxWatts, GetParam().total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, StoredGenericChargers,
+    ::testing::Values(
+        GenericCase{"NoPortsKeepTheirTotalOf65W", R"({"totalMaxWatts":65,"ports":[]})", {}, 65},
+        GenericCase{"NoPortsOnADeskBeyond1920WHaveNone", R"({"totalMaxWatts":2000,"ports":[],"form":"desk"})", {}, 0},
+        GenericCase{"TotalBelowTheLargestPortIsKept", deskOfPorts(2, 65, 60), {65, 65}, 60},
+        GenericCase{"FiveThousandPortsAreTheEightADeskHoldsAndTheirSum", deskOfPorts(5000, 20, 9223372036854775807.0),
+                    QList<double>(8, 20), 160},
+        GenericCase{"PortsOf9e18WAre240WEach", deskOfPorts(2, 9e18, 300), {240, 240}, 300},
+        GenericCase{"TotalBeyond240WAPortIsTheSumOfThePorts", deskOfPorts(2, 30, 481), {30, 30}, 60},
+        GenericCase{"NegativeTotalIsTheSumOfThePorts", deskOfPorts(3, 30, -1), {30, 30, 30}, 90}),
+    CaseName());
 
 class GarbageSavedAgain : public StoreFileTest {};
 

@@ -335,6 +335,58 @@ TEST(PillPicker, PressingAPillSelectsItsOptionAndReportsIt)
     EXPECT_FALSE(picker.findChild<QAbstractButton*>(QStringLiteral("pill0"))->isChecked());
 }
 
+namespace {
+
+// How many of the picker's pixels are the highlight's accent colour.
+int highlightedPixels(PillPicker& picker)
+{
+    QApplication::processEvents();
+    const QImage image = picker.grab().toImage();
+    const QRgb accent = OC::Palette::electric.color().rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == accent ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+TEST(PillPicker, AnIndexOfNoPillSelectsNoneUntilOneIsPressed)
+{
+    const AnimationsScope still(false);
+    const QStringList labels{QStringLiteral("7 días"), QStringLiteral("30 días"), QStringLiteral("90 días")};
+    const auto checked = [](const PillPicker& picker) {
+        QList<int> indexes;
+        for (int i = 0; i < picker.labels().size(); ++i)
+            if (picker.findChild<QAbstractButton*>(QStringLiteral("pill%1").arg(i))->isChecked())
+                indexes.append(i);
+        return indexes;
+    };
+    for (const int none : {-1, 3, 99, -5}) {
+        SCOPED_TRACE(none);
+        PillPicker picker(labels, none);
+        picker.show();
+        EXPECT_EQ(picker.currentIndex(), -1);
+        EXPECT_TRUE(checked(picker).isEmpty());
+        EXPECT_EQ(highlightedPixels(picker), 0);
+
+        picker.setCurrentIndex(1);
+        EXPECT_EQ(checked(picker), QList<int>{1});
+        EXPECT_GT(highlightedPixels(picker), 0);
+        picker.setCurrentIndex(none);
+        EXPECT_EQ(picker.currentIndex(), -1);
+        EXPECT_TRUE(checked(picker).isEmpty());
+        EXPECT_EQ(highlightedPixels(picker), 0);
+
+        QSignalSpy activated(&picker, &PillPicker::activated);
+        QTest::mouseClick(picker.findChild<QAbstractButton*>(QStringLiteral("pill2")), Qt::LeftButton);
+        EXPECT_EQ(activated.count(), 1);
+        EXPECT_EQ(picker.currentIndex(), 2);
+        EXPECT_EQ(checked(picker), QList<int>{2});
+    }
+}
+
 TEST(PillPicker, WithoutOptionsDrawsOnlyTheEmptyTrack)
 {
     PillPicker picker({}, 0);

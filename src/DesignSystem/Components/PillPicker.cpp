@@ -52,7 +52,10 @@ protected:
 }  // namespace
 
 PillPicker::PillPicker(const QStringList& labels, int currentIndex, QWidget* parent)
-    : QWidget(parent), m_labels(labels), m_current(currentIndex), m_animation(new QVariantAnimation(this))
+    : QWidget(parent),
+      m_labels(labels),
+      m_current(currentIndex >= 0 && currentIndex < labels.size() ? currentIndex : -1),
+      m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("PillPicker"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -84,6 +87,8 @@ PillPicker::PillPicker(const QStringList& labels, int currentIndex, QWidget* par
 
 void PillPicker::setCurrentIndex(int index)
 {
+    if (index < 0 || index >= m_pills.size())
+        index = -1;
     if (index == m_current)
         return;
     m_current = index;

@@ -23,19 +23,11 @@ QString portPrefix(PortType type)
     return {};
 }
 
-// The total brought within what the editor allows for these ports: at least
-// the largest port, at most their sum; 0 without ports.
-double totalWithinPorts(double total, const QList<PortSpec>& ports)
+double portWattsWithinRange(double watts)
 {
-    if (ports.isEmpty())
-        return 0;
-    double largest = 0;
-    double sum = 0;
-    for (const auto& port : ports) {
-        largest = std::max(largest, port.maxWatts);
-        sum += port.maxWatts;
-    }
-    return std::clamp(total, largest, sum);
+    if (std::isnan(watts))
+        return minimumPortWatts;
+    return std::clamp(watts, minimumPortWatts, maximumPortWatts);
 }
 
 }  // namespace
@@ -115,7 +107,7 @@ std::optional<GenericChargerSpec> GenericChargerSpec::fromJson(const QByteArray&
 
     const auto totalValue = object.value(QStringLiteral("totalMaxWatts"));
     const auto portsValue = object.value(QStringLiteral("ports"));
-    if (!totalValue.isDouble() || !std::isfinite(totalValue.toDouble()) || !portsValue.isArray())
+    if (!totalValue.isDouble() || !portsValue.isArray())
         return std::nullopt;
 
     GenericChargerSpec spec;
@@ -141,9 +133,23 @@ std::optional<GenericChargerSpec> GenericChargerSpec::fromJson(const QByteArray&
         auto port = PortSpec::fromJson(element.toObject());
         if (!port)
             return std::nullopt;
-        port->maxWatts = std::clamp(port->maxWatts, minimumPortWatts, maximumPortWatts);
         spec.ports.append(*port);
     }
-    spec.totalMaxWatts = totalWithinPorts(totalValue.toDouble(), spec.ports);
-    return spec;
+    spec.totalMaxWatts = totalValue.toDouble();
+    return spec.withinEditorLimits();
+}
+
+GenericChargerSpec GenericChargerSpec::withinEditorLimits() const
+{
+    GenericChargerSpec bounded{0, ports.mid(0, maxPorts()), form};
+    double sum = 0;
+    for (auto& port : bounded.ports) {
+        port.maxWatts = portWattsWithinRange(port.maxWatts);
+        sum += port.maxWatts;
+    }
+    const qsizetype portRoom = bounded.ports.isEmpty() ? maxPorts() : bounded.ports.size();
+    const double ceiling = maximumPortWatts * double(portRoom);
+    // NaN fails the range check; adding 0 turns a stored -0 into 0.
+    bounded.totalMaxWatts = totalMaxWatts >= 0 && totalMaxWatts <= ceiling ? totalMaxWatts + 0.0 : sum;
+    return bounded;
 }

@@ -33,15 +33,23 @@ struct GenericChargerSpec {
     // Compact JSON object with "totalMaxWatts", "ports" and, only when a form
     // is set, "form". Empty when a number is not finite (see PortSpec::toJson).
     QByteArray toJson() const;
-    // Absent when the text is not a JSON object, a required key is missing or
-    // of the wrong kind, a "type" or "form" is no stored form, or a number is
-    // not finite. Other keys are ignored; a null "form" reads as no form.
-    // What is read is kept within what the editor allows, so a charger
-    // written by another program keeps its assignments yet never shows
-    // figures the editor could not have saved: the first maxPorts() ports
-    // (the rest are not read), each of 1 to 240 W, and a total from the
-    // largest port to the sum of the ports (0 without ports).
+    // Absent when the text is not a JSON object (JSON has no infinity or NaN:
+    // a number written as one leaves no JSON), a required key is missing or
+    // of the wrong kind, or a "type" or "form" is no stored form. Other keys
+    // are ignored; a null "form" reads as no form.
+    // What is read is taken as withinEditorLimits() gives it; the ports
+    // beyond maxPorts() are not even read.
     static std::optional<GenericChargerSpec> fromJson(const QByteArray& json);
+
+    // This charger as stored, but for figures the editor's form could never
+    // hold, so one written by another program keeps its assignments yet
+    // never stalls or misleads a screen: only the first maxPorts() ports,
+    // each of 1 to 240 W (one that is not a number as 1 W). A total from 0
+    // to 240 W a port (with no ports, 240 W for each port the form has room
+    // for) is kept, even where the editor would ask to mend it; any other
+    // (not a number, negative or beyond that) reads as the sum of the ports,
+    // the total the editor proposes for them, so 0 W without ports.
+    GenericChargerSpec withinEditorLimits() const;
 
     bool operator==(const GenericChargerSpec&) const = default;
 };

@@ -26,6 +26,7 @@
 #include "Features/Common/PermissionText.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/SettingSaveNote.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Settings/SettingsText.h"
@@ -132,8 +133,22 @@ void addRow(Card* card, QWidget* row)
     card->addContent(row);
 }
 
-// The key under which a provider's switch is told apart among the changes not saved.
-QString providerKey(const QString& providerID) { return Settings::disabledProviders.key() + u':' + providerID; }
+// `row` above the note that tells why the change of the setting `key` made
+// there could not be saved.
+QWidget* withSaveNote(QWidget* row, const AppSettings& settings, const QString& key)
+{
+    auto* block = new QWidget(row->parentWidget());
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    row->setParent(block);
+    column->addWidget(row);
+    auto* note = new SaveFailureNote(block);
+    note->setObjectName(key + QStringLiteral("SaveError"));
+    column->addWidget(note);
+    SettingSaveNote::follow(*note, settings, {key});
+    return block;
+}
 
 }  // namespace
 
@@ -181,7 +196,6 @@ SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
           &AppSettings::notificationsEnabledChanged, &AppSettings::retentionDaysChanged})
         connect(&settings, changed, this, &SettingsView::refreshPickers);
     connect(&settings, &AppSettings::disabledProvidersChanged, this, &SettingsView::refreshProviders);
-    connect(&settings, &AppSettings::saveFailureChanged, this, &SettingsView::showSaveFailure);
     connect(&env.monitor(), &MonitoringService::providerStatusesChanged, this,
             [this] { m_providersRefresh.request(); });
     connect(&env.launchAtLogin(), &LaunchAtLoginService::isEnabledChanged, this, &SettingsView::refreshLoginItem);
@@ -276,11 +290,10 @@ void SettingsView::buildGeneral(QVBoxLayout* form)
 
     const QString menuBarLabel = QStringLiteral("Mostrar en la barra de menús");
     m_showMenuBarIcon = toggle(menuBarLabel, "showMenuBarIconToggle");
-    connect(m_showMenuBarIcon, &ToggleSwitch::clicked, this, [this](bool on) {
-        m_env.settings().setShowMenuBarIcon(on);
-        settingChanged(Settings::showMenuBarIcon.key());
-    });
-    addRow(card, withSaveNote(formRow(menuBarLabel, m_showMenuBarIcon, card), Settings::showMenuBarIcon.key()));
+    connect(m_showMenuBarIcon, &ToggleSwitch::clicked, this,
+            [this](bool on) { m_env.settings().setShowMenuBarIcon(on); });
+    addRow(card, withSaveNote(formRow(menuBarLabel, m_showMenuBarIcon, card), m_env.settings(),
+                              Settings::showMenuBarIcon.key()));
 
     QStringList refreshLabels;
     for (double seconds : SettingsText::refreshChoices())
@@ -291,9 +304,9 @@ void SettingsView::buildGeneral(QVBoxLayout* form)
         const QList<double> choices = SettingsText::refreshChoices();
         if (index >= 0 && index < choices.size())
             m_env.settings().setRefreshInterval(choices[index]);
-        settingChanged(Settings::refreshInterval.key());
     });
-    addRow(card, withSaveNote(formRow(refreshLabel, m_refreshInterval, card), Settings::refreshInterval.key()));
+    addRow(card, withSaveNote(formRow(refreshLabel, m_refreshInterval, card), m_env.settings(),
+                              Settings::refreshInterval.key()));
 
     QStringList appearanceLabels;
     for (AppearanceMode mode : SettingsText::appearanceChoices())
@@ -304,9 +317,9 @@ void SettingsView::buildGeneral(QVBoxLayout* form)
         const QList<AppearanceMode> choices = SettingsText::appearanceChoices();
         if (index >= 0 && index < choices.size())
             m_env.settings().setAppearance(choices[index]);
-        settingChanged(Settings::appearance.key());
     });
-    addRow(card, withSaveNote(formRow(appearanceLabel, m_appearance, card), Settings::appearance.key()));
+    addRow(card,
+           withSaveNote(formRow(appearanceLabel, m_appearance, card), m_env.settings(), Settings::appearance.key()));
 }
 
 void SettingsView::buildUnits(QVBoxLayout* form)
@@ -322,9 +335,8 @@ void SettingsView::buildUnits(QVBoxLayout* form)
         const QList<EnergyUnit> choices = SettingsText::energyUnitChoices();
         if (index >= 0 && index < choices.size())
             m_env.settings().setEnergyUnit(choices[index]);
-        settingChanged(Settings::energyUnit.key());
     });
-    addRow(card, withSaveNote(formRow(energyLabel, m_energyUnit, card), Settings::energyUnit.key()));
+    addRow(card, withSaveNote(formRow(energyLabel, m_energyUnit, card), m_env.settings(), Settings::energyUnit.key()));
 
     QStringList temperatureLabels;
     for (TemperatureUnit unit : SettingsText::temperatureUnitChoices())
@@ -335,9 +347,9 @@ void SettingsView::buildUnits(QVBoxLayout* form)
         const QList<TemperatureUnit> choices = SettingsText::temperatureUnitChoices();
         if (index >= 0 && index < choices.size())
             m_env.settings().setTemperatureUnit(choices[index]);
-        settingChanged(Settings::temperatureUnit.key());
     });
-    addRow(card, withSaveNote(formRow(temperatureLabel, m_temperatureUnit, card), Settings::temperatureUnit.key()));
+    addRow(card, withSaveNote(formRow(temperatureLabel, m_temperatureUnit, card), m_env.settings(),
+                              Settings::temperatureUnit.key()));
 
     addRow(card, formRow(QStringLiteral("Potencia"), valueLabel(QStringLiteral("W (vatios)"), "powerUnitValue"), card));
 }
@@ -349,11 +361,9 @@ void SettingsView::buildNotifications(QVBoxLayout* form)
     const QString notificationsLabel = QStringLiteral("Notificaciones del sistema");
     m_notificationsEnabled = toggle(notificationsLabel, "notificationsEnabledToggle");
     // Only the setting: permission is asked for elsewhere, never here.
-    connect(m_notificationsEnabled, &ToggleSwitch::clicked, this, [this](bool on) {
-        m_env.settings().setNotificationsEnabled(on);
-        settingChanged(Settings::notificationsEnabled.key());
-    });
-    addRow(card, withSaveNote(formRow(notificationsLabel, m_notificationsEnabled, card),
+    connect(m_notificationsEnabled, &ToggleSwitch::clicked, this,
+            [this](bool on) { m_env.settings().setNotificationsEnabled(on); });
+    addRow(card, withSaveNote(formRow(notificationsLabel, m_notificationsEnabled, card), m_env.settings(),
                               Settings::notificationsEnabled.key()));
 
     m_permission = valueLabel(QString(), "notificationPermissionValue");
@@ -388,9 +398,9 @@ void SettingsView::buildPrivacy(QVBoxLayout* form)
         const QList<int> choices = SettingsText::retentionChoices();
         if (index >= 0 && index < choices.size())
             m_env.settings().setRetentionDays(choices[index]);
-        settingChanged(Settings::retentionDays.key());
     });
-    addRow(card, withSaveNote(formRow(retentionLabel, m_retentionDays, card), Settings::retentionDays.key()));
+    addRow(card, withSaveNote(formRow(retentionLabel, m_retentionDays, card), m_env.settings(),
+                              Settings::retentionDays.key()));
 
     m_sampleCountValue = valueLabel(SettingsText::countText(0), "sampleCountValue");
     m_sampleCountFailure = new ReadFailureNote;
@@ -491,43 +501,6 @@ void SettingsView::refreshPickers()
         SettingsText::choiceIndex(SettingsText::retentionChoices(), settings.retentionDays()));
 }
 
-QWidget* SettingsView::withSaveNote(QWidget* row, const QString& key)
-{
-    auto* block = new QWidget(row->parentWidget());
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    row->setParent(block);
-    column->addWidget(row);
-    auto* note = new SaveFailureNote(block);
-    note->setObjectName(key + QStringLiteral("SaveError"));
-    column->addWidget(note);
-    m_saveNotes.insert(key, note);
-    return block;
-}
-
-void SettingsView::settingChanged(const QString& key)
-{
-    if (m_env.settings().saveFailure())
-        m_unsaved.insert(key);
-    showSaveFailure();
-}
-
-void SettingsView::showSaveFailure()
-{
-    // A save writes the whole file, so one that succeeds saves every change before it too.
-    const std::optional<QString>& failure = m_env.settings().saveFailure();
-    if (!failure)
-        m_unsaved.clear();
-    const auto show = [&](const QString& key, SaveFailureNote* note) {
-        note->report(m_unsaved.contains(key) ? SaveResult{failure} : SaveResult{});
-    };
-    for (auto it = m_saveNotes.cbegin(); it != m_saveNotes.cend(); ++it)
-        show(it.key(), it.value());
-    for (const ProviderRow& row : std::as_const(m_providerRows))
-        show(providerKey(row.id), row.saveError);
-}
-
 void SettingsView::refreshPermission()
 {
     m_permission->setText(PermissionText::status(m_env.notifications().authorization()));
@@ -591,6 +564,7 @@ void SettingsView::rebuildProviderRows()
         row.status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row.saveError = new SaveFailureNote(column);
         row.saveError->setObjectName(QStringLiteral("providerSaveError"));
+        SettingSaveNote::follow(*row.saveError, m_env.settings(), {AppSettings::providerSwitchKey(status.id)});
         columnLayout->addWidget(row.name);
         columnLayout->addWidget(row.capabilities);
         columnLayout->addWidget(row.status);
@@ -607,14 +581,12 @@ void SettingsView::rebuildProviderRows()
                     m_env.settings().removeDisabledProvider(id);
                 else
                     m_env.settings().insertDisabledProvider(id);
-                settingChanged(providerKey(id));
             });
             layout->addWidget(row.enabled, 0, Qt::AlignTop);
         }
         m_providerLayout->addWidget(rowWidget);
         m_providerRows.append(row);
     }
-    showSaveFailure();
 }
 
 void SettingsView::refreshProviders()

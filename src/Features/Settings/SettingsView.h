@@ -2,9 +2,7 @@
 
 #include "Features/Common/VisibleRefresh.h"
 
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QUrl>
 #include <QWidget>
 
@@ -64,15 +62,6 @@ private:
     void buildProviders(QVBoxLayout* form);
     void buildAbout(QVBoxLayout* form);
 
-    // `row` above the note that tells why the change of the setting `key`
-    // made there could not be saved.
-    QWidget* withSaveNote(QWidget* row, const QString& key);
-    // After a change made on this screen to `key` (a setting or a provider's switch).
-    void settingChanged(const QString& key);
-    // Beside each control whose change since the last successful save of the
-    // preference file is not saved: why.
-    void showSaveFailure();
-
     void refreshLoginItem();
     void refreshPickers();
     void refreshPermission();
@@ -111,8 +100,6 @@ private:
     ReadFailureNote* m_chargerCountFailure = nullptr;
     QVBoxLayout* m_providerLayout = nullptr;
     QList<ProviderRow> m_providerRows;
-    QHash<QString, SaveFailureNote*> m_saveNotes;  // by setting key
-    QSet<QString> m_unsaved;                       // keys changed here since the last successful save
     // What monitoring and the store change on their own is shown only
     // while the screen is.
     VisibleRefresh m_providersRefresh{this, [this] { refreshProviders(); }};

@@ -193,12 +193,12 @@ class StoredGenericCharger : public ::testing::TestWithParam<StoredCase> {};
 
 }  // namespace
 
-TEST_P(StoredGenericCharger, IsReadWithinWhatTheEditorAllows)
+TEST_P(StoredGenericCharger, IsReadAsStoredWithinTheEditorsLimitsPerPort)
 {
     const auto read = GenericChargerSpec::fromJson(GetParam().json);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, GetParam().expected);
-    EXPECT_EQ(read->validationError(), std::nullopt) << "the editor could have saved it";
+    EXPECT_FALSE(std::signbit(read->totalMaxWatts)) << "read as -0";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,33 +208,75 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"totalMaxWatts":9223372036854775807,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
                    R"({"id":"C2","type":"usbC","maxWatts":20}]})",
                    spec(85, usbC({65, 20}), std::nullopt)},
-        StoredCase{"NegativeTotalIsTheLargestPort",
+        StoredCase{"TotalBeyond240WAPortIsTheSumOfThePorts",
+                   R"({"totalMaxWatts":480.5,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
+                   R"({"id":"C2","type":"usbC","maxWatts":20}]})",
+                   spec(85, usbC({65, 20}), std::nullopt)},
+        StoredCase{"TotalOf240WAPortIsKept",
+                   R"({"totalMaxWatts":480,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
+                   R"({"id":"C2","type":"usbC","maxWatts":20}]})",
+                   spec(480, usbC({65, 20}), std::nullopt)},
+        StoredCase{"NegativeTotalIsTheSumOfThePorts",
                    R"({"totalMaxWatts":-1e308,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
                    R"({"id":"C2","type":"usbC","maxWatts":20}]})",
-                   spec(65, usbC({65, 20}), std::nullopt)},
-        StoredCase{"TotalBelowTheLargestPortIsTheLargestPort",
+                   spec(85, usbC({65, 20}), std::nullopt)},
+        StoredCase{"TotalBelowTheLargestPortIsKept",
                    R"({"totalMaxWatts":60,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
                    R"({"id":"C2","type":"usbC","maxWatts":20}]})",
-                   spec(65, usbC({65, 20}), std::nullopt)},
+                   spec(60, usbC({65, 20}), std::nullopt)},
+        StoredCase{"TotalOfMinusZeroIsKeptAsZero",
+                   R"({"totalMaxWatts":-0.0,"ports":[{"id":"C1","type":"usbC","maxWatts":65}],"form":"wall"})",
+                   spec(0, usbC({65}), ChargerStyle::wall)},
         StoredCase{"HugePortIsTheLargestAPortMayBe",
-                   R"({"totalMaxWatts":1e-310,"ports":[{"id":"C1","type":"usbC","maxWatts":1.7976931348623157e308}]})",
-                   spec(240, usbC({240}), std::nullopt)},
+                   R"({"totalMaxWatts":100,"ports":[{"id":"C1","type":"usbC","maxWatts":1.7976931348623157e308}]})",
+                   spec(100, usbC({240}), std::nullopt)},
+        StoredCase{"PortOf9e18WIsTheLargestAPortMayBe",
+                   R"({"totalMaxWatts":9e18,"ports":[{"id":"C1","type":"usbC","maxWatts":9e18},)"
+                   R"({"id":"A1","type":"usbA","maxWatts":12}]})",
+                   spec(252, {{PortType::usbC, 240}, {PortType::usbA, 12}}, std::nullopt)},
         StoredCase{"NegativePortIsTheSmallestAPortMayBe",
                    R"({"totalMaxWatts":30,"ports":[{"id":"C1","type":"usbC","maxWatts":-5},)"
                    R"({"id":"A1","type":"usbA","maxWatts":20}]})",
-                   spec(21, {{PortType::usbC, 1}, {PortType::usbA, 20}}, std::nullopt)},
+                   spec(30, {{PortType::usbC, 1}, {PortType::usbA, 20}}, std::nullopt)},
         StoredCase{"ZeroWattPortIsTheSmallestAPortMayBe",
                    R"({"totalMaxWatts":1,"ports":[{"id":"C1","type":"usbC","maxWatts":0}],"form":"wall"})",
                    spec(1, usbC({1}), ChargerStyle::wall)},
         StoredCase{"FiguresInsideTheRangesAreKept",
                    R"({"totalMaxWatts":70.5,"ports":[{"id":"C1","type":"usbC","maxWatts":65},)"
                    R"({"id":"C2","type":"usbC","maxWatts":20}],"form":"desk"})",
-                   spec(70.5, usbC({65, 20}), ChargerStyle::desk)}),
+                   spec(70.5, usbC({65, 20}), ChargerStyle::desk)},
+        StoredCase{"NoPortsKeepTheirTotal", R"({"totalMaxWatts":65,"ports":[]})", spec(65, {}, std::nullopt)},
+        StoredCase{"NoPortsOnADeskKeepUpTo1920W", R"({"totalMaxWatts":1920,"ports":[],"form":"desk"})",
+                   spec(1920, {}, ChargerStyle::desk)},
+        StoredCase{"NoPortsOnADeskBeyond1920WHaveNoTotal", R"({"totalMaxWatts":1920.5,"ports":[],"form":"desk"})",
+                   spec(0, {}, ChargerStyle::desk)},
+        StoredCase{"NoPortsOnAWallKeepUpTo960W", R"({"totalMaxWatts":960,"ports":[],"form":"wall"})",
+                   spec(960, {}, ChargerStyle::wall)},
+        StoredCase{"NoPortsOnAWallBeyond960WHaveNoTotal", R"({"totalMaxWatts":961,"ports":[],"form":"wall"})",
+                   spec(0, {}, ChargerStyle::wall)},
+        StoredCase{"NoPortsWithANegativeTotalHaveNoTotal", R"({"totalMaxWatts":-65,"ports":[]})",
+                   spec(0, {}, std::nullopt)}),
     CaseName());
 
-TEST(StoredGenericChargerWithoutPorts, HasATotalOfZero)
+// JSON carries no NaN or infinity, so a spec made in memory stands in for
+// one that holds them.
+TEST(GenericChargerWithinEditorLimits, ATotalThatIsNoFiniteFigureIsTheSumOfThePorts)
 {
-    // Nothing to bound the total by; the editor would not save it either way.
+    for (const double total : {notANumber, infinity, -infinity}) {
+        SCOPED_TRACE(total);
+        EXPECT_EQ(spec(total, usbC({65, 20})).withinEditorLimits(), spec(85, usbC({65, 20})));
+        EXPECT_EQ(spec(total, {}).withinEditorLimits(), spec(0, {}));
+    }
+    EXPECT_EQ(spec(30, usbC({notANumber, 20})).withinEditorLimits(), spec(30, usbC({1, 20})))
+        << "a port of no number is the smallest a port may be";
+    // The form's room for ports bounds the list, and so the total's ceiling.
+    const auto sixOnAWall = spec(1000, usbC({100, 100, 100, 100, 100, 100}), ChargerStyle::wall);
+    EXPECT_EQ(sixOnAWall.withinEditorLimits(), spec(400, usbC({100, 100, 100, 100}), ChargerStyle::wall));
+}
+
+TEST(StoredGenericChargerWithoutPorts, BeyondWhatItsFormHasRoomForHasATotalOfZero)
+{
+    // No ports to give it: the sum of none.
     const auto read = GenericChargerSpec::fromJson(R"({"totalMaxWatts":9007199254740993,"ports":[]})");
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->ports.isEmpty());

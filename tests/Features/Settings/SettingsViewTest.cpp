@@ -6,6 +6,7 @@
 #include "DesignSystem/OC.h"
 #include "Features/Common/SaveFailureNote.h"
 #include "Features/ViewTestSupport.h"
+#include "Support/CaseName.h"
 #include "Support/RefusedWrites.h"
 #include "Support/WriteLimits.h"
 
@@ -177,6 +178,75 @@ TEST_F(SettingsViewTest, AStoredValueOutsideTheChoicesSelectsNothingUntilTheUser
     choose(view, "retentionDaysPicker", 1);
     EXPECT_EQ(env.appSettings.retentionDays(), 30);
     EXPECT_EQ(child<PillPicker>(view, "retentionDaysPicker")->currentIndex(), 1);
+}
+
+namespace {
+
+struct PickedCase {
+    const char* name;
+    double refreshInterval;
+    int retentionDays;
+    int refreshPill;  // -1: none
+    int retentionPill;
+};
+
+void PrintTo(const PickedCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsViewPickers : public SettingsViewTest, public ::testing::WithParamInterface<PickedCase> {};
+
+}  // namespace
+
+// The pickers show what monitoring and the purge run by: the pill of that
+// value, or none when it is none of the choices.
+TEST_P(SettingsViewPickers, SelectOnlyThePillOfTheValueInUse)
+{
+    env.appSettings.setRefreshInterval(GetParam().refreshInterval);
+    env.appSettings.setRetentionDays(GetParam().retentionDays);
+    SettingsView view(env);
+    view.show();
+    for (const auto& [name, index] : {std::pair{"refreshIntervalPicker", GetParam().refreshPill},
+                                      std::pair{"retentionDaysPicker", GetParam().retentionPill}}) {
+        auto* pills = child<PillPicker>(view, name);
+        ASSERT_NE(pills, nullptr) << name;
+        EXPECT_EQ(pills->currentIndex(), index) << name;
+        for (int i = 0; i < pills->labels().size(); ++i) {
+            auto* pill = pills->findChild<QAbstractButton*>(QStringLiteral("pill%1").arg(i));
+            ASSERT_NE(pill, nullptr) << name << " " << i;
+            EXPECT_EQ(pill->isChecked(), i == index) << name << " " << pill->text().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsViewPickers,
+                         ::testing::Values(PickedCase{"TwoAndAHalfSecondsAndSixtyDays", 2.5, 60, -1, -1},
+                                           PickedCase{"ThirtySecondsAndThirtyDays", 30, 30, 3, 1},
+                                           PickedCase{"TwoSecondsAndAYear", 2, 365, 0, 4},
+                                           PickedCase{"AnHourAndTenYears", 3600, 3650, -1, -1},
+                                           PickedCase{"OneSecondAndOneDay", 1, 1, -1, -1}),
+                         CaseName());
+
+TEST_F(SettingsViewTest, AScreenOpenedAfterAFailedSaveShowsItBesideTheControl)
+{
+    const QByteArray folder = QFile::encodeName(env.dir.path());
+    {
+        SettingsView before(env);
+        before.show();
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        const UnprivilegedFileAccess unprivileged;
+        choose(before, "retentionDaysPicker", 3);
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    SettingsView view(env);
+    view.show();
+    auto* note = child<SaveFailureNote>(view, "retentionDaysSaveError");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("No se pudo guardar: permiso denegado"));
+    EXPECT_TRUE(child<SaveFailureNote>(view, "refreshIntervalSaveError")->isHidden());
+
+    choose(view, "refreshIntervalPicker", 2);
+    EXPECT_TRUE(note->isHidden()) << "the save that succeeded wrote the retention too";
+    EXPECT_EQ(reread()->retentionDays(), 180);
 }
 
 TEST_F(SettingsViewTest, AChangeThatCannotBeSavedSaysWhyBesideItsControlUntilASaveSucceeds)
