@@ -1,6 +1,5 @@
 #include "Core/AppSettings.h"
 #include "Core/HistoryRetention.h"
-#include "Data/HistoryRepository.h"
 #include "Data/SamplePredicate.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContainer.h"
@@ -8,6 +7,7 @@
 #include "Platform/PreferenceStore.h"
 
 #include "Support/CaseName.h"
+#include "Support/SavedSamples.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +56,7 @@ protected:
             sample.inputPowerSource = DataSource::measured;
             samples.append(sample);
         }
-        HistoryRepository history(context);
-        history.insert(samples);
-        history.save();
+        saveSamples(context, samples);
     }
 
     static QString deviceKey(std::size_t index) { return QStringLiteral("usb.%1").arg(index); }
