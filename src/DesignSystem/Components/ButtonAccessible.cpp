@@ -1,0 +1,65 @@
+#include "DesignSystem/Components/ButtonAccessible.h"
+
+#include <QAbstractButton>
+
+#include <mutex>
+
+namespace {
+
+// The role a button asked for; a button without it is left to Qt.
+constexpr char roleProperty[] = "ohmcrestAccessibleRole";
+
+QAccessibleInterface* accessibleFor(const QString&, QObject* object)
+{
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    if (!button)
+        return nullptr;
+    const QVariant role = button->property(roleProperty);
+    return role.isValid() ? new ButtonAccessible(button, static_cast<QAccessible::Role>(role.toInt())) : nullptr;
+}
+
+}  // namespace
+
+ButtonAccessible::ButtonAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+void ButtonAccessible::use(QAbstractButton& button, QAccessible::Role role)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleFor); });
+    button.setProperty(roleProperty, static_cast<int>(role));
+}
+
+QString ButtonAccessible::text(QAccessible::Text kind) const
+{
+    // Without a name of its own the button is called by what it shows.
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty() && !button()->text().isEmpty())
+        return button()->text();
+    return QAccessibleWidget::text(kind);
+}
+
+QAccessible::State ButtonAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = button()->isCheckable();
+    state.checked = button()->isCheckable() && button()->isChecked();
+    state.pressed = button()->isDown();
+    return state;
+}
+
+QStringList ButtonAccessible::actionNames() const
+{
+    QStringList names;
+    if (widget()->isEnabled())
+        names << pressAction() << toggleAction();
+    return names + QAccessibleWidget::actionNames();
+}
+
+void ButtonAccessible::doAction(const QString& action)
+{
+    if (action == pressAction() || action == toggleAction())
+        button()->click();  // does nothing while the button is disabled
+    else
+        QAccessibleWidget::doAction(action);
+}
+
+QAbstractButton* ButtonAccessible::button() const { return static_cast<QAbstractButton*>(widget()); }
