@@ -1,6 +1,7 @@
 #include "DesignSystem/Components/ButtonAccessible.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 
 #include <mutex>
 
@@ -49,17 +50,38 @@ QAccessible::State ButtonAccessible::state() const
 QStringList ButtonAccessible::actionNames() const
 {
     QStringList names;
-    if (widget()->isEnabled())
-        names << pressAction() << toggleAction();
+    if (widget()->isEnabled()) {
+        if (opensMenu())
+            names << showMenuAction();
+        names << pressAction();
+        if (button()->isCheckable())
+            names << toggleAction();
+    }
     return names + QAccessibleWidget::actionNames();
 }
 
 void ButtonAccessible::doAction(const QString& action)
 {
-    if (action == pressAction() || action == toggleAction())
-        button()->click();  // does nothing while the button is disabled
-    else
+    if (action != pressAction() && action != toggleAction() && action != showMenuAction()) {
         QAccessibleWidget::doAction(action);
+        return;
+    }
+    if (!widget()->isEnabled())
+        return;
+    if (opensMenu()) {
+        // The menu runs a loop of its own, which a click would run inside
+        // this action: the screen reader would wait for its answer until the
+        // menu closed. It opens once the answer is out, to be read and used.
+        QMetaObject::invokeMethod(static_cast<QToolButton*>(button()), &QToolButton::showMenu, Qt::QueuedConnection);
+        return;
+    }
+    button()->click();
 }
 
 QAbstractButton* ButtonAccessible::button() const { return static_cast<QAbstractButton*>(widget()); }
+
+bool ButtonAccessible::opensMenu() const
+{
+    const auto* tool = qobject_cast<const QToolButton*>(button());
+    return tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup;
+}

@@ -4,12 +4,13 @@
 
 class QAbstractButton;
 
-// A drawn button as assistive technologies read and use it: the role it
-// plays, checked while it is, and every action they take on it, press or
-// toggle, is one click, as the pointer's. Qt's own interface toggles a
-// checkable button without clicking it: whoever listens for the click (a
-// pill picker, a setting's switch) never hears of it, and the button's
-// checked state parts from what it stands for.
+// A button as assistive technologies read and use it: the role it plays,
+// checked while it is, and every action they take on it (press, toggle,
+// show menu) does what the pointer's press does. Qt's own interface toggles
+// a checkable button without clicking it, so whoever listens for the click
+// (a pill picker, a setting's switch) never hears of it and the button's
+// checked state parts from what it stands for. On a tool button that pops
+// its menu up at once Qt's own show-menu action does nothing.
 class ButtonAccessible final : public QAccessibleWidget {
 public:
     ButtonAccessible(QAbstractButton* button, QAccessible::Role role);
@@ -26,4 +27,5 @@ public:
 
 private:
     QAbstractButton* button() const;
+    bool opensMenu() const;
 };

@@ -12,12 +12,14 @@
 #include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/RecordID.h"
+#include "Features/Chargers/PortCardAccessible.h"
 #include "Features/Chargers/PortCardText.h"
 #include "Features/Chargers/PortEstimate.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
 #include "Features/Common/StoreRead.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     : Card(16, parent), m_context(context), m_inputs(std::move(inputs))
 {
+    PortCardAccessible::install();
     const PortSpec& port = m_inputs.portLoad.port;
     setObjectName(QStringLiteral("portCard") + port.id);
     auto* column = contentLayout();
@@ -40,6 +43,7 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     titleRow->addWidget(symbol);
     auto* title = new TextLabel(PortCardText::title(port), OC::Font::headline, OC::Palette::textPrimary, this);
     title->setObjectName(QStringLiteral("portTitle"));
+    setAccessibleName(title->text());
     titleRow->addWidget(title);
     titleRow->addStretch();
     auto* maximum = new TextLabel(PortCardText::maximum(port), OC::Font::caption, OC::Palette::textSecondary, this);
@@ -121,6 +125,10 @@ void PortCard::showLoad(const PortLoad& load, bool isSelected)
     if (m_inputs.isSelected != isSelected) {
         m_inputs.isSelected = isSelected;
         update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -224,9 +232,11 @@ void PortCard::paintEvent(QPaintEvent* event)
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
 }
 
+void PortCard::select() { emit tapped(m_inputs.portLoad.id()); }
+
 void PortCard::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit tapped(m_inputs.portLoad.id());
+        select();
     Card::mousePressEvent(event);
 }
