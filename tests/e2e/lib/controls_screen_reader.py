@@ -89,6 +89,7 @@ def check_refresh_interval():
 
 
 def check_switch():
+    open_section("Ajustes")
     name = "Notificaciones del sistema"
     switch = wait_for(lambda: find("check box", name), "the switch " + name)
     check(has_state(switch, pyatspi.STATE_CHECKED), name + " starts on")
