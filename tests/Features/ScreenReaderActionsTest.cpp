@@ -9,6 +9,7 @@
 #include "Features/Alerts/AlertsView.h"
 #include "Features/Alerts/ThresholdStepper.h"
 #include "Features/Chargers/ChargersView.h"
+#include "Features/Chargers/GenericChargerEditor.h"
 #include "Features/Chargers/PortCard.h"
 #include "Features/History/HistoryView.h"
 #include "Features/Settings/SettingsView.h"
@@ -423,5 +424,37 @@ TEST_F(ChargersByAction, AddingAChargerOpensItsMenuWhoseItemAddsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return scene.env.settings().selectedChargerID().has_value(); }, waitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return child(view, QStringLiteral("portCardA1")) != nullptr; }, waitMs));
 }
+
+class PortTypeByAction : public ::testing::TestWithParam<Action> {};
+
+TEST_P(PortTypeByAction, SetsTheEditedPortsTypeAsAClick)
+{
+    GenericChargerEditor editor(std::nullopt, std::nullopt, ChargerStyle::desk);
+    editor.show();
+    auto* row = child(editor, QStringLiteral("editorRow0"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(editor.form().entries().first().type, PortType::usbC);
+
+    act(child(*row, QStringLiteral("editorTypeA")), GetParam().action);
+    EXPECT_EQ(editor.form().entries().first().type, PortType::usbA);
+    row = child(editor, QStringLiteral("editorRow0"));
+    auto* usbA = child<QAbstractButton>(*row, QStringLiteral("editorTypeA"));
+    auto* usbC = child<QAbstractButton>(*row, QStringLiteral("editorTypeC"));
+    EXPECT_TRUE(accessible(usbA)->state().checked);
+    EXPECT_FALSE(accessible(usbC)->state().checked);
+    EXPECT_EQ(accessible(usbA)->text(QAccessible::Name), QStringLiteral("USB-A"));
+    EXPECT_EQ(accessible(usbA)->role(), QAccessible::RadioButton);
+
+    // Again on the chosen type: it stays chosen, as a click leaves it.
+    act(usbA, GetParam().action);
+    EXPECT_EQ(editor.form().entries().first().type, PortType::usbA);
+    EXPECT_TRUE(
+        accessible(child<QAbstractButton>(*child(editor, QStringLiteral("editorRow0")), QStringLiteral("editorTypeA")))
+            ->state()
+            .checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, PortTypeByAction, ::testing::ValuesIn(pressAndToggle),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
