@@ -30,14 +30,6 @@ void ButtonAccessible::use(QAbstractButton& button, QAccessible::Role role)
     button.setProperty(roleProperty, static_cast<int>(role));
 }
 
-QString ButtonAccessible::text(QAccessible::Text kind) const
-{
-    // Without a name of its own the button is called by what it shows.
-    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty() && !button()->text().isEmpty())
-        return button()->text();
-    return QAccessibleWidget::text(kind);
-}
-
 QAccessible::State ButtonAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
