@@ -5,7 +5,6 @@
 #include "Features/Alerts/ThresholdStepperAccessible.h"
 
 #include <QAccessible>
-
 #include <QHBoxLayout>
 #include <QToolButton>
 
