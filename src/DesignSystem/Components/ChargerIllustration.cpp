@@ -1,5 +1,6 @@
 #include "DesignSystem/Components/ChargerIllustration.h"
 
+#include "DesignSystem/Components/ButtonAccessible.h"
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/FontToken.h"
 #include "DesignSystem/OC.h"
@@ -239,9 +240,14 @@ void drawTiltedText(QPainter& painter, const QRectF& face, const QString& text, 
 }
 
 // A button without chrome over one port cell; the illustration paints it.
+// One of the charger's ports, it is read as a radio button, and a screen
+// reader's press or toggle is a click, so the caller is told of the choice.
 class PortCell : public QAbstractButton {
 public:
-    using QAbstractButton::QAbstractButton;
+    explicit PortCell(QWidget* parent) : QAbstractButton(parent)
+    {
+        ButtonAccessible::use(*this, QAccessible::RadioButton);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {}

@@ -1,5 +1,6 @@
 #include "DesignSystem/Components/PillPicker.h"
 
+#include "DesignSystem/Components/ButtonAccessible.h"
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/OC.h"
 
@@ -17,10 +18,13 @@ QFont pillFont() { return uiFont(12, FontWeight::semibold); }
 
 // A pill: a plain button whose whole padded rectangle is the hit area.
 // Its text colour follows the selection; the highlight is drawn by the picker.
+// One of the picker's options, it is read as a radio button, and every
+// action a screen reader takes on it is a click, handled by the picker.
 class Pill : public QAbstractButton {
 public:
     Pill(const QString& text, QWidget* parent) : QAbstractButton(parent)
     {
+        ButtonAccessible::use(*this, QAccessible::RadioButton);
         setText(text);
         setAccessibleName(text);
         setCheckable(true);

@@ -1,5 +1,6 @@
 #include "DesignSystem/Components/ToggleSwitch.h"
 
+#include "DesignSystem/Components/ButtonAccessible.h"
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/OC.h"
 
@@ -13,6 +14,9 @@ constexpr qreal kInset = 2;
 
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent)
 {
+    // Read as a check box; a screen reader's toggle is a click, so whoever
+    // listens for clicks hears it as they hear the pointer.
+    ButtonAccessible::use(*this, QAccessible::CheckBox);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

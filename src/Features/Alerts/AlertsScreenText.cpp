@@ -53,6 +53,18 @@ bool Threshold::canStep(double value, bool up) const
     return up ? value < maximum : value > minimum;
 }
 
+double Threshold::toward(double value, double target) const
+{
+    const double from = std::isnan(value) ? minimum : std::clamp(value, minimum, maximum);
+    if (std::isnan(target) || !(step > 0))
+        return from;
+    const double to = std::clamp(target, minimum, maximum);
+    // The small allowance keeps a target on the grid from falling a step
+    // short through rounding.
+    const double steps = std::floor(std::abs(to - from) / step + 1e-9);
+    return std::clamp(from + std::copysign(steps * step, to - from), minimum, maximum);
+}
+
 std::optional<Threshold> threshold(AlertKind kind)
 {
     switch (kind) {

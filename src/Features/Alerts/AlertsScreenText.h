@@ -27,6 +27,10 @@ struct Threshold {
     // One step up or down from `value`, kept inside the range.
     double stepped(double value, bool up) const;
     bool canStep(double value, bool up) const;
+    // As many whole steps from `value` toward `target` as fit without
+    // passing it, inside the range: where a run of presses on one button
+    // stops. A target that is no number takes no step.
+    double toward(double value, double target) const;
 
     bool operator==(const Threshold&) const = default;
 };

@@ -2,7 +2,9 @@
 
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
+#include "Features/Alerts/ThresholdStepperAccessible.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -25,6 +27,7 @@ ThresholdStepper::ThresholdStepper(AlertsScreenText::Threshold threshold, std::f
                                    std::function<void(double)> write, QWidget* parent)
     : QWidget(parent), m_threshold(std::move(threshold)), m_read(std::move(read)), m_write(std::move(write))
 {
+    ThresholdStepperAccessible::install();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -52,12 +55,23 @@ void ThresholdStepper::refresh()
     setAccessibleName(m_label->text());
     m_down->setEnabled(m_threshold.canStep(value, false));
     m_up->setEnabled(m_threshold.canStep(value, true));
+    QAccessibleValueChangeEvent changed(this, value);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void ThresholdStepper::step(bool up)
 {
     const double value = m_read();
     const double next = m_threshold.stepped(value, up);
+    if (next != value)
+        m_write(next);
+    refresh();
+}
+
+void ThresholdStepper::stepToward(double target)
+{
+    const double value = m_read();
+    const double next = m_threshold.toward(value, target);
     if (next != value)
         m_write(next);
     refresh();

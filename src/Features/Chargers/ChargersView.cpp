@@ -11,6 +11,7 @@
 #include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreRead.h"
+#include "DesignSystem/Components/ButtonAccessible.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/ChargerIllustration.h"
@@ -341,6 +342,7 @@ QWidget* ChargersView::header(const QList<std::shared_ptr<ChargerRecord>>& charg
     }
 
     auto* addButton = new QToolButton(trailing);
+    ButtonAccessible::use(*addButton, QAccessible::ButtonMenu);
     addButton->setObjectName(QStringLiteral("addChargerButton"));
     addButton->setText(QStringLiteral("Añadir cargador"));
     addButton->setAccessibleName(addButton->text());

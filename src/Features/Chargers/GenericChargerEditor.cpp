@@ -1,6 +1,7 @@
 #include "Features/Chargers/GenericChargerEditor.h"
 
 #include "Core/TypedInput.h"
+#include "DesignSystem/Components/ButtonAccessible.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/InfoNote.h"
@@ -183,7 +184,11 @@ void GenericChargerEditor::rebuildRows()
         auto* types = new QButtonGroup(row);
         for (const auto& [type, text] :
              {std::pair{PortType::usbC, QStringLiteral("USB-C")}, std::pair{PortType::usbA, QStringLiteral("USB-A")}}) {
-            auto* button = new QPushButton(text, row);
+            // One type of two, read as a radio button; a screen reader's
+            // press or toggle is a click, which alone sets the port's type.
+            auto* button = new QPushButton(row);
+            ButtonAccessible::use(*button, QAccessible::RadioButton);
+            button->setText(text);
             button->setObjectName(type == PortType::usbC ? QStringLiteral("editorTypeC")
                                                          : QStringLiteral("editorTypeA"));
             button->setAccessibleName(text);

@@ -14,11 +14,13 @@
 #include "DesignSystem/Components/WheelGuard.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/RecordID.h"
+#include "Features/Chargers/PortCardAccessible.h"
 #include "Features/Chargers/PortCardText.h"
 #include "Features/Chargers/PortEstimate.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     : Card(16, parent), m_context(context), m_inputs(std::move(inputs))
 {
+    PortCardAccessible::install();
     const PortSpec& port = m_inputs.portLoad.port;
     setObjectName(QStringLiteral("portCard") + port.id);
     auto* column = contentLayout();
@@ -41,6 +44,7 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     titleRow->addWidget(symbol);
     auto* title = new TextLabel(PortCardText::title(port), OC::Font::headline, OC::Palette::textPrimary, this);
     title->setObjectName(QStringLiteral("portTitle"));
+    setAccessibleName(title->text());
     titleRow->addWidget(title);
     titleRow->addStretch();
     auto* maximum = new TextLabel(PortCardText::maximum(port), OC::Font::caption, OC::Palette::textSecondary, this);
@@ -122,6 +126,10 @@ void PortCard::showLoad(const PortLoad& load, bool isSelected)
     if (m_inputs.isSelected != isSelected) {
         m_inputs.isSelected = isSelected;
         update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -225,9 +233,11 @@ void PortCard::paintEvent(QPaintEvent* event)
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
 }
 
+void PortCard::select() { emit tapped(m_inputs.portLoad.id()); }
+
 void PortCard::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit tapped(m_inputs.portLoad.id());
+        select();
     Card::mousePressEvent(event);
 }

@@ -49,6 +49,10 @@ public:
     // Return in the estimate field: store, clear or put the stored value back.
     void saveEstimate();
 
+    bool isSelected() const { return m_inputs.isSelected; }
+    // Asks for this port to be the highlighted one, as a tap on the card does.
+    void select();
+
 signals:
     void tapped(const QString& portID);
 

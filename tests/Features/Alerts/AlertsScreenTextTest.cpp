@@ -98,6 +98,44 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{AlertKind::highPower, std::numeric_limits<double>::quiet_NaN(), true, 200}),
     PrintedName());
 
+struct TowardCase {
+    const char* name;
+    AlertKind kind;
+    double value;
+    double target;
+    double expected;
+};
+
+void PrintTo(const TowardCase& c, std::ostream* os) { *os << c.name; }
+
+class ThresholdToward : public ::testing::TestWithParam<TowardCase> {};
+
+TEST_P(ThresholdToward, StopsWhereARunOfPressesStops)
+{
+    const TowardCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(threshold(c.kind)->toward(c.value, c.target), c.expected);
+}
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ThresholdToward,
+    ::testing::Values(TowardCase{"UpOnTheGrid", AlertKind::lowBattery, 20, 35, 35},
+                      TowardCase{"DownOnTheGrid", AlertKind::lowBattery, 20, 10, 10},
+                      TowardCase{"UpStopsBeforePassing", AlertKind::lowBattery, 20, 34, 30},
+                      TowardCase{"DownStopsBeforePassing", AlertKind::highPower, 90, 71, 75},
+                      TowardCase{"LessThanAStepStays", AlertKind::lowBattery, 20, 24, 20},
+                      TowardCase{"TheValueItselfStays", AlertKind::staleDevice, 24, 24, 24},
+                      TowardCase{"OffTheGridKeepsItsOffset", AlertKind::lowBattery, 17, 30, 27},
+                      TowardCase{"BeyondTheTopStopsAtIt", AlertKind::highTemperature, 40, 1000, 60},
+                      TowardCase{"BelowTheBottomStopsAtIt", AlertKind::staleDevice, 24, -5, 1},
+                      TowardCase{"InfinityStopsAtTheTop", AlertKind::highPower, 90, infinity, 200},
+                      TowardCase{"NotANumberTakesNoStep", AlertKind::lowBattery, 20, notANumber, 20},
+                      TowardCase{"FromAboveTheRangeStartsAtItsTop", AlertKind::lowBattery, 80, 40, 40},
+                      TowardCase{"FromNotANumberStartsAtTheBottom", AlertKind::lowBattery, notANumber, 22, 20}),
+    PrintedName());
+
 struct LabelCase {
     AlertKind kind;
     double value;
