@@ -194,15 +194,7 @@ fi
 # --- Outside: the homes, then the display ---------------------------------
 
 require_tools xvfb-run dbus-run-session dbus-send xwininfo mkfifo realpath getconf timeout
-# The distribution's Python carries GLib's bindings; another one first on PATH may not.
-python=""
-for candidate in python3 /usr/bin/python3; do
-  if command -v "$candidate" >/dev/null && "$candidate" -c 'from gi.repository import Gio' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
-[[ -n "$python" ]] || { echo "skipped: Python's GLib bindings are missing (scripts/setup installs them)"; exit 77; }
+find_python 'from gi.repository import Gio' "Python's GLib bindings"
 find_app "$build_dir"
 
 new_scratch

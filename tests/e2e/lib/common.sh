@@ -34,6 +34,22 @@ require_tools() {
   done
 }
 
+# Sets `python` to a Python that runs the given import statement (the
+# distribution's carries pyatspi and GLib's bindings; another one first on
+# PATH may not), or exits 77 (skipped) saying WHAT is missing.
+find_python() {
+  local statement=$1 what=$2 candidate
+  python=""
+  for candidate in python3 /usr/bin/python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c "$statement" 2>/dev/null; then
+      python=$candidate
+      return 0
+    fi
+  done
+  echo "skipped: $what is missing (scripts/setup installs it)"
+  exit 77
+}
+
 # Sets `app` to the application built in BUILD_DIR, or fails.
 find_app() {
   app="$1/src/ohmcrest"

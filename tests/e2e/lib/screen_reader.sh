@@ -44,15 +44,8 @@ screen_reader_e2e() {
     [[ -n "$bus_launcher" ]] || { [[ -x "$candidate" ]] && bus_launcher=$candidate; }
   done
   [[ -n "$bus_launcher" ]] || { echo "skipped: at-spi-bus-launcher is missing (scripts/setup installs it)"; exit 77; }
-  # The distribution's Python carries pyatspi; another one first on PATH may not.
-  local python=""
-  for candidate in python3 /usr/bin/python3; do
-    if command -v "$candidate" >/dev/null && "$candidate" -c 'import pyatspi' 2>/dev/null; then
-      python=$candidate
-      break
-    fi
-  done
-  [[ -n "$python" ]] || { echo "skipped: pyatspi is missing (scripts/setup installs it)"; exit 77; }
+  local python
+  find_python 'import pyatspi' pyatspi
   find_app "$build_dir"
 
   new_scratch
