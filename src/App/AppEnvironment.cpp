@@ -73,18 +73,18 @@ void AppEnvironment::openStore(const Seams& seams)
         m_container = seams.makeContainer(false);
         return;
     } catch (const std::exception& error) {
-        const QString description = describeFailure(error);
-        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
+        // The failure's own words for the log; for the window, a general
+        // sentence when they are not Spanish.
+        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {QString::fromUtf8(error.what())});
         m_storeError = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
                                       "guardarán. ")
-                       + description;
+                       + describeFailure(error);
     }
     try {
         m_container = seams.makeContainer(true);
     } catch (const std::exception& error) {
-        const QString description = describeFailure(error);
-        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
-        qFatal("No se pudo abrir el almacén en memoria: %s", qUtf8Printable(description));
+        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {QString::fromUtf8(error.what())});
+        qFatal("No se pudo abrir el almacén en memoria: %s", error.what());
     }
 }
 

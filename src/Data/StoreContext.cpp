@@ -92,7 +92,17 @@ void StoreContext::recordDidChange(PersistentRecord& record)
 
 bool StoreContext::hasChanges() const { return m_work->hasChanges(); }
 
-void StoreContext::save() { m_work->save(); }
+void StoreContext::save() { write(); }
+
+void StoreContext::write()
+{
+    try {
+        m_work->save();
+    } catch (const StoreError& error) {
+        noteFailure(error);
+        throw;
+    }
+}
 
 void StoreContext::saveChange(const std::function<void()>& change)
 {
@@ -104,7 +114,7 @@ void StoreContext::saveChange(const std::function<void()>& change)
     m_pending->journal = &journal;
     try {
         change();
-        m_work->save();
+        write();
     } catch (...) {
         m_pending->journal = nullptr;
         const NotificationBatch batch(*this);
@@ -156,10 +166,27 @@ auto StoreContext::read(Read&& read) -> decltype(read())
                 this, [this] { emit readable(); }, Qt::QueuedConnection);
         }
         return result;
-    } catch (const StoreError&) {
+    } catch (const StoreError& error) {
         m_readFailed = true;
+        noteFailure(error);
         throw;
     }
+}
+
+void StoreContext::noteFailure(const StoreError& error)
+{
+    if (error.meansDamage())
+        noteDamage(error.text());
+}
+
+void StoreContext::noteDamage(const QString& reason)
+{
+    if (m_damage)
+        return;
+    m_damage = reason;
+    // Like readable(), announced once the failing read or save is over.
+    QMetaObject::invokeMethod(
+        this, [this] { emit damageFound(); }, Qt::QueuedConnection);
 }
 
 QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType type)

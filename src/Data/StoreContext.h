@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace SQLite {
@@ -26,6 +27,7 @@ class AlertEventRecord;
 class ChargerRecord;
 class PortAssignmentRecord;
 class SampleRecord;
+class StoreError;
 
 // The one main-thread context of the store, a unit of work over the SQLite
 // file; the façade over UnitOfWork (writes), StoreQueries (reads) and
@@ -88,6 +90,15 @@ public:
     QList<std::shared_ptr<PortAssignmentRecord>> portsOf(const ChargerRecord& charger);
     std::shared_ptr<ChargerRecord> chargerWithID(const QUuid& id);
 
+    // Why the store was found damaged or incomplete since it opened (a read
+    // or a save met a damaged page, a missing table or column), worded for
+    // the user; absent while nothing was. Damage does not mend itself, so
+    // the first reason found stays.
+    const std::optional<QString>& damage() const { return m_damage; }
+    // Damage met in the same file through a connection of its own, such as
+    // a reader on another thread.
+    void noteDamage(const QString& reason);
+
 signals:
     // After an insert, a delete or an assignment to a record of `type`, or
     // once after a change to many of them.
@@ -95,6 +106,8 @@ signals:
     // Soon after a read succeeds when the one before it failed: whoever
     // shows a failed read may read again.
     void readable();
+    // Soon after damage() first holds a reason.
+    void damageFound();
 
 private:
     friend class PersistentRecord;
@@ -116,6 +129,9 @@ private:
     // Runs a read of the file, noting whether it failed.
     template <typename Read>
     auto read(Read&& read) -> decltype(read());
+    // Writes the pending changes, noting damage the write met.
+    void write();
+    void noteFailure(const StoreError& error);
     void recordWillChange(PersistentRecord& record);
     void recordDidChange(PersistentRecord& record);
     QList<std::shared_ptr<PersistentRecord>> allRecords(RecordType type);
@@ -133,6 +149,7 @@ private:
     int m_batchDepth = 0;
     std::array<bool, 5> m_batchedTypes{};  // by RecordType
     bool m_readFailed = false;
+    std::optional<QString> m_damage;
 };
 
 template <typename R>
