@@ -271,6 +271,11 @@ TEST_F(RootViewTest, TheBannerSaysWhileTheHistoryCannotBeSavedAndGoesWhenItIs)
 // and stays: the store does not mend itself.
 enum class DamageFinder { monitoringRound, historyScreen };
 
+void PrintTo(DamageFinder finder, std::ostream* out)
+{
+    *out << (finder == DamageFinder::monitoringRound ? "a monitoring round" : "the history screen's read");
+}
+
 class RootViewDamageTest : public ::testing::TestWithParam<DamageFinder> {
 protected:
     RootViewDamageTest() { OC::Motion::setAnimationsEnabled(false); }
