@@ -115,6 +115,25 @@ TEST_F(StoreErrorTest, AFileSizeLimitAtStartIsNamedFromTheFailedWrite)
     }
 }
 
+// An existing store needs no new page to open, only its shared-memory index
+// laid out anew: that write is what a full disk (here a file-size limit)
+// refuses first.
+TEST_F(StoreErrorTest, AnExistingStoreWhoseIndexCannotGrowAtStartIsNamedFromThatWrite)
+{
+    open().reset();
+    ASSERT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("-shm")));
+    ASSERT_GT(QFileInfo(storePath()).size(), 16 * 1024);
+    const FileSizeLimit limit(16 * 1024);
+    ASSERT_TRUE(limit.applied());
+    try {
+        open();
+        FAIL() << "the store opened with no room for its index";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.text().toStdString(), "el archivo supera el tamaño máximo permitido")
+            << error.resultCode().value_or(-1);
+    }
+}
+
 class StoreDamageAfterStart : public OpenStoreFileTest {
 protected:
     void SetUp() override
