@@ -74,24 +74,26 @@ void AppEnvironment::openStore(const Seams& seams)
     QString description;
     if (seams.storeUnavailable) {
         description = *seams.storeUnavailable;
+        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
     } else {
         try {
             m_container = seams.makeContainer(false);
             return;
         } catch (const std::exception& error) {
+            // The failure's own words for the log; for the window, a general
+            // sentence when they are not Spanish.
+            Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {QString::fromUtf8(error.what())});
             description = describeFailure(error);
         }
     }
-    Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {description});
     m_storeError = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
                                   "guardarán. ")
                    + description;
     try {
         m_container = seams.makeContainer(true);
     } catch (const std::exception& error) {
-        const QString memoryFailure = describeFailure(error);
-        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {memoryFailure});
-        qFatal("No se pudo abrir el almacén en memoria: %s", qUtf8Printable(memoryFailure));
+        Log::persistence().fault(u"No se pudo abrir el almacén: %{public}s", {QString::fromUtf8(error.what())});
+        qFatal("No se pudo abrir el almacén en memoria: %s", error.what());
     }
 }
 

@@ -52,6 +52,6 @@ void HistoryRetention::purgeIfNeeded(Timestamp now)
     try {
         HistoryRepository(m_context).purge(*before);
     } catch (const std::exception& error) {
-        Log::persistence().error(u"Purga del historial: %{public}s", {describeFailure(error)});
+        Log::persistence().error(u"Purga del historial: %{public}s", {QString::fromUtf8(error.what())});
     }
 }

@@ -119,7 +119,7 @@ QSet<QString> MonitoringService::applyResults(Timestamp now, const QList<Provide
         status->lastRun = now;
         if (result.error) {
             status->lastError = result.error;
-            Log::providers().error(u"%{public}s: %{public}s", {result.id, *result.error});
+            Log::providers().error(u"%{public}s: %{public}s", {result.id, result.errorDetail});
         } else {
             m_polling->remember(result.id, now, result.readings);
             status->lastError.reset();

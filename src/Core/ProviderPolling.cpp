@@ -102,8 +102,10 @@ ProviderPolling::Result ProviderPolling::runProvider(MeasurementProvider& provid
             result.readings = provider.readings();
     } catch (const std::exception& error) {
         result.error = describeFailure(error);
+        result.errorDetail = QString::fromUtf8(error.what());
     } catch (...) {
         result.error = QStringLiteral("Error desconocido");
+        result.errorDetail = *result.error;
     }
     return result;
 }

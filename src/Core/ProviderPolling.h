@@ -31,7 +31,8 @@ public:
         QString id;
         ProviderAvailability availability = ProviderAvailability::available();
         QList<DeviceReading> readings;
-        std::optional<QString> error;  // present when readings() failed
+        std::optional<QString> error;  // present when readings() failed, worded for the user
+        QString errorDetail;           // the failure in its own words, for the log
     };
     // The merged readings, and their keys in provider order.
     struct Merge {

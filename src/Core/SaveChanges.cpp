@@ -14,8 +14,9 @@ SaveResult changeAndSave(StoreContext& context, const std::function<void()>& cha
         context.saveChange(change);
         return {};
     } catch (const std::exception& error) {
-        const QString reason = describeFailure(error);
-        Log::persistence().error(u"Error al guardar: %{public}s", {reason});
-        return {reason};
+        // The failure's own words for the log; for the user, a general sentence
+        // when they are not Spanish.
+        Log::persistence().error(u"Error al guardar: %{public}s", {QString::fromUtf8(error.what())});
+        return {describeFailure(error)};
     }
 }

@@ -3,6 +3,8 @@
 #include "Data/HistoryRepository.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
+#include "Domain/Models/ProviderError.h"
+#include "Platform/Log.h"
 
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -23,6 +25,16 @@ constexpr int stepsBetweenChecks = 1000;
 
 }  // namespace
 
+BackgroundSampleLoader::Failure BackgroundSampleLoader::failureOf(const std::exception& error)
+{
+    const auto* storeError = dynamic_cast<const StoreError*>(&error);
+    if (!dynamic_cast<const DescribedError*>(&error)) {
+        // In a library's words, or the standard library's: for the log.
+        Log::persistence().error(u"Lectura del historial: %{public}s", {QString::fromUtf8(error.what())});
+    }
+    return {describeFailure(error), storeError && storeError->meansDamage()};
+}
+
 // The one thread of a loader. It takes the newest job only; a job that is
 // superseded while it runs is dropped at the next check, its statement
 // stopped by SQLite's progress handler. The handler, unlike
@@ -35,7 +47,7 @@ public:
         Request request;
         Compute compute;
         std::optional<QList<PowerSample>> samples;  // already fetched (store in memory)
-        std::optional<QString> error;               // the fetch already failed
+        std::optional<Failure> failure;             // the fetch already failed
     };
 
     Worker(BackgroundSampleLoader& owner, QString filePath)
@@ -105,8 +117,8 @@ private:
         m_running = job.number;
         if (abandoned(job.number))
             return;
-        if (job.error) {
-            post(job.number, {}, job.error);
+        if (job.failure) {
+            post(job.number, {}, job.failure);
             return;
         }
         try {
@@ -116,19 +128,17 @@ private:
             std::any result = job.compute ? job.compute(std::move(samples)) : std::any();
             if (!abandoned(job.number))
                 post(job.number, std::move(result), std::nullopt);
-        } catch (const StoreError& error) {
-            fail(job.number, error.text());
         } catch (const std::exception& error) {
-            fail(job.number, QString::fromUtf8(error.what()));
+            fail(job.number, error);
         }
     }
 
-    void fail(quint64 number, const QString& message)
+    void fail(quint64 number, const std::exception& error)
     {
         if (abandoned(number))
             return;        // most likely stopped on purpose: nothing to report
         m_reader.reset();  // the next load opens the file afresh
-        post(number, {}, message);
+        post(number, {}, failureOf(error));
     }
 
     QList<PowerSample> fetch(const Request& request)
@@ -155,13 +165,13 @@ private:
 
     // Hands the answer to the loader's thread. The loader joins this thread
     // before it is destroyed, so it outlives every call posted here.
-    void post(quint64 number, std::any result, std::optional<QString> error)
+    void post(quint64 number, std::any result, std::optional<Failure> failure)
     {
         BackgroundSampleLoader* owner = m_owner;
         QMetaObject::invokeMethod(
             owner,
-            [owner, number, result = std::move(result), error = std::move(error)]() mutable {
-                owner->answer(number, std::move(result), std::move(error));
+            [owner, number, result = std::move(result), failure = std::move(failure)]() mutable {
+                owner->answer(number, std::move(result), std::move(failure));
             },
             Qt::QueuedConnection);
     }
@@ -205,8 +215,8 @@ quint64 BackgroundSampleLoader::load(const Request& request, Compute compute)
                 throw StoreError(QStringLiteral("El almacén ya no está abierto."));
             job.samples =
                 HistoryRepository(*m_context).samples(request.range, request.deviceKey, request.order, request.values);
-        } catch (const StoreError& error) {
-            job.error = error.text();
+        } catch (const std::exception& error) {
+            job.failure = failureOf(error);
         }
     }
     m_worker->submit(std::move(job));
@@ -216,13 +226,15 @@ quint64 BackgroundSampleLoader::load(const Request& request, Compute compute)
 
 void BackgroundSampleLoader::setProgressProbe(ProgressProbe probe) { m_worker->setProbe(std::move(probe)); }
 
-void BackgroundSampleLoader::answer(quint64 request, std::any result, std::optional<QString> error)
+void BackgroundSampleLoader::answer(quint64 request, std::any result, std::optional<Failure> failure)
 {
+    if (failure && failure->damage && m_context)
+        m_context->noteDamage(failure->message);
     if (request != m_latest)
         return;
     setLoading(false);
-    if (error)
-        emit failed(request, *error);
+    if (failure)
+        emit failed(request, failure->message);
     else
         emit loaded(request, result);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <any>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,7 +40,9 @@ class StoreContext;
 // - loaded() and failed() are emitted on the loader's (main) thread, from the
 //   event loop, never from inside load().
 // - A failed read (or an exception from `compute`) is reported by failed()
-//   with the store's message; the next load tries again.
+//   with the store's message, or a general one for a failure that is not
+//   the store's (its own words go to the log); the next load tries again.
+//   Damage the read finds in the store file is noted on `context`.
 // - With a store file the worker reads through a read-only connection of its
 //   own (the store is in WAL mode, so it reads beside the main context's
 //   writes); it sees what has been saved, not the main context's pending
@@ -90,8 +93,15 @@ signals:
 
 private:
     class Worker;
+    // Why a load failed, worded for the user; `damage` when the store file
+    // was found damaged or incomplete.
+    struct Failure {
+        QString message;
+        bool damage = false;
+    };
 
-    void answer(quint64 request, std::any result, std::optional<QString> error);
+    static Failure failureOf(const std::exception& error);
+    void answer(quint64 request, std::any result, std::optional<Failure> failure);
     void setLoading(bool loading);
 
     QPointer<StoreContext> m_context;

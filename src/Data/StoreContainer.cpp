@@ -112,10 +112,13 @@ void checkSchema(SQLite::Database& db)
     const QString configuration = metadataValue(db, "configuration");
     if (version != PersistenceSchema::versionText() || configuration != PersistenceSchema::configurationName())
         throw unknown(QStringLiteral("versión %1, configuración %2").arg(version, configuration));
+    // Past this point the store says it is ours, of this version: a table
+    // that is missing or laid out otherwise was lost or damaged since.
     for (RecordType type : PersistenceSchema::models()) {
         const QString table = PersistenceSchema::tableName(type);
         if (existingColumns(db, table) != PersistenceSchema::columnNames(type))
-            throw unknown(table);
+            throw StoreError(QStringLiteral("El almacén está incompleto o dañado (%1).").arg(table), std::nullopt,
+                             true);
     }
 }
 
@@ -298,16 +301,23 @@ std::unique_ptr<StoreContainer> StoreContainer::open(const QString& filePath)
     checkWritable(filePath);
     if (info.exists())
         examine(filePath);
+    std::unique_ptr<SQLite::Database> db;
     try {
-        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(filePath).toStdString(),
-                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE
-                                                         | SQLite::OPEN_NOMUTEX);
-        prepare(*db, false);
-        return std::unique_ptr<StoreContainer>(
-            new StoreContainer(info.absoluteFilePath(), std::make_unique<StoreContext>(std::move(db))));
+        db = std::make_unique<SQLite::Database>(QFile::encodeName(filePath).toStdString(),
+                                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     } catch (const SQLite::Exception& error) {
         throw StoreError::opening(error, filePath);
     }
+    try {
+        prepare(*db, false);
+    } catch (const SQLite::Exception& error) {
+        // Asked while the connection is open: only it knows the errno of the
+        // write that failed (a full disk shows as an I/O error of the log
+        // or its index), and the file asked afterwards would open fine.
+        throw StoreError::of(error, db->getHandle());
+    }
+    return std::unique_ptr<StoreContainer>(
+        new StoreContainer(info.absoluteFilePath(), std::make_unique<StoreContext>(std::move(db))));
 }
 
 std::unique_ptr<StoreContainer> StoreContainer::openInMemory()

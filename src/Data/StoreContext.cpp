@@ -96,7 +96,17 @@ void StoreContext::save()
 {
     if (m_pending->journal)
         return;
-    m_work->save();
+    write();
+}
+
+void StoreContext::write()
+{
+    try {
+        m_work->save();
+    } catch (const StoreError& error) {
+        noteFailure(error);
+        throw;
+    }
 }
 
 void StoreContext::saveChange(const std::function<void()>& change)
@@ -109,7 +119,7 @@ void StoreContext::saveChange(const std::function<void()>& change)
     m_pending->journal = &journal;
     try {
         change();
-        m_work->save();
+        write();
     } catch (...) {
         m_pending->journal = nullptr;
         const NotificationBatch batch(*this);
@@ -162,8 +172,9 @@ auto StoreContext::read(RecordType type, Read&& read) -> decltype(read())
                 this, [this, type] { emit readable(type); }, Qt::QueuedConnection);
         }
         return result;
-    } catch (const StoreError&) {
+    } catch (const StoreError& error) {
         failed = true;
+        noteFailure(error);
         throw;
     }
 }
@@ -171,6 +182,22 @@ auto StoreContext::read(RecordType type, Read&& read) -> decltype(read())
 bool StoreContext::readFailed(RecordType type) const { return m_readFailed[PendingChanges::indexOf(type)]; }
 
 void StoreContext::retryFailedReads() { emit readRetryDue(); }
+
+void StoreContext::noteFailure(const StoreError& error)
+{
+    if (error.meansDamage())
+        noteDamage(error.text());
+}
+
+void StoreContext::noteDamage(const QString& reason)
+{
+    if (m_damage)
+        return;
+    m_damage = reason;
+    // Like readable(), announced once the failing read or save is over.
+    QMetaObject::invokeMethod(
+        this, [this] { emit damageFound(); }, Qt::QueuedConnection);
+}
 
 QList<std::shared_ptr<PersistentRecord>> StoreContext::allRecords(RecordType type)
 {

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace SQLite {
@@ -26,6 +27,7 @@ class AlertEventRecord;
 class ChargerRecord;
 class PortAssignmentRecord;
 class SampleRecord;
+class StoreError;
 
 // The one main-thread context of the store, a unit of work over the SQLite
 // file; the façade over UnitOfWork (writes), StoreQueries (reads) and
@@ -98,6 +100,15 @@ public:
     // apart from this context (the background loader's) retry by it too.
     void retryFailedReads();
 
+    // Why the store was found damaged or incomplete since it opened (a read
+    // or a save met a damaged page, a missing table or column), worded for
+    // the user; absent while nothing was. Damage does not mend itself, so
+    // the first reason found stays.
+    const std::optional<QString>& damage() const { return m_damage; }
+    // Damage met in the same file through a connection of its own, such as
+    // a reader on another thread.
+    void noteDamage(const QString& reason);
+
 signals:
     // After an insert, a delete or an assignment to a record of `type`, or
     // once after a change to many of them.
@@ -109,6 +120,8 @@ signals:
     void readable(RecordType type);
     // A failed read may be tried again now (see retryFailedReads).
     void readRetryDue();
+    // Soon after damage() first holds a reason.
+    void damageFound();
 
 private:
     friend class PersistentRecord;
@@ -130,6 +143,9 @@ private:
     // Runs a read of `type`'s records, noting whether it failed.
     template <typename Read>
     auto read(RecordType type, Read&& read) -> decltype(read());
+    // Writes the pending changes, noting damage the write met.
+    void write();
+    void noteFailure(const StoreError& error);
     void recordWillChange(PersistentRecord& record);
     void recordDidChange(PersistentRecord& record);
     QList<std::shared_ptr<PersistentRecord>> allRecords(RecordType type);
@@ -147,6 +163,7 @@ private:
     int m_batchDepth = 0;
     std::array<bool, 5> m_batchedTypes{};  // by RecordType
     std::array<bool, 5> m_readFailed{};    // by RecordType
+    std::optional<QString> m_damage;
 };
 
 template <typename R>

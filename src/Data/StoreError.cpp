@@ -17,12 +17,37 @@ namespace {
 
 StoreError reported(int code, int systemError, const QString& message)
 {
-    return StoreError(FailureReason::ofSqlite(code, systemError, message), code);
+    return StoreError(FailureReason::ofSqlite(code, systemError, message), code,
+                      FailureReason::meansDamage(code, message));
 }
 
 int codeOf(const SQLite::Exception& error)
 {
     return error.getExtendedErrorCode() >= 0 ? error.getExtendedErrorCode() : error.getErrorCode();
+}
+
+// The errno behind the connection's failed I/O `code`, 0 when none is
+// known. SQLite records it for the connection only when a statement's step
+// fails; a write that fails while a change commits (the log's, the file
+// header's when the log is set up) leaves it with the file that failed
+// alone, the log first, as most writes go there.
+int systemErrorOf(sqlite3* db, int code)
+{
+    if (const int recorded = sqlite3_system_errno(db))
+        return recorded;
+    if ((code & 0xff) != SQLITE_IOERR)
+        return 0;
+    int error = 0;
+    sqlite3_file* log = nullptr;
+    // A journal kept in memory has no file control.
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods
+        && log->pMethods->xFileControl && log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK
+        && error != 0)
+        return error;
+    error = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
+        return error;
+    return 0;
 }
 
 // The errno of opening `filePath` to read now; 0 when it opens as a file.
@@ -43,12 +68,14 @@ int openError(const QString& filePath)
 
 StoreError StoreError::lastFailureOf(sqlite3* db)
 {
-    return reported(sqlite3_extended_errcode(db), sqlite3_system_errno(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    const int code = sqlite3_extended_errcode(db);
+    return reported(code, systemErrorOf(db, code), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 StoreError StoreError::of(const SQLite::Exception& error, sqlite3* db)
 {
-    return reported(codeOf(error), db ? sqlite3_system_errno(db) : 0, QString::fromUtf8(error.what()));
+    const int code = codeOf(error);
+    return reported(code, db ? systemErrorOf(db, code) : 0, QString::fromUtf8(error.what()));
 }
 
 StoreError StoreError::opening(const SQLite::Exception& error, const QString& filePath)

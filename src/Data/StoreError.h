@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
+#include "Domain/Models/DescribedError.h"
+
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 struct sqlite3;
@@ -14,10 +14,12 @@ class Exception;
 // A failure of the local store (opening, reading or writing). The text is
 // what callers show or log: for a failure SQLite reports, its cause in
 // Spanish (FailureReason).
-class StoreError : public std::exception {
+class StoreError : public DescribedError {
 public:
-    explicit StoreError(QString text, std::optional<int> resultCode = std::nullopt)
-        : m_text(std::move(text)), m_utf8(m_text.toUtf8()), m_resultCode(resultCode)
+    // `damage`: the failure says the store file is damaged or lacks part
+    // of its schema (FailureReason::meansDamage).
+    explicit StoreError(QString text, std::optional<int> resultCode = std::nullopt, bool damage = false)
+        : DescribedError(std::move(text)), m_resultCode(resultCode), m_damage(damage)
     {}
 
     // The connection's last failure.
@@ -29,13 +31,14 @@ public:
     // the file itself is asked why.
     static StoreError opening(const SQLite::Exception& error, const QString& filePath);
 
-    const QString& text() const { return m_text; }
-    const char* what() const noexcept override { return m_utf8.constData(); }
+    const QString& text() const { return description(); }
     // SQLite's extended result code, for a failure SQLite reported.
     std::optional<int> resultCode() const { return m_resultCode; }
+    // Whether the store was found damaged or incomplete, rather than the
+    // disk, the system or the moment refusing.
+    bool meansDamage() const { return m_damage; }
 
 private:
-    QString m_text;
-    QByteArray m_utf8;
     std::optional<int> m_resultCode;
+    bool m_damage;
 };

@@ -17,6 +17,7 @@ enum class Cause {
     missing,
     readOnlyStore,
     damagedStore,
+    incompleteStore,
     diskError,
     isFolder,
     notAFolder,
@@ -49,6 +50,7 @@ QString text(Cause cause)
     case Cause::missing: return QStringLiteral("la carpeta o el archivo no existe");
     case Cause::readOnlyStore: return QStringLiteral("el almacén de datos es de solo lectura");
     case Cause::damagedStore: return QStringLiteral("el almacén de datos está dañado");
+    case Cause::incompleteStore: return QStringLiteral("el almacén de datos está incompleto o dañado");
     case Cause::diskError: return QStringLiteral("error de lectura o escritura en el disco");
     case Cause::isFolder: return QStringLiteral("es una carpeta, no un archivo");
     case Cause::notAFolder: return QStringLiteral("una parte de la ruta no es una carpeta");
@@ -126,6 +128,17 @@ std::optional<Cause> causeOfSqlite(int primaryCode)
     }
 }
 
+// A statement names a table or a column the store lacks: the schema was
+// checked when the store opened, so the file lost part of it since. SQLite
+// has no code of its own for this, only its (unlocalised) message.
+bool namesAMissingPart(int resultCode, const QString& engineMessage)
+{
+    return resultCode == SQLITE_ERROR
+           && (engineMessage.startsWith(QLatin1String("no such table"))
+               || engineMessage.startsWith(QLatin1String("no such column"))
+               || engineMessage.contains(QLatin1String(" has no column named ")));
+}
+
 }  // namespace
 
 QString ofErrno(int error)
@@ -149,9 +162,18 @@ QString ofSqlite(int resultCode, int systemError, const QString& engineMessage)
         return engineMessage;
     if (resultCode < 0)
         return QStringLiteral("error inesperado del almacén de datos");
+    if (namesAMissingPart(resultCode, engineMessage))
+        return text(Cause::incompleteStore);
     if (const auto cause = causeOfSqlite(primary))
         return text(*cause);
     return QStringLiteral("error inesperado del almacén de datos (código %1)").arg(resultCode);
+}
+
+bool meansDamage(int resultCode, const QString& engineMessage)
+{
+    const int primary = resultCode & 0xff;
+    return resultCode >= 0
+           && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || namesAMissingPart(resultCode, engineMessage));
 }
 
 }  // namespace FailureReason

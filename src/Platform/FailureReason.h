@@ -17,7 +17,13 @@ QString ofErrno(int error);
 // saw (sqlite3_system_errno); it is trusted only for the codes SQLite
 // records it with, failed opens and I/O errors. `engineMessage`
 // (sqlite3_errmsg) is shown only for a trigger's RAISE, whose words are the
-// trigger's own; the engine's texts are English and never shown.
+// trigger's own; the engine's texts are English and never shown, though
+// they tell a missing table or column from other statement errors.
 QString ofSqlite(int resultCode, int systemError, const QString& engineMessage);
+
+// Whether an SQLite failure says the store file itself is damaged or lacks
+// part of its schema, rather than that the disk, the system or the moment
+// refused: such a store stays so until it is repaired.
+bool meansDamage(int resultCode, const QString& engineMessage);
 
 }  // namespace FailureReason

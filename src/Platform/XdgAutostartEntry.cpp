@@ -1,11 +1,16 @@
 #include "Platform/XdgAutostartEntry.h"
 
 #include "BuildConfig.h"
+#include "Platform/AtomicFileWriter.h"
+#include "Platform/FailureReason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -73,12 +78,11 @@ std::optional<QString> XdgAutostartEntry::registerItem()
     const QString folder = settingsLocation();
     if (!QDir().mkpath(folder))
         return QStringLiteral("No se pudo crear la carpeta ") + folder;
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("No se pudo escribir ") + filePath() + QStringLiteral(": ") + file.errorString();
-    file.write(contents(m_executable));
-    if (!file.commit())
-        return QStringLiteral("No se pudo escribir ") + filePath() + QStringLiteral(": ") + file.errorString();
+    // Qt's own texts for the failure would be English.
+    AtomicFileWriter file(filePath());
+    if (!file.open() || file.device().write(contents(m_executable)) < 0 || !file.commit())
+        return QStringLiteral("No se pudo escribir ") + filePath() + QStringLiteral(": ")
+               + FailureReason::ofErrno(file.error());
     return std::nullopt;
 }
 
@@ -87,9 +91,8 @@ std::optional<QString> XdgAutostartEntry::unregisterItem()
     const QFileInfo info(filePath());
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
-    QFile file(filePath());
-    if (!file.remove())
-        return QStringLiteral("No se pudo borrar ") + filePath() + QStringLiteral(": ") + file.errorString();
+    if (::unlink(QFile::encodeName(filePath()).constData()) != 0)
+        return QStringLiteral("No se pudo borrar ") + filePath() + QStringLiteral(": ") + FailureReason::ofErrno(errno);
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include "Data/StoreError.h"
 #include "Infrastructure/System/NotificationService.h"
 #include "Platform/Log.h"
+#include "Support/FaultyStoreFiles.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TestFiles.h"
@@ -24,6 +25,11 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <stdexcept>
 
 #include <sys/stat.h>
 
@@ -300,6 +306,42 @@ TEST_F(AppEnvironmentTest, OnlyRefreshesNotificationStatusWhenNotAsking)
         EXPECT_EQ(calls->statusQueries, 1);
         EXPECT_EQ(calls->permissionRequests, 0);
     }
+}
+
+// A disk that reports itself full while the new store is laid out: the
+// window names the cause, not a plain disk error.
+TEST_F(AppEnvironmentTest, AFullDiskAtStartIsNamedInTheWindowsText)
+{
+    const QString storeFolder = QFileInfo(PersistenceSchema::storeURL()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(storeFolder));
+    FaultyStoreFiles faults(storeFolder);
+    faults.failWrites(true, SQLITE_IOERR_FSYNC, ENOSPC);
+
+    auto env = makeEnvironment(seams());
+
+    ASSERT_TRUE(env->storeError().has_value());
+    EXPECT_EQ(env->storeError()->toStdString(),
+              (storeErrorPrefix + QStringLiteral("el disco está lleno")).toStdString());
+    EXPECT_TRUE(env->container().isInMemory());
+}
+
+// A failure in a library's English words is logged as it is; the window says
+// in Spanish that something unexpected happened.
+TEST_F(AppEnvironmentTest, AnUnexpectedFailureAtStartIsLoggedInItsOwnWordsAndShownInGeneralTerms)
+{
+    auto withSeams = seams();
+    withSeams.makeContainer = [](bool inMemory) -> std::unique_ptr<StoreContainer> {
+        if (!inMemory)
+            throw std::runtime_error("basic_string::_M_create");
+        return PersistenceSchema::makeContainer(true);
+    };
+    auto env = makeEnvironment(std::move(withSeams));
+
+    ASSERT_TRUE(env->storeError().has_value());
+    EXPECT_EQ(env->storeError()->toStdString(),
+              (storeErrorPrefix + QStringLiteral("se produjo un error inesperado")).toStdString());
+    EXPECT_TRUE(logs.lines.contains(LogLine{QStringLiteral("persistence"), LogLevel::fault,
+                                            QStringLiteral("No se pudo abrir el almacén: basic_string::_M_create")}));
 }
 
 TEST_F(AppEnvironmentTest, SelectionSignalsOnlyOnChange)

@@ -1,10 +1,14 @@
 #include "App/MainWindow.h"
+#include "DesignSystem/Components/Card.h"
+#include "DesignSystem/Components/Chip.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/OC.h"
+#include "Features/About/AboutView.h"
 #include "Features/History/HistoryView.h"
 #include "Features/Shell/RootView.h"
 #include "Features/Statistics/StatisticsView.h"
 #include "Features/ViewTestSupport.h"
+#include "Infrastructure/System/SystemInfo.h"
 #include "Support/SavedSamples.h"
 
 #include <QAbstractButton>
@@ -118,9 +122,9 @@ QString horizontalOverflow(const QWidget& widget, const QWidget& window)
     return {};
 }
 
-class WindowFitTest : public ::testing::TestWithParam<FitCase> {
+class WindowFit : public ::testing::Test {
 protected:
-    WindowFitTest() { OC::Motion::setAnimationsEnabled(false); }
+    WindowFit() { OC::Motion::setAnimationsEnabled(false); }
 
     // The screen once its loads have come in and its layout has settled.
     QWidget* showSection(MainWindow& window, SidebarItem section)
@@ -144,6 +148,8 @@ protected:
     LocaleScope spanish;
     TestEnvironment env;
 };
+
+class WindowFitTest : public WindowFit, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(WindowFitTest, EveryControlStaysInsideTheWindowAndNoPageIsWiderThanItsViewport)
 {
@@ -203,6 +209,84 @@ TEST_F(WindowFitTest, DashboardChargerFiguresSitBesideTheDrawingAtTheDefaultSize
     EXPECT_GT(shown.left(), drawn.right());
     EXPECT_LT(shown.top(), drawn.bottom());
 }
+
+// The about screen with what real machines give it: a distribution's full
+// name and the model the firmware names, as short as a machine type or as
+// long as a marketing name.
+struct AboutFitCase {
+    const char* name;
+    QSize size;
+    std::optional<QString> model;
+};
+
+void PrintTo(const AboutFitCase& fit, std::ostream* out) { *out << fit.name; }
+
+class AboutFitTest : public WindowFit, public ::testing::WithParamInterface<AboutFitCase> {};
+
+TEST_P(AboutFitTest, EveryChipAndCardFitsInsideTheViewportWidth)
+{
+    const AboutFitCase& fit = GetParam();
+    ASSERT_TRUE(fit.model.has_value()) << "the model is part of what is tested";
+    MainWindow window(env);
+    window.resize(fit.size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.size(), fit.size);
+    const QWidget* shown = showSection(window, SidebarItem::about);
+    ASSERT_NE(shown, nullptr);
+
+    // Laid out at the size the window gives its about screen, with the
+    // machine's texts the test chooses.
+    AboutView about(
+        env, {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), fit.model, QStringLiteral("1.0.0"), std::nullopt});
+    about.resize(shown->size());
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    for (int pass = 0; pass < 5; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
+    const auto* scroll = about.findChild<PageScroll*>();
+    ASSERT_NE(scroll, nullptr);
+    const int visibleWidth = scroll->viewport()->width();
+    EXPECT_LE(scroll->widget()->width(), visibleWidth);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), visibleWidth);
+
+    const auto* model = about.findChild<Chip*>(QStringLiteral("modelChip"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->text(), *fit.model);
+    QList<const QWidget*> checked;
+    for (const Chip* chip : about.findChildren<Chip*>())
+        checked.append(chip);
+    for (const Card* card : about.findChildren<Card*>())
+        checked.append(card);
+    EXPECT_EQ(about.findChildren<Card*>(QStringLiteral("principleCard")).size(), 3);
+    QStringList overflows;
+    for (const QWidget* widget : checked) {
+        EXPECT_TRUE(widget->isVisibleTo(&about)) << widget->objectName().toStdString();
+        const QRect inViewport(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+        if (inViewport.left() < 0 || inViewport.right() >= visibleWidth)
+            overflows << QStringLiteral("%1 [%2..%3] in a viewport %4 wide")
+                             .arg(widget->objectName())
+                             .arg(inViewport.left())
+                             .arg(inViewport.right())
+                             .arg(visibleWidth);
+        if (const QString overflow = horizontalOverflow(*widget, about); !overflow.isEmpty())
+            overflows << overflow;
+    }
+    EXPECT_TRUE(overflows.isEmpty()) << overflows.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, AboutFitTest,
+    ::testing::Values(
+        AboutFitCase{"MinimumWithTheLaptopFixturesModel", MainWindow::minimumContentSize,
+                     SystemInfo::readModelIdentifier(QStringLiteral(OHM_FIXTURES_DIR "/sysfs/laptop-charge"), {})},
+        AboutFitCase{"MinimumWithAMarketingName", MainWindow::minimumContentSize,
+                     QStringLiteral("ThinkPad X1 Carbon Gen 9")},
+        AboutFitCase{"DefaultWithAMarketingName", MainWindow::defaultSize, QStringLiteral("ThinkPad X1 Carbon Gen 9")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<FitCase> fitCases()
 {

@@ -8,6 +8,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <stdexcept>
+
 using namespace MonitoringTest;
 using namespace std::chrono_literals;
 
@@ -127,6 +129,24 @@ TEST_F(MonitoringHousekeepingTest, AFailedSaveGivesItsReasonForTheUserAndUndoesT
     EXPECT_EQ(failedSaves(log), 1);
     EXPECT_FALSE(store->mainContext().hasChanges());
     EXPECT_EQ(charger->context(), nullptr);
+}
+
+// A change that fails in a library's English words: the log keeps them, the
+// screen that made the change says in Spanish that something unexpected
+// happened, and the change is undone as any refused one.
+TEST_F(MonitoringHousekeepingTest, AChangeFailingInALibrarysWordsIsLoggedSoAndShownInGeneralTerms)
+{
+    const auto charger = std::make_shared<ChargerRecord>(QStringLiteral("Escritorio"), QStringLiteral("anker.a2683"));
+    LogCapture log;
+
+    const SaveResult result = changeAndSave(context, [&] {
+        context.insert(charger);
+        throw std::length_error("vector::_M_realloc_insert");
+    });
+
+    EXPECT_EQ(result.failure, QStringLiteral("se produjo un error inesperado"));
+    EXPECT_EQ(log.count("persistence", "Error al guardar: vector::_M_realloc_insert"), 1);
+    EXPECT_FALSE(context.hasChanges());
 }
 
 TEST_F(MonitoringHousekeepingTest, SavingNothingTouchesNothing)

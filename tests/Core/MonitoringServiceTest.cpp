@@ -88,6 +88,22 @@ TEST_F(MonitoringServiceTest, AFailedRunKeepsThePreviousReadingsAndLogsTheError)
     EXPECT_FALSE(service->readings().contains("usb.A"));
 }
 
+// A library's English words reach the log only; the status says, in
+// Spanish, that something unexpected happened.
+TEST_F(MonitoringServiceTest, AnUnexpectedFailureIsShownInGeneralTermsAndLoggedInItsOwnWords)
+{
+    usb->setReadings({reading("usb.devices", "usb.A", "iPhone")});
+    tick();
+    LogCapture log;
+    usb->failUnexpectedly(QStringLiteral("disk I/O error"));
+    tickAfter(15);
+
+    const auto& status = statusOf(*service, "usb.devices");
+    EXPECT_EQ(status.lastError, QStringLiteral("se produjo un error inesperado"));
+    EXPECT_EQ(log.count("providers", "usb.devices: disk I/O error"), 1);
+    EXPECT_TRUE(service->readings().contains("usb.A"));
+}
+
 TEST_F(MonitoringServiceTest, AnUnavailableProviderShowsItsReasonAndLosesItsReadings)
 {
     usb->setReadings({reading("usb.devices", "usb.A", "iPhone")});

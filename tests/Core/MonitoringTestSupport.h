@@ -8,6 +8,7 @@
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
 #include "Domain/Models/Clock.h"
+#include "Domain/Models/DescribedError.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/NotificationService.h"
 #include "Platform/Log.h"
@@ -57,6 +58,8 @@ public:
     QList<DeviceReading> readings() override
     {
         QMutexLocker lock(&m_mutex);
+        if (m_failure && m_described)
+            throw DescribedError(*m_failure);
         if (m_failure)
             throw std::runtime_error(m_failure->toStdString());
         return m_readings;
@@ -69,10 +72,19 @@ public:
         m_failure.reset();
         m_availability = ProviderAvailability::available();
     }
+    // Fails as a provider does, with words for the user.
     void failWith(QString text)
     {
         QMutexLocker lock(&m_mutex);
         m_failure = std::move(text);
+        m_described = true;
+    }
+    // Fails as a library under a provider may, with words for developers.
+    void failUnexpectedly(QString what)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_failure = std::move(what);
+        m_described = false;
     }
     void setUnavailable(QString reason)
     {
@@ -107,6 +119,7 @@ private:
     ProviderAvailability m_availability = ProviderAvailability::available();
     QList<DeviceReading> m_readings;
     std::optional<QString> m_failure;
+    bool m_described = true;
 };
 
 // Answers like a desktop notification server: later, from the event loop.

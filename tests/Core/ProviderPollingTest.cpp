@@ -102,6 +102,7 @@ TEST_F(ProviderPollingTest, RunHandsBackEveryResultOnTheMainThreadAfterReturning
     EXPECT_EQ(byId.value("usb.devices").readings.size(), 1);
     EXPECT_FALSE(byId.value("usb.devices").error);
     EXPECT_EQ(byId.value("bluetooth.hid").error, QStringLiteral("sin adaptador"));
+    EXPECT_EQ(byId.value("bluetooth.hid").errorDetail, QStringLiteral("sin adaptador"));
     EXPECT_EQ(byId.value("mac.battery").availability, ProviderAvailability::unavailable("Sin batería"));
     EXPECT_TRUE(byId.value("mac.battery").readings.isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "Data/HistoryRepository.h"
 #include "StoreTestSupport.h"
+#include "Support/LogCapture.h"
 #include "Support/SavedSamples.h"
 #include "Support/StoreDamage.h"
 
@@ -254,15 +255,45 @@ TEST_F(BackgroundSampleLoaderTest, ADamagedStoreIsReportedAsDamaged)
     EXPECT_EQ(answers.lastMessage.toStdString(), "el almacén de datos está dañado");
 }
 
-TEST_F(BackgroundSampleLoaderTest, AnExceptionFromTheComputationIsReported)
+// The worker reads through a connection of its own; what it finds wrong with
+// the file is still known where the window looks, on the main context.
+TEST_F(BackgroundSampleLoaderTest, DamageTheWorkerFindsIsNotedOnTheMainContextAndAMissingFileIsNot)
 {
+    BackgroundSampleLoader elsewhere(context(), path(QStringLiteral("elsewhere/none.store")));
+    Answers missing(elsewhere);
+    elsewhere.load({range(0, 10'000), std::nullopt}, recordTimes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return missing.count() == 1; }, 10'000));
+    EXPECT_EQ(missing.failed, QList<quint64>{1});
+    EXPECT_EQ(context().damage(), std::nullopt);
+
+    ASSERT_TRUE(damagePagesAfterTheFirst(storePath()));
+    QSignalSpy found(&context(), &StoreContext::damageFound);
+    BackgroundSampleLoader loader(context());
+    Answers answers(loader);
+    loader.load({range(0, 10'000), std::nullopt}, recordTimes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 1; }, 10'000));
+    EXPECT_EQ(context().damage(), QStringLiteral("el almacén de datos está dañado"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.count() == 1; }, 10'000));
+
+    // Found again, it is not announced again.
+    loader.load({range(0, 10'000), std::nullopt}, recordTimes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 2; }, 10'000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(found.count(), 1);
+}
+
+// Its English words go to the log; the screen gets a Spanish sentence.
+TEST_F(BackgroundSampleLoaderTest, AnExceptionFromTheComputationIsReportedInGeneralTermsAndLogged)
+{
+    LogCapture log;
     BackgroundSampleLoader loader(context());
     Answers answers(loader);
     loader.load({range(0, 10'000), std::nullopt},
-                [](QList<PowerSample>&&) -> std::any { throw std::runtime_error("sin memoria"); });
+                [](QList<PowerSample>&&) -> std::any { throw std::runtime_error("std::bad_array_new_length"); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.count() == 1; }, 10'000));
     EXPECT_EQ(answers.failed, QList<quint64>{1});
-    EXPECT_EQ(answers.lastMessage, QStringLiteral("sin memoria"));
+    EXPECT_EQ(answers.lastMessage, QStringLiteral("se produjo un error inesperado"));
+    EXPECT_EQ(log.count("persistence", "Lectura del historial: std::bad_array_new_length"), 1);
 }
 
 TEST_F(BackgroundSampleLoaderTest, AStoreInMemoryIsReadThroughItsContextUnsavedSamplesIncluded)

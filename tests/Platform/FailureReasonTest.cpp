@@ -16,6 +16,7 @@ const QString readOnly = QStringLiteral("el sistema de archivos es de solo lectu
 const QString missing = QStringLiteral("la carpeta o el archivo no existe");
 const QString readOnlyStore = QStringLiteral("el almacén de datos es de solo lectura");
 const QString damaged = QStringLiteral("el almacén de datos está dañado");
+const QString incomplete = QStringLiteral("el almacén de datos está incompleto o dañado");
 const QString noReason = QStringLiteral("el sistema no indicó el motivo");
 const QString diskError = QStringLiteral("error de lectura o escritura en el disco");
 const QString isFolder = QStringLiteral("es una carpeta, no un archivo");
@@ -107,12 +108,51 @@ INSTANTIATE_TEST_SUITE_P(
         SqliteCase{"TriggerRaiseKeepsItsOwnWords", SQLITE_CONSTRAINT_TRIGGER, 0, "disco averiado",
                    QStringLiteral("disco averiado")},
         SqliteCase{"NoLargeFileSupport", SQLITE_NOLFS, 0, "large file support is disabled", tooLarge},
-        SqliteCase{"UnnamedCodeGetsAGeneralSentenceWithItsCode", SQLITE_ERROR, 0, "no such table: DeviceRecord",
+        SqliteCase{"MissingTable", SQLITE_ERROR, 0, "no such table: DeviceRecord", incomplete},
+        SqliteCase{"MissingColumnInARead", SQLITE_ERROR, 0, "no such column: batteryLevel", incomplete},
+        SqliteCase{"MissingColumnInAnInsert", SQLITE_ERROR, 0, "table SampleRecord has no column named voltage",
+                   incomplete},
+        SqliteCase{"UnnamedCodeGetsAGeneralSentenceWithItsCode", SQLITE_ERROR, 0, "near \"SELEC\": syntax error",
                    unexpected + QStringLiteral(" (código 1)")},
+        SqliteCase{"AMissingTableOnlyCountsAsTheEnginesOwnStatementError", SQLITE_ERROR_RETRY, 0,
+                   "no such table: DeviceRecord", unexpected + QStringLiteral(" (código %1)").arg(SQLITE_ERROR_RETRY)},
         SqliteCase{"UnnamedExtendedCodeKeepsItsWholeCode", SQLITE_ERROR_RETRY, 0, "SQL logic error",
                    unexpected + QStringLiteral(" (código %1)").arg(SQLITE_ERROR_RETRY)},
         SqliteCase{"WrapperFailureGetsAGeneralSentence", -1, 0, "Statement needs to be reset", unexpected},
         SqliteCase{"NoCodeAndNoMessage", -1, 0, "", unexpected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DamageCase {
+    const char* name;
+    int code;
+    const char* engineMessage;
+    bool damage;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureReasonMeansDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(FailureReasonMeansDamage, OnlyForAStoreThatIsDamagedOrLacksPartOfItsSchema)
+{
+    const DamageCase& c = GetParam();
+    EXPECT_EQ(FailureReason::meansDamage(c.code, QString::fromUtf8(c.engineMessage)), c.damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailureReasonMeansDamage,
+    ::testing::Values(DamageCase{"Corrupt", SQLITE_CORRUPT, "database disk image is malformed", true},
+                      DamageCase{"CorruptVirtualTable", SQLITE_CORRUPT_VTAB, "malformed", true},
+                      DamageCase{"NotADatabase", SQLITE_NOTADB, "file is not a database", true},
+                      DamageCase{"MissingTable", SQLITE_ERROR, "no such table: SampleRecord", true},
+                      DamageCase{"MissingColumn", SQLITE_ERROR, "no such column: voltage", true},
+                      DamageCase{"MissingColumnInAnInsert", SQLITE_ERROR, "table X has no column named y", true},
+                      DamageCase{"SyntaxError", SQLITE_ERROR, "near \"x\": syntax error", false},
+                      DamageCase{"FullDisk", SQLITE_FULL, "database or disk is full", false},
+                      DamageCase{"DiskError", SQLITE_IOERR_READ, "disk I/O error", false},
+                      DamageCase{"Busy", SQLITE_BUSY, "database is locked", false},
+                      DamageCase{"ReadOnly", SQLITE_READONLY, "attempt to write a readonly database", false},
+                      DamageCase{"WrapperFailure", -1, "no such table: SampleRecord", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever SQLite reports, its English text never reaches the window.

@@ -70,8 +70,11 @@ TEST(XdgAutostartEntry, FailuresAreDescribed)
     QTemporaryDir other;
     XdgAutostartEntry entry(other.path(), QStringLiteral("/usr/bin/ohmcrest"));
     writeFile(entry.filePath() + QStringLiteral("/inside"), "x");
-    EXPECT_TRUE(entry.registerItem().has_value());
-    EXPECT_TRUE(entry.unregisterItem().has_value());
+    // Why, in Spanish: the system's own texts would be English.
+    EXPECT_EQ(entry.registerItem().value_or(QString()).toStdString(),
+              ("No se pudo escribir " + entry.filePath() + ": es una carpeta, no un archivo").toStdString());
+    EXPECT_EQ(entry.unregisterItem().value_or(QString()).toStdString(),
+              ("No se pudo borrar " + entry.filePath() + ": es una carpeta, no un archivo").toStdString());
     EXPECT_EQ(entry.status(), LoginItemStatus::notRegistered);
 }
 

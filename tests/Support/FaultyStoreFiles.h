@@ -22,6 +22,7 @@
 //   faults.failReads(true);                  // every fetch and count throws StoreError
 //   faults.failReads(false);                 // the same connection reads again
 //   faults.failWrites(true, SQLITE_FULL);    // every save throws ("el disco está lleno")
+//   faults.failWrites(true, SQLITE_IOERR_FSYNC, ENOSPC);  // as a full disk some file systems report
 //   faults.failWrites(false);                // and saves again, no reopening needed
 //   faults.refuseReadsOf("PortAssignmentRecord");  // only what reads that table fails
 //
@@ -33,8 +34,8 @@
 // outlive the helper; they then work as on the plain file system.
 //
 // A refused read is SQLite's SQLITE_IOERR_* with errno EIO; a refused write
-// answers the code given, with errno ENOSPC for SQLITE_FULL and EIO
-// otherwise, as the system's own failures would.
+// answers the code given, with the errno given, else ENOSPC for SQLITE_FULL
+// and EIO otherwise, as the system's own failures would.
 class FaultyStoreFiles {
 public:
     explicit FaultyStoreFiles(const QString& folder) : m_faults(std::make_shared<Faults>())
@@ -72,9 +73,11 @@ public:
 
     void failReads(bool fail) { m_faults->readsFail = fail; }
     // While set, every write, truncation and sync of the files answers
-    // `resultCode`, e.g. SQLITE_FULL or SQLITE_IOERR_WRITE.
-    void failWrites(bool fail, int resultCode = SQLITE_IOERR_WRITE)
+    // `resultCode`, e.g. SQLITE_FULL or SQLITE_IOERR_WRITE, leaving
+    // `systemError` in errno (0: the usual one for the code).
+    void failWrites(bool fail, int resultCode = SQLITE_IOERR_WRITE, int systemError = 0)
     {
+        m_faults->writeErrno = systemError;
         m_faults->writeFailure = fail ? resultCode : SQLITE_OK;
     }
 
@@ -144,6 +147,7 @@ private:
         QByteArray folder;  // resolved, with a trailing '/'
         std::atomic<bool> readsFail = false;
         std::atomic<int> writeFailure = SQLITE_OK;
+        std::atomic<int> writeErrno = 0;
     };
 
     // SQLite gives a file szOsFile bytes: this, then the real file.
@@ -161,9 +165,9 @@ private:
     static Faults& faultsOf(sqlite3_vfs* vfs) { return *static_cast<Faults*>(vfs->pAppData); }
     static sqlite3_vfs* underlying(sqlite3_vfs* vfs) { return faultsOf(vfs).real; }
 
-    static int refuse(int resultCode)
+    static int refuse(int resultCode, int systemError = 0)
     {
-        errno = (resultCode & 0xff) == SQLITE_FULL ? ENOSPC : EIO;
+        errno = systemError ? systemError : (resultCode & 0xff) == SQLITE_FULL ? ENOSPC : EIO;
         return resultCode;
     }
 
@@ -252,15 +256,18 @@ private:
             };
             m.xWrite = [](sqlite3_file* f, const void* data, int size, sqlite3_int64 offset) {
                 const int failure = self(f).writeFailure();
-                return failure ? refuse(failure) : self(f).forward().xWrite(self(f).real(), data, size, offset);
+                return failure ? refuse(failure, self(f).faults->writeErrno)
+                               : self(f).forward().xWrite(self(f).real(), data, size, offset);
             };
             m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
                 const int failure = self(f).writeFailure();
-                return failure ? refuse(failure) : self(f).forward().xTruncate(self(f).real(), size);
+                return failure ? refuse(failure, self(f).faults->writeErrno)
+                               : self(f).forward().xTruncate(self(f).real(), size);
             };
             m.xSync = [](sqlite3_file* f, int flags) {
                 const int failure = self(f).writeFailure();
-                return failure ? refuse(failure) : self(f).forward().xSync(self(f).real(), flags);
+                return failure ? refuse(failure, self(f).faults->writeErrno)
+                               : self(f).forward().xSync(self(f).real(), flags);
             };
             m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
                 return self(f).readsFail() ? refuse(SQLITE_IOERR_FSTAT)

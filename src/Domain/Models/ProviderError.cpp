@@ -1,21 +1,26 @@
 #include "Domain/Models/ProviderError.h"
 
-ProviderError::ProviderError(Kind kind, QString name)
-    : m_kind(kind), m_name(std::move(name)), m_utf8(description().toUtf8())
-{}
+namespace {
 
-QString ProviderError::description() const
+QString describe(ProviderError::Kind kind, const QString& name)
 {
-    switch (m_kind) {
-    case Kind::serviceNotFound: return QStringLiteral("No se encontró el servicio ") + m_name;
-    case Kind::propertiesUnreadable: return QStringLiteral("No se pudieron leer las propiedades de ") + m_name;
+    switch (kind) {
+    case ProviderError::Kind::serviceNotFound: return QStringLiteral("No se encontró el servicio ") + name;
+    case ProviderError::Kind::propertiesUnreadable:
+        return QStringLiteral("No se pudieron leer las propiedades de ") + name;
     }
     return {};
 }
 
+}  // namespace
+
+ProviderError::ProviderError(Kind kind, QString name)
+    : DescribedError(describe(kind, name)), m_kind(kind), m_name(std::move(name))
+{}
+
 QString describeFailure(const std::exception& error)
 {
-    if (const auto* providerError = dynamic_cast<const ProviderError*>(&error))
-        return providerError->description();
-    return QString::fromUtf8(error.what());
+    if (const auto* described = dynamic_cast<const DescribedError*>(&error))
+        return described->description();
+    return QStringLiteral("se produjo un error inesperado");
 }

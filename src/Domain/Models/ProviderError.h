@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QByteArray>
+#include "Domain/Models/DescribedError.h"
+
 #include <QString>
 
 #include <exception>
 
 // The failure a provider reports from readings(); its description is what
 // the provider's status shows as the last error. Providers may also fail with
-// any other std::exception, whose what() (UTF-8) is used the same way.
-class ProviderError : public std::exception {
+// any other DescribedError, or any std::exception, which describeFailure()
+// words in general terms.
+class ProviderError : public DescribedError {
 public:
     enum class Kind { serviceNotFound, propertiesUnreadable };
 
@@ -17,8 +19,6 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& name() const { return m_name; }
-    QString description() const;
-    const char* what() const noexcept override { return m_utf8.constData(); }
 
     bool operator==(const ProviderError& other) const { return m_kind == other.m_kind && m_name == other.m_name; }
 
@@ -27,8 +27,8 @@ private:
 
     Kind m_kind;
     QString m_name;
-    QByteArray m_utf8;
 };
 
-// The Spanish description of any failure a provider reports.
+// The Spanish description of any failure, for the screen: a DescribedError's
+// own, else a general sentence. The failure's what() is for the log.
 QString describeFailure(const std::exception& error);

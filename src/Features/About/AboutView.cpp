@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/Chip.h"
 #include "DesignSystem/Components/DeviceIcon.h"
+#include "DesignSystem/Components/FlowLayout.h"
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/SectionTitle.h"
@@ -184,21 +185,21 @@ QWidget* AboutView::presentationCard()
     tagline->setObjectName(QStringLiteral("tagline"));
     layout->addWidget(tagline);
 
-    auto* chips = new QHBoxLayout;
+    // The system's and the model's names are as long as the machine makes
+    // them: chips that do not fit beside each other go on to a new line.
+    auto* chips = new FlowLayout(nullptr, 8, 8);
     chips->setContentsMargins(0, 4, 0, 0);
-    chips->setSpacing(8);
     auto* version = new Chip(AboutText::version(m_machine.version, m_machine.build), true, texts);
     version->setObjectName(QStringLiteral("versionChip"));
-    chips->addWidget(version, 0, Qt::AlignVCenter);
+    chips->addWidget(version);
     auto* system = new Chip(m_machine.systemName, false, texts);
     system->setObjectName(QStringLiteral("systemChip"));
-    chips->addWidget(system, 0, Qt::AlignVCenter);
+    chips->addWidget(system);
     if (m_machine.model) {
         auto* model = new Chip(*m_machine.model, false, texts);
         model->setObjectName(QStringLiteral("modelChip"));
-        chips->addWidget(model, 0, Qt::AlignVCenter);
+        chips->addWidget(model);
     }
-    chips->addStretch(1);
     layout->addLayout(chips);
     row->addWidget(texts, 0, Qt::AlignVCenter);
     row->addStretch(1);

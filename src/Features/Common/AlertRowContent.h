@@ -13,7 +13,8 @@ struct AlertRowContent {
     QString message;  // as drawn: the device's name in it isolated
     QString time;
     bool unread = false;
-    // The kind's title, the stored message and the time, for screen readers.
+    // The kind's title, the stored message and the time, for screen readers:
+    // each sentence ends in one stop.
     QString accessibleText;
 
     static AlertRowContent of(const AlertEventRecord& event);

@@ -4,6 +4,11 @@
 
 QString readFailureText(const QString& reason) { return QStringLiteral("No se pudo leer: ") + reason; }
 
+QString historyReadFailureText(const QString& reason)
+{
+    return QStringLiteral("No se pudo leer el historial: ") + reason;
+}
+
 ReadFailureNote::ReadFailureNote(QWidget* parent)
     : TextLabel(QString(), OC::Font::caption, OC::Palette::textSecondary, parent)
 {

@@ -9,6 +9,9 @@
 // "No se pudo leer: <reason>": what a screen says in the place of a list or
 // a count the store refused to give, so a failed read never looks empty.
 QString readFailureText(const QString& reason);
+// "No se pudo leer el historial: <reason>": what the history and statistics
+// screens say when the samples they show could not be read.
+QString historyReadFailureText(const QString& reason);
 
 // In the place of a list or a count that could not be read: why, in the
 // secondary colour, until a read succeeds. Hidden while nothing failed.

@@ -462,7 +462,7 @@ void HistoryView::applyLoad(const std::any& result)
 
 void HistoryView::applyFailure(const QString& message)
 {
-    m_loadError = QStringLiteral("No se pudo leer el historial: ") + message;
+    m_loadError = historyReadFailureText(message);
     refreshHeaderState();
     emit loadFinished();
 }

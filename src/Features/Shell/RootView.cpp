@@ -1,6 +1,7 @@
 #include "Features/Shell/RootView.h"
 
 #include "Core/MonitoringService.h"
+#include "Data/StoreContext.h"
 #include "DesignSystem/OC.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Shell/SectionScreens.h"
@@ -49,11 +50,13 @@ RootView::RootView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_e
 
     updateBanner();
     connect(&env.monitor(), &MonitoringService::recordingFailureChanged, this, &RootView::updateBanner);
+    connect(&env.mainContext(), &StoreContext::damageFound, this, &RootView::updateBanner);
 }
 
 void RootView::updateBanner()
 {
-    const auto message = StoreErrorBanner::message(m_env.storeError(), m_env.monitor().recordingFailure());
+    const auto message = StoreErrorBanner::message(m_env.storeError(), m_env.mainContext().damage(),
+                                                   m_env.monitor().recordingFailure());
     if (m_banner && message == m_banner->text())
         return;
     delete m_banner;

@@ -11,8 +11,9 @@ class ViewEnvironment;
 
 // The main window's content: the fixed sidebar beside the screen of the
 // selected section, and the store-error banner over the bottom while the
-// store could not be opened or the history cannot be saved. Exactly one screen exists at a time; a change
-// of section discards it and creates the new section's screen.
+// store could not be opened, was found damaged or cannot take the history.
+// Exactly one screen exists at a time; a change of section discards it and
+// creates the new section's screen.
 class RootView final : public QWidget {
     Q_OBJECT
 
@@ -22,7 +23,7 @@ public:
     SidebarView& sidebar() const { return *m_sidebar; }
     QWidget* screen() const { return m_screen; }
     SidebarItem shownSection() const { return m_shown; }
-    // Null while the store is open and takes the history.
+    // Null while the store is open, sound and takes the history.
     StoreErrorBanner* banner() const { return m_banner; }
 
 protected:

@@ -28,11 +28,16 @@ StoreErrorBanner::StoreErrorBanner(const QString& text, QWidget* parent) : QWidg
 }
 
 std::optional<QString> StoreErrorBanner::message(const std::optional<QString>& storeError,
+                                                 const std::optional<QString>& storeDamage,
                                                  const std::optional<QString>& recordingFailure)
 {
     // The store's own failure already says nothing of this session is kept.
     if (storeError)
         return storeError;
+    // Damage is why saves fail, when they do, and stays when they succeed.
+    if (storeDamage)
+        return QStringLiteral("Se encontraron daños en la base de datos local; puede que los datos no se guarden: ")
+               + *storeDamage;
     if (recordingFailure)
         return QStringLiteral("No se está guardando el historial: ") + *recordingFailure;
     return std::nullopt;

@@ -79,8 +79,6 @@ QString comparisonNote(StatisticsPeriod period)
                             "excluyen de la energía.");
 }
 
-QString readFailure(const QString& reason) { return QStringLiteral("No se pudo leer el historial: ") + reason; }
-
 DailyContent dailyContent(const QList<std::pair<Timestamp, double>>& daily)
 {
     if (daily.isEmpty())

@@ -44,9 +44,6 @@ QList<Tile> tiles(const PowerSummary& current, const std::optional<PowerSummary>
 // The note under the tiles, naming the period the figures are compared with.
 QString comparisonNote(StatisticsPeriod period);
 
-// "No se pudo leer el historial: <reason>", in place of figures that could not be read.
-QString readFailure(const QString& reason);
-
 // What the daily energy card holds.
 enum class DailyContent {
     noDays,      // no day with a result

@@ -18,6 +18,7 @@
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "Domain/Models/Clock.h"
+#include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Statistics/StatisticsCharts.h"
 #include "Features/Statistics/StatisticsText.h"
@@ -172,7 +173,7 @@ void StatisticsView::applyFailure(const QString& reason)
 {
     m_loading = false;
     m_busy->hide();
-    m_failure = StatisticsText::readFailure(reason);
+    m_failure = historyReadFailureText(reason);
     render();
 }
 

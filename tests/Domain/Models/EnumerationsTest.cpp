@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 TEST(Enumerations, StoredFormsRoundTripAndParseCaseSensitively)
 {
     for (auto category : allCases<DeviceCategory>())
@@ -62,7 +65,17 @@ TEST(ProviderError, DescriptionsNameWhatWasLookedUp)
               QStringLiteral("No se encontró el servicio AppleSmartBattery"));
     const auto unreadable = ProviderError::propertiesUnreadable(QStringLiteral("AppleSmartBattery"));
     EXPECT_EQ(describeFailure(unreadable), QStringLiteral("No se pudieron leer las propiedades de AppleSmartBattery"));
-    EXPECT_EQ(describeFailure(std::runtime_error("fallo")), QStringLiteral("fallo"));
+    EXPECT_EQ(describeFailure(DescribedError(QStringLiteral("cable suelto"))), QStringLiteral("cable suelto"));
+}
+
+// Only a failure worded for the user is shown in its own words; the
+// standard library's and other libraries' texts are for developers.
+TEST(ProviderError, AFailureInALibrarysWordsIsDescribedInGeneralTerms)
+{
+    const QString general = QStringLiteral("se produjo un error inesperado");
+    EXPECT_EQ(describeFailure(std::runtime_error("disk I/O error")), general);
+    EXPECT_EQ(describeFailure(std::bad_alloc()), general);
+    EXPECT_EQ(describeFailure(std::out_of_range("vector::_M_range_check")), general);
 }
 
 TEST(DeviceKey, Formats)

@@ -88,6 +88,45 @@ TEST(AlertRowTest, LongMessagesWrapAndMakeTheRowTaller)
     EXPECT_GT(longRow.heightForWidth(400), shortRow.heightForWidth(400));
 }
 
+// A screen reader reads the row as sentences: the title, the message and
+// the time, each ending in exactly one stop of its own.
+struct SpokenCase {
+    const char* name;
+    QString message;
+    QString spoken;  // what comes between the title and the time
+};
+
+void PrintTo(const SpokenCase& c, std::ostream* out) { *out << c.name; }
+
+class AlertRowSpokenTest : public ::testing::TestWithParam<SpokenCase> {};
+
+TEST_P(AlertRowSpokenTest, TheAccessibleNameEndsEachSentenceOnce)
+{
+    LocaleScope spanish;
+    const AlertRow row(*record(AlertKind::fullyCharged, false, GetParam().message));
+    const QString spoken = GetParam().spoken.isEmpty() ? QString() : GetParam().spoken + QLatin1Char(' ');
+    EXPECT_EQ(row.accessibleName().toStdString(),
+              (QStringLiteral("Batería completamente cargada. ") + spoken + row.timeText()).toStdString());
+    EXPECT_FALSE(row.accessibleName().contains(QStringLiteral(".."))) << row.accessibleName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, AlertRowSpokenTest,
+    ::testing::Values(SpokenCase{"WithoutAStopGetsOne", QStringLiteral("iPhone está cargado al 100 %"),
+                                 QStringLiteral("iPhone está cargado al 100 %.")},
+                      SpokenCase{"EndingInAFullStopKeepsOnlyIt", QStringLiteral("iPhone llegó al 80%."),
+                                 QStringLiteral("iPhone llegó al 80%.")},
+                      SpokenCase{"EndingInAnEllipsisKeepsIt", QStringLiteral("iPhone sigue cargando…"),
+                                 QStringLiteral("iPhone sigue cargando…")},
+                      SpokenCase{"EndingInAnExclamationKeepsIt", QStringLiteral("¡iPhone cargado!"),
+                                 QStringLiteral("¡iPhone cargado!")},
+                      SpokenCase{"EndingInAQuestionKeepsIt", QStringLiteral("¿Sigue conectado el iPhone?"),
+                                 QStringLiteral("¿Sigue conectado el iPhone?")},
+                      SpokenCase{"SpacesAfterTheStopAreDropped", QStringLiteral("iPhone cargado.  "),
+                                 QStringLiteral("iPhone cargado.")},
+                      SpokenCase{"AnEmptyMessageIsLeftOut", QString(), QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AlertRowTest, ClickIsLeftToTheHost)
 {
     AlertRow row(*record(AlertKind::disconnected, false));

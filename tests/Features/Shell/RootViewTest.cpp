@@ -15,6 +15,8 @@
 #include "Features/Statistics/StatisticsView.h"
 #include "Features/ViewTestSupport.h"
 #include "Support/FaultyStoreFiles.h"
+#include "Support/SavedSamples.h"
+#include "Support/StoreDamage.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -265,14 +267,93 @@ TEST_F(RootViewTest, TheBannerSaysWhileTheHistoryCannotBeSavedAndGoesWhenItIs)
     EXPECT_EQ(root.banner(), nullptr);
 }
 
-TEST(StoreErrorBannerText, TheStoresOwnFailureComesBeforeTheHistorys)
+// Damage met after start, by whatever reads or saves, reaches the window
+// and stays: the store does not mend itself.
+enum class DamageFinder { monitoringRound, historyScreen };
+
+void PrintTo(DamageFinder finder, std::ostream* out)
+{
+    *out << (finder == DamageFinder::monitoringRound ? "a monitoring round" : "the history screen's read");
+}
+
+class RootViewDamageTest : public ::testing::TestWithParam<DamageFinder> {
+protected:
+    RootViewDamageTest() { OC::Motion::setAnimationsEnabled(false); }
+
+    // What the banner's note says, found by name as a person's tools would.
+    static QString bannerText(const QWidget& root)
+    {
+        const auto* banner = root.findChild<QWidget*>(QStringLiteral("storeErrorBanner"));
+        if (!banner || !banner->isVisible())
+            return {};
+        const auto* text = banner->findChild<QLabel*>(QStringLiteral("text"));
+        return text ? text->text() : QString();
+    }
+};
+
+TEST_P(RootViewDamageTest, DamageFoundAfterStartShowsTheBanner)
+{
+    QTemporaryDir folder;
+    const QString storePath = folder.filePath(QStringLiteral("Ohmcrest.store"));
+    TestEnvironment fileEnv(StoreContainer::open(storePath));
+    fileEnv.addDevice(QStringLiteral("iPhone"), QStringLiteral("usb.1"));
+    QList<PowerSample> samples;
+    for (int i = 0; i < 300; ++i) {
+        PowerSample sample;
+        sample.timestamp = addSeconds(Clock::system().now(), -30.0 * i);
+        sample.deviceKey = QStringLiteral("usb.1");
+        sample.deviceName = QStringLiteral("iPhone");
+        sample.inputPower = 5.0;
+        sample.inputPowerSource = DataSource::measured;
+        samples.append(sample);
+    }
+    saveSamples(fileEnv.mainContext(), samples);
+    fileEnv.devices->setReadings({MonitoringTest::reading(QStringLiteral("usb.devices"), QStringLiteral("usb.1"),
+                                                          QStringLiteral("iPhone"), 5.0)});
+    RootView root(fileEnv);
+    root.resize(1240, 800);
+    root.show();
+    ASSERT_TRUE(fileEnv.tick());
+    EXPECT_EQ(bannerText(root), QString());
+
+    ASSERT_TRUE(damagePagesAfterTheFirst(storePath));
+    if (GetParam() == DamageFinder::monitoringRound)
+        fileEnv.tick();
+    else
+        fileEnv.setSelection(SidebarItem::history);
+
+    const QString expected = QStringLiteral(
+        "Se encontraron daños en la base de datos local; puede que los datos no se guarden: el almacén de datos está "
+        "dañado");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bannerText(root) == expected; }, 10'000))
+        << bannerText(root).toStdString();
+    fileEnv.setSelection(SidebarItem::about);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bannerText(root), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finders, RootViewDamageTest,
+                         ::testing::Values(DamageFinder::monitoringRound, DamageFinder::historyScreen),
+                         [](const auto& info) {
+                             return std::string(info.param == DamageFinder::monitoringRound ? "AMonitoringRound"
+                                                                                            : "TheHistoryScreensRead");
+                         });
+
+TEST(StoreErrorBannerText, TheStoresOwnFailureComesFirstThenItsDamageThenTheHistorys)
 {
     const QString opened = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
                                           "guardarán. permiso denegado");
-    EXPECT_EQ(StoreErrorBanner::message(opened, QStringLiteral("el disco está lleno")), opened);
-    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, QStringLiteral("el disco está lleno")),
+    const QString damage = QStringLiteral("el almacén de datos está dañado");
+    const QString full = QStringLiteral("el disco está lleno");
+    const QString damaged = QStringLiteral(
+        "Se encontraron daños en la base de datos local; puede que los datos no se guarden: el almacén de datos está "
+        "dañado");
+    EXPECT_EQ(StoreErrorBanner::message(opened, damage, full), opened);
+    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, damage, full), damaged);
+    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, damage, std::nullopt), damaged);
+    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, std::nullopt, full),
               QStringLiteral("No se está guardando el historial: el disco está lleno"));
-    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(StoreErrorBanner::message(std::nullopt, std::nullopt, std::nullopt), std::nullopt);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ public:
     {
         ++channelCalls;
         if (m_fails)
-            throw std::runtime_error("cable suelto");
+            throw DescribedError(QStringLiteral("cable suelto"));
         return m_channels;
     }
 
