@@ -26,7 +26,9 @@
 # TABLE (e.g. DeviceRecord) is renamed under the running application, as one
 # damaged table would leave it: every read of it fails while the others
 # succeed. The screens then say why, and read the table again only at the
-# monitoring rounds. Goal: at most 0.1 % of one core (tray and window modes).
+# monitoring rounds: an unreadable table costs no more than an idle
+# application. Goals: those of the mode, and at most 0.1 % of one core in
+# the tray.
 #
 # It reads this machine's /sys, or $OHMCREST_SYSFS_ROOT when set, and keeps its
 # preferences and store in a temporary folder. IDLE_SECONDS shortens or
@@ -202,7 +204,7 @@ if [[ -n "$unreadable" ]]; then
   sqlite3 "$work/data/Ohmcrest/Ohmcrest.store" "ALTER TABLE $unreadable RENAME TO ${unreadable}Unreadable" \
     || { echo "could not make $unreadable unreadable" >&2; exit 1; }
   echo "$unreadable cannot be read from now on"
-  cpu_goal=0.1
+  [[ "$mode" == tray ]] && cpu_goal=0.1
   sleep "$warmup"
   running "once $unreadable could not be read"
 fi
