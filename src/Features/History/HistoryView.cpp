@@ -293,7 +293,7 @@ HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
     // A failed read is tried again once the store can be read, or at the
     // monitoring round's pace; a hidden screen waits to be shown.
     onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
-        if (m_loadError && !isLoading() && isVisible())
+        if (m_loadFailed && !isLoading() && isVisible())
             startLoad();
     });
     connect(&env.settings(), &AppSettings::energyUnitChanged, this, &HistoryView::rebuildBody);
@@ -455,6 +455,7 @@ void HistoryView::applyLoad(const std::any& result)
     m_content = *content;
     m_contentKey = m_requestedKey;
     m_loadError.reset();
+    m_loadFailed = false;
     refreshHeaderState();
     rebuildBody();
     emit loadFinished();
@@ -463,6 +464,7 @@ void HistoryView::applyLoad(const std::any& result)
 void HistoryView::applyFailure(const QString& message)
 {
     m_loadError = historyReadFailureText(message);
+    m_loadFailed = true;
     refreshHeaderState();
     emit loadFinished();
 }

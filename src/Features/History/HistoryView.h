@@ -84,7 +84,8 @@ private:
     std::shared_ptr<const HistoryContent> m_content;  // of the last successful load
     QString m_contentKey;                             // the load key of m_content
     QString m_requestedKey;                           // the load key of the newest load
-    std::optional<QString> m_loadError;
+    std::optional<QString> m_loadError;               // of the last load or export
+    bool m_loadFailed = false;                        // the last load's read failed: read again
     bool m_exporting = false;
     SavePanel m_savePanel;
 

@@ -395,6 +395,43 @@ TEST_F(HistoryViewStoreFileTest, AfterAFailedReloadTheOldSamplesAreNotExportedUn
     EXPECT_TRUE(exportEnabled(*view));
 }
 
+// A read the store refused is read again at the monitoring round's pace
+// while the screen is shown, and the period appears once it can be read.
+TEST_F(HistoryViewStoreFileTest, AFailedReadIsReadAgainAtTheNextMonitoringRound)
+{
+    TestEnvironment env(StoreContainer::open(storePath()));
+    addAges(env);
+    renameSamples("SampleRecord", "SampleRecordAside");
+    auto view = makeView(env);
+    view->show();
+    waitForLoad(*view);
+    ASSERT_TRUE(note(*view).startsWith("No se pudo leer el historial: ")) << note(*view).toStdString();
+
+    renameSamples("SampleRecordAside", "SampleRecord");
+    env.mainContext().retryFailedReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading() && peak(*view) == "Pico: 5,0 W"; }, waitMs));
+    EXPECT_EQ(note(*view), QString());
+}
+
+// Only a failed read is read again: a failed export's note stays until the
+// user does something else.
+TEST_F(HistoryViewTest, AFailedExportIsNotUndoneByTheNextMonitoringRound)
+{
+    TestEnvironment env;
+    addAges(env);
+    auto view = makeView(env);
+    view->show();
+    waitForLoad(*view);
+    m_chosenPath = m_files.filePath(QStringLiteral("no/such/folder/h.csv"));
+    exportNow(*view);
+    ASSERT_EQ(note(*view).toStdString(), "No se pudo exportar: la carpeta o el archivo no existe");
+
+    env.mainContext().retryFailedReads();
+    QTest::qWait(50);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(note(*view).toStdString(), "No se pudo exportar: la carpeta o el archivo no existe");
+}
+
 TEST_F(HistoryViewStoreFileTest, ADamagedStoreIsNamedInTheNote)
 {
     TestEnvironment env(StoreContainer::open(storePath()));
