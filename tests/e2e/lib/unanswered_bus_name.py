@@ -10,7 +10,7 @@ import sys
 
 from gi.repository import Gio, GLib
 
-# RequestName's flag and answer (the D-Bus specification).
+# The bus daemon's RequestName: its "do not queue" flag and its "primary owner" answer.
 DO_NOT_QUEUE = 4
 PRIMARY_OWNER = 1
 
