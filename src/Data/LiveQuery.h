@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreRead.h"
 
@@ -43,11 +44,7 @@ public:
             if (type == R::type)
                 goStale();
         });
-        connect(&context, &StoreContext::readable, this, [this](RecordType type) {
-            if (type == R::type)
-                retryIfFailed();
-        });
-        connect(&context, &StoreContext::readRetryDue, this, &LiveQuery::retryIfFailed);
+        onReadRetry(context, R::type, this, [this] { retryIfFailed(); });
     }
 
     const Results& results()

@@ -179,8 +179,6 @@ auto StoreContext::read(RecordType type, Read&& read) -> decltype(read())
     }
 }
 
-bool StoreContext::readFailed(RecordType type) const { return m_readFailed[PendingChanges::indexOf(type)]; }
-
 void StoreContext::retryFailedReads() { emit readRetryDue(); }
 
 void StoreContext::noteFailure(const StoreError& error)

@@ -93,8 +93,6 @@ public:
     QList<std::shared_ptr<PortAssignmentRecord>> portsOf(const ChargerRecord& charger);
     std::shared_ptr<ChargerRecord> chargerWithID(const QUuid& id);
 
-    // Whether the last read of `type` failed.
-    bool readFailed(RecordType type) const;
     // Asks whoever shows a failed read to read again (readRetryDue); the
     // caller's timer (the monitoring round) paces the retries. Reads made
     // apart from this context (the background loader's) retry by it too.
