@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -392,7 +393,8 @@ TEST_F(ChargersByAction, AddingAChargerOpensItsMenuWhoseItemAddsIt)
     view.show();
     auto* add = child<QToolButton>(view, QStringLiteral("addChargerButton"));
     ASSERT_NE(add, nullptr);
-    auto* menu = child<QMenu>(view, QStringLiteral("addChargerMenu"));
+    // Adding the charger rebuilds the header, and the menu with it.
+    QPointer<QMenu> menu = child<QMenu>(view, QStringLiteral("addChargerMenu"));
     ASSERT_NE(menu, nullptr);
     QAccessibleActionInterface* actions = accessible(add)->actionInterface();
     ASSERT_NE(actions, nullptr);
@@ -405,13 +407,15 @@ TEST_F(ChargersByAction, AddingAChargerOpensItsMenuWhoseItemAddsIt)
     QTimer reader;
     reader.setInterval(10);
     QObject::connect(&reader, &QTimer::timeout, [&] {
-        if (!menu->isVisible())
+        if (!menu || !menu->isVisible())
             return;
+        reader.stop();
         if (QAccessibleInterface* anker = menuItem(*menu, QStringLiteral("Anker Prime A2683 (200 W, 6 puertos)"))) {
             anker->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             pressed = true;
         }
-        menu->close();
+        if (menu)
+            menu->close();
     });
     reader.start();
     QTimer::singleShot(waitMs, menu, &QMenu::close);
