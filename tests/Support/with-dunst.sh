@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command with a dunst notification server on the current session bus,
 # marked by OHM_DUNST_SESSION=1. Meant to run inside
-#   xvfb-run -a dbus-run-session -- with-dunst.sh COMMAND [ARGUMENT...]
+#   on-virtual-display.sh dbus-run-session -- with-dunst.sh COMMAND [ARGUMENT...]
 # so that the bus, the display and dunst all end with it.
 set -u
 

@@ -48,7 +48,7 @@ fi
 
 # --- Outside: prepare, run the session, check the results ----------------
 
-require_tools xvfb-run xwininfo sqlite3 timeout mkfifo
+require_tools Xvfb xwininfo sqlite3 timeout mkfifo
 find_app "$build_dir"
 
 new_scratch
@@ -81,7 +81,7 @@ writer=$!
 cleanup_pids+=("$writer")
 
 # `timeout` ends its whole process group (display and application) should anything hang.
-timeout -k 5 60 xvfb-run -a bash "$0" --session "$work" "$app"
+timeout -k 5 60 bash "$virtual_display" bash "$0" --session "$work" "$app"
 session=$?
 
 released=$([[ -e "$work/released" ]] && echo yes || echo no)

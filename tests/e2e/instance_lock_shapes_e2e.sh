@@ -193,7 +193,7 @@ fi
 
 # --- Outside: the homes, then the display ---------------------------------
 
-require_tools xvfb-run dbus-run-session dbus-send xwininfo mkfifo realpath getconf timeout
+require_tools Xvfb dbus-run-session dbus-send xwininfo mkfifo realpath getconf timeout
 find_python 'from gi.repository import Gio' "Python's GLib bindings"
 find_app "$build_dir"
 
@@ -207,5 +207,5 @@ for entry in "${cases[@]}"; do
 done
 
 # `timeout` ends its whole process group (display, bus and applications) should anything hang.
-timeout -k 5 150 xvfb-run -a dbus-run-session -- bash "$0" --display "$top" "$app" "$python" \
+timeout -k 5 150 bash "$virtual_display" dbus-run-session -- bash "$0" --display "$top" "$app" "$python" \
   || fail "the display run failed"

@@ -62,7 +62,7 @@ fi
 
 # --- Outside: the store, then the display ---------------------------------
 
-require_tools xvfb-run xwininfo sqlite3 timeout
+require_tools Xvfb xwininfo sqlite3 timeout
 find_app "$build_dir"
 
 new_scratch
@@ -84,7 +84,7 @@ sqlite3 "$store" "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n
   || fail "could not fill the alert log"
 before=$(sqlite3 -readonly "$store" "SELECT count(*) FROM AlertEventRecord")
 
-timeout -k 5 120 xvfb-run -a bash "$0" --display "$work" "$app" || fail "the display run failed"
+timeout -k 5 120 bash "$virtual_display" bash "$0" --display "$work" "$app" || fail "the display run failed"
 
 after=$(sqlite3 -readonly "$store" "SELECT count(*) FROM AlertEventRecord")
 [[ "$after" -ge "$before" ]] || fail "the log lost events: $before before, $after after"

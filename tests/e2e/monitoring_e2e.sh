@@ -68,7 +68,7 @@ fi
 
 # --- Outside: prepare, run the session, check the results ----------------
 
-require_tools xvfb-run dbus-run-session dbus-send dunst dunstctl sqlite3 timeout
+require_tools Xvfb dbus-run-session dbus-send dunst dunstctl sqlite3 timeout
 find_app "$build_dir"
 
 new_scratch
@@ -87,7 +87,7 @@ write_fast_refresh "$work"
 
 # `timeout` ends its whole process group (display, bus, dunst, application)
 # should anything hang.
-timeout -k 5 90 xvfb-run -a dbus-run-session -- bash "$0" --session "$work" "$app" \
+timeout -k 5 90 bash "$virtual_display" dbus-run-session -- bash "$0" --session "$work" "$app" \
   || fail "the session failed"
 
 store="$work/data/Ohmcrest/Ohmcrest.store"

@@ -89,7 +89,7 @@ fi
 
 # --- Outside: prepare, run the launches, check the store ------------------
 
-require_tools xvfb-run dbus-run-session dbus-send dbus-monitor sqlite3 timeout
+require_tools Xvfb dbus-run-session dbus-send dbus-monitor sqlite3 timeout
 find_app "$build_dir"
 
 new_scratch
@@ -116,7 +116,7 @@ check_store() {
 # On a session bus.
 prepare "$top/bus"
 # A display too, for the notification server the bus may start on demand.
-timeout -k 5 90 xvfb-run -a dbus-run-session -- bash "$0" --session "$top/bus" "$app" || fail "the bus session failed"
+timeout -k 5 90 bash "$virtual_display" dbus-run-session -- bash "$0" --session "$top/bus" "$app" || fail "the bus session failed"
 work="$top/bus"
 check_store
 

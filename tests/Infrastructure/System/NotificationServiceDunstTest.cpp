@@ -71,7 +71,7 @@ TEST(NotificationServiceOnDunst, RunsAgainstARealServer)
 {
     if (insideDunstSession())
         GTEST_SKIP() << "already inside the dunst session";
-    for (const char* program : {"xvfb-run", "dbus-run-session", "dbus-send", "dunst", "dunstctl", "timeout"}) {
+    for (const char* program : {"Xvfb", "dbus-run-session", "dbus-send", "dunst", "dunstctl", "timeout"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             GTEST_SKIP() << program << " is missing; scripts/setup installs xvfb, dbus, dbus-x11 and dunst";
     }
@@ -81,9 +81,10 @@ TEST(NotificationServiceOnDunst, RunsAgainstARealServer)
     QProcess session;
     session.setProcessChannelMode(QProcess::MergedChannels);
     session.start(QStringLiteral("timeout"),
-                  {QStringLiteral("-k"), QStringLiteral("5"), QStringLiteral("90"), QStringLiteral("xvfb-run"),
-                   QStringLiteral("-a"), QStringLiteral("dbus-run-session"), QStringLiteral("--"),
-                   QStringLiteral("bash"), QStringLiteral(OHM_SOURCE_DIR "/tests/Support/with-dunst.sh"),
+                  {QStringLiteral("-k"), QStringLiteral("5"), QStringLiteral("90"), QStringLiteral("bash"),
+                   QStringLiteral(OHM_SOURCE_DIR "/tests/Support/on-virtual-display.sh"),
+                   QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
+                   QStringLiteral(OHM_SOURCE_DIR "/tests/Support/with-dunst.sh"),
                    QCoreApplication::applicationFilePath(),
                    QStringLiteral("--gtest_filter=NotificationServiceOnDunstSession.*")});
     const bool finished = session.waitForFinished(120000);

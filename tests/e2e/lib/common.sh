@@ -26,6 +26,11 @@ read_arguments() {
   fi
 }
 
+# `bash "$virtual_display" COMMAND...` runs a command on a virtual X display
+# of its own (Xvfb picks the number, so scripts run side by side never share
+# one); needs the tool Xvfb. A script, not a function, so `timeout` can run it.
+virtual_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../Support" && pwd)/on-virtual-display.sh"
+
 # Exits 77 (skipped) when any of the given tools is missing.
 require_tools() {
   local tool

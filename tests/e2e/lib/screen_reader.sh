@@ -37,7 +37,7 @@ screen_reader_e2e() {
   fi
   local build_dir=$1 fixtures=$2
 
-  require_tools xvfb-run dbus-run-session timeout
+  require_tools Xvfb dbus-run-session timeout
   local bus_launcher candidate
   bus_launcher=$(command -v at-spi-bus-launcher || true)
   for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
@@ -53,7 +53,7 @@ screen_reader_e2e() {
   prepare_home "$work" "$fixtures/sysfs/$sysfs_fixture"
 
   # `timeout` ends its whole process group (display, buses and application) should anything hang.
-  timeout -k 5 150 xvfb-run -a dbus-run-session -- bash "$script" --session "$work" "$app" "$bus_launcher" "$python"
+  timeout -k 5 150 bash "$virtual_display" dbus-run-session -- bash "$script" --session "$work" "$app" "$bus_launcher" "$python"
   local session=$?
 
   ((session == 0)) || fail "the session failed ($session); log: $(cat "$work/app.log" 2>/dev/null)"
