@@ -11,32 +11,53 @@ set -u
 
 work=$(mktemp -d) || exit 1
 server=""
-cleanup() {
-  if [[ -n "$server" ]]; then
-    kill "$server" 2>/dev/null
-    wait "$server" 2>/dev/null
+stop_server() {
+  [[ -n "$server" ]] || return 0
+  if ! kill "$server" 2>/dev/null; then
+    echo "Xvfb ended before its command did; its log:" >&2
+    cat "$work/xvfb.log" >&2
   fi
+  wait "$server" 2>/dev/null
+  server=""
+}
+cleanup() {
+  stop_server
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server=$!
-
-# `read` succeeds only on a whole line: the number is never taken half written.
-display=""
-for _ in $(seq 300); do
-  read -r display <"$work/display" && [[ "$display" =~ ^[0-9]+$ ]] && break
+# Starts Xvfb and sets `display` to its number once a client is let in, or
+# leaves it empty. `read` succeeds only on a whole line, so the number is
+# never taken half written.
+start_server() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  server=$!
   display=""
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ -z "$display" ]]; then
-  echo "Xvfb gave no display; its log:" >&2
+  local _
+  for _ in $(seq 300); do
+    read -r display <"$work/display" && [[ "$display" =~ ^[0-9]+$ ]] && break
+    display=""
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n "$display" ]] || return 1
+  # The display is the test's ground, not its subject: one that lets no
+  # client in is started again rather than failing the test that wanted it.
+  command -v xdpyinfo >/dev/null || return 0
+  timeout 10 xdpyinfo -display ":$display" >/dev/null 2>"$work/client.log" && return 0
+  echo "display :$display let no client in: $(cat "$work/client.log")" >&2
+  display=""
+  return 1
+}
+
+for attempt in 1 2 3; do
+  start_server && break
+  echo "Xvfb gave no usable display (attempt $attempt); its log:" >&2
   cat "$work/xvfb.log" >&2
-  exit 1
-fi
+  stop_server 2>/dev/null
+done
+[[ -n "$display" ]] || exit 1
 
 DISPLAY=":$display" "$@"
 status=$?
