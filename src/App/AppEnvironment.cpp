@@ -8,7 +8,7 @@
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContainer.h"
 #include "Data/StoreContext.h"
-#include "Domain/Models/ProviderError.h"
+#include "Domain/Models/DescribedError.h"
 #include "Infrastructure/Providers/ManualDeviceProvider.h"
 #include "Infrastructure/System/LaunchAtLoginService.h"
 #include "Infrastructure/System/NotificationService.h"

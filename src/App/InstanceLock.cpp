@@ -1,6 +1,7 @@
 #include "App/InstanceLock.h"
 
 #include "Platform/FailureReason.h"
+#include "Platform/FileDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,32 +29,11 @@ constexpr int rounds = 4;
 constexpr auto folderWait = 2s;
 constexpr auto folderRetry = 10ms;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    explicit operator bool() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Serialises our own launches while they look at the path and mend it, so
 // that one never removes the lock another has just made there. Best effort:
 // where folders take no lock (NFS), or one stays held, start-up goes on
 // without it. Released when the folder's descriptor closes.
-void holdFolder(const Descriptor& folder)
+void holdFolder(const FileDescriptor& folder)
 {
     const auto deadline = std::chrono::steady_clock::now() + folderWait;
     while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK
@@ -74,7 +54,8 @@ InstanceLock::~InstanceLock()
     const QByteArray path = QFile::encodeName(m_path);
     struct stat held {};
     struct stat there {};
-    if (::fstat(m_descriptor, &held) == 0 && ::lstat(path.constData(), &there) == 0 && sameFile(held, there))
+    if (::fstat(m_descriptor, &held) == 0 && ::lstat(path.constData(), &there) == 0
+        && FileDescriptor::sameFile(held, there))
         ::unlink(path.constData());
     ::close(m_descriptor);
 }
@@ -83,7 +64,7 @@ InstanceLock::Outcome InstanceLock::acquire()
 {
     const QFileInfo info(m_path);
     QDir().mkpath(info.absolutePath());
-    const Descriptor folder(
+    const FileDescriptor folder(
         ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
         return fail(errno);
@@ -111,7 +92,7 @@ InstanceLock::Outcome InstanceLock::acquire()
         // Never blocks, never follows a link: should the entry change after
         // the look above, the open fails or the check below sees it.
         const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (missing ? O_CREAT | O_EXCL : 0);
-        Descriptor file(::openat(folder.get(), name.constData(), flags, 0644));
+        FileDescriptor file(::openat(folder.get(), name.constData(), flags, 0644));
         if (!file) {
             if (errno == ENOENT || errno == EEXIST || errno == ELOOP || errno == ENXIO)
                 continue;
@@ -127,7 +108,8 @@ InstanceLock::Outcome InstanceLock::acquire()
         // A holder on its way out may have removed the file after it was
         // opened here: only the file at the path counts.
         struct stat there {};
-        if (::fstatat(folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(opened, there))
+        if (::fstatat(folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
+            || !FileDescriptor::sameFile(opened, there))
             continue;
         m_descriptor = file.release();
         return Outcome::taken;

@@ -1,6 +1,6 @@
 #include "Core/ProviderPolling.h"
 
-#include "Domain/Models/ProviderError.h"
+#include "Domain/Models/DescribedError.h"
 
 #include <QMetaObject>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #include "Core/SaveChanges.h"
 
 #include "Data/StoreContext.h"
-#include "Domain/Models/ProviderError.h"
+#include "Domain/Models/DescribedError.h"
 #include "Platform/Log.h"
 
 #include <exception>

@@ -3,7 +3,7 @@
 #include "Data/HistoryRepository.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreError.h"
-#include "Domain/Models/ProviderError.h"
+#include "Domain/Models/DescribedError.h"
 #include "Platform/Log.h"
 
 #include <QFile>

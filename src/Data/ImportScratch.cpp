@@ -1,5 +1,7 @@
 #include "Data/ImportScratch.h"
 
+#include "Platform/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QFile>
@@ -54,18 +56,17 @@ void removeAt(int folder, const QByteArray& name, const QString& storeFileName)
     if (::fstat(folder, &folderStatus) != 0 || ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
         || !ImportScratch::isRemovable(entry, folderStatus, ::geteuid()))
         return;
-    const int scratch = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (scratch < 0)
-        return;
     {
-        const auto closeScratch = qScopeGuard([scratch] { ::close(scratch); });
+        const FileDescriptor scratch(
+            ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened {};
-        if (::fstat(scratch, &opened) != 0 || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)
+        if (!scratch || ::fstat(scratch.get(), &opened) != 0 || !FileDescriptor::sameFile(opened, entry))
             return;
         for (const QByteArray& file : ownFileNames(storeFileName)) {
             struct stat status {};
-            if (::fstatat(scratch, file.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-                ::unlinkat(scratch, file.constData(), 0);
+            if (::fstatat(scratch.get(), file.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(status.st_mode))
+                ::unlinkat(scratch.get(), file.constData(), 0);
         }
     }
     ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
@@ -93,24 +94,21 @@ bool ImportScratch::isRemovable(const struct stat& entry, const struct stat& sto
 
 void ImportScratch::removeLeftovers(const QString& storeFolder, const QString& storeFileName)
 {
-    const int folder = ::open(QFile::encodeName(storeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    const FileDescriptor folder(::open(QFile::encodeName(storeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
         return;
-    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
     const QByteArray prefix = QFile::encodeName(namePrefix(storeFileName));
-    for (const QByteArray& name : entryNames(folder)) {
+    for (const QByteArray& name : entryNames(folder.get())) {
         if (isScratchName(name, prefix))
-            removeAt(folder, name, storeFileName);
+            removeAt(folder.get(), name, storeFileName);
     }
 }
 
 void ImportScratch::remove(const QString& path, const QString& storeFileName)
 {
     const QFileInfo scratch(path);
-    const int folder = ::open(QFile::encodeName(scratch.absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
-    removeAt(folder, QFile::encodeName(scratch.fileName()), storeFileName);
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(scratch.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder)
+        removeAt(folder.get(), QFile::encodeName(scratch.fileName()), storeFileName);
 }

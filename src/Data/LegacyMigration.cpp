@@ -5,6 +5,7 @@
 #include "Data/StoreContainer.h"
 #include "Data/StoreError.h"
 #include "Platform/FailureReason.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/Log.h"
 #include "Platform/PreferenceStore.h"
@@ -70,11 +71,10 @@ void pass(const LegacyMigration::StepObserver& reached, LegacyMigration::Step st
 // else the reason.
 QString sync(const QString& path, int flags)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (descriptor < 0)
+    const FileDescriptor descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags));
+    if (!descriptor)
         return failureAt(errno, path);
-    const auto closeDescriptor = qScopeGuard([descriptor] { ::close(descriptor); });
-    if (::fsync(descriptor) != 0)
+    if (::fsync(descriptor.get()) != 0)
         return failureAt(errno, path);
     return {};
 }
@@ -93,9 +93,9 @@ QString publish(const QString& copy, const QString& storeURL)
         return {};
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
         return failureAt(errno, storeURL);
+    // The copy left beside it goes with the private folder.
     if (::link(from.constData(), to.constData()) != 0)
         return failureAt(errno, storeURL);
-    ::unlink(from.constData());
     return {};
 }
 
@@ -106,26 +106,24 @@ QString publish(const QString& copy, const QString& storeURL)
 // that fails is removed: it was made here, and half a store is worse than none.
 QString copyFile(const QString& source, const QString& destination)
 {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
+    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!in)
         return failureAt(errno, source);
-    const auto closeIn = qScopeGuard([in] { ::close(in); });
     struct stat status {};
-    if (::fstat(in, &status) != 0)
+    if (::fstat(in.get(), &status) != 0)
         return failureAt(errno, source);
     if (!S_ISREG(status.st_mode))
         return QStringLiteral("No es un archivo normal: ") + source;
 
     // O_EXCL: an existing file or link at the destination is never written through.
     const QByteArray out = QFile::encodeName(destination);
-    const int descriptor = ::open(out.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0)
+    const FileDescriptor descriptor(::open(out.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!descriptor)
         return failureAt(errno, destination);
     auto removeOut = qScopeGuard([&out] { ::unlink(out.constData()); });
-    const auto closeOut = qScopeGuard([descriptor] { ::close(descriptor); });
     std::array<char, 1 << 16> buffer;
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -133,7 +131,7 @@ QString copyFile(const QString& source, const QString& destination)
         if (got == 0)
             break;
         for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(descriptor, buffer.data() + written, std::size_t(got - written));
+            const ssize_t put = ::write(descriptor.get(), buffer.data() + written, std::size_t(got - written));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0)
@@ -141,7 +139,7 @@ QString copyFile(const QString& source, const QString& destination)
             written += put;
         }
     }
-    if (::fsync(descriptor) != 0)
+    if (::fsync(descriptor.get()) != 0)
         return failureAt(errno, destination);
     removeOut.dismiss();
     return {};

@@ -1,5 +1,6 @@
 #include "Platform/PowerSupplyClass.h"
 
+#include "Platform/FileDescriptor.h"
 #include "Platform/SysfsAttribute.h"
 
 #include <QFile>
@@ -93,41 +94,22 @@ std::optional<QString> textAt(int directory, const char* name)
 }
 
 // Closes the node's directory whatever way the read ends.
-class Directory {
-public:
-    explicit Directory(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {}
-    ~Directory()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // The node at `path` with its type, scope and the attributes of its kind;
 // absent when `path` is no directory (a dangling link or a stray file).
 std::optional<PowerSupplyNode> readNode(const QString& name, const QString& path)
 {
     // Files are opened relative to the node's folder, which spares the
     // kernel a walk down the whole path for each of them.
-    const Directory directory(path);
-    if (!directory.isOpen())
+    const FileDescriptor directory(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!directory)
         return std::nullopt;
     PowerSupplyNode node;
     node.name = name;
     node.path = path;
-    node.type = textAt(directory.fd(), "type");
-    node.scope = textAt(directory.fd(), "scope");
+    node.type = textAt(directory.get(), "type");
+    node.scope = textAt(directory.get(), "scope");
     for (const Attribute which : attributesFor(node))
-        node.setAttribute(which, SysfsAttribute::readTrimmedAt(directory.fd(), fileNames[std::size_t(which)]));
+        node.setAttribute(which, SysfsAttribute::readTrimmedAt(directory.get(), fileNames[std::size_t(which)]));
     // A node removed while it was read leaves its later files missing;
     // looking it up by path after the last read catches that.
     node.vanished = !isDirectory(path);

@@ -1,5 +1,7 @@
 #include "Platform/SysfsAttribute.h"
 
+#include "Platform/FileDescriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -30,22 +32,6 @@ QString attributePath(const QString& nodePath, QStringView name)
 }
 
 // Closes the descriptor whatever way the read ends.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 }  // namespace
 
 std::optional<QByteArray> readTrimmed(const QString& filePath)

@@ -69,7 +69,7 @@ PillPicker::PillPicker(const QStringList& labels, int currentIndex, QWidget* par
     for (int i = 0; i < labels.size(); ++i) {
         auto* pill = new Pill(labels[i], this);
         pill->setObjectName(QStringLiteral("pill%1").arg(i));
-        pill->setChecked(i == currentIndex);
+        pill->setChecked(i == m_current);
         connect(pill, &QAbstractButton::clicked, this, [this, i] {
             setCurrentIndex(i);
             emit activated(i);

@@ -21,3 +21,7 @@ private:
     QString m_description;
     QByteArray m_utf8;
 };
+
+// The Spanish description of any failure, for the screen: a DescribedError's
+// own, else a general sentence. The failure's what() is for the log.
+QString describeFailure(const std::exception& error);

@@ -17,10 +17,3 @@ QString describe(ProviderError::Kind kind, const QString& name)
 ProviderError::ProviderError(Kind kind, QString name)
     : DescribedError(describe(kind, name)), m_kind(kind), m_name(std::move(name))
 {}
-
-QString describeFailure(const std::exception& error)
-{
-    if (const auto* described = dynamic_cast<const DescribedError*>(&error))
-        return described->description();
-    return QStringLiteral("se produjo un error inesperado");
-}

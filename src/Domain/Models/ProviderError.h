@@ -28,7 +28,3 @@ private:
     Kind m_kind;
     QString m_name;
 };
-
-// The Spanish description of any failure, for the screen: a DescribedError's
-// own, else a general sentence. The failure's what() is for the log.
-QString describeFailure(const std::exception& error);

@@ -146,7 +146,7 @@ QWidget* withSaveNote(QWidget* row, const AppSettings& settings, const QString& 
     auto* note = new SaveFailureNote(block);
     note->setObjectName(key + QStringLiteral("SaveError"));
     column->addWidget(note);
-    SettingSaveNote::follow(*note, settings, {key});
+    SettingSaveNote::follow(*note, settings, key);
     return block;
 }
 
@@ -205,7 +205,7 @@ SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
     connect(m_chargers, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
     // The samples are counted outside the live queries: a failed count waits here.
     onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
-        if (m_samplesUnread)
+        if (m_sampleCountFailure && m_sampleCountFailure->reason())
             m_samplesRecount.request();
     });
 
@@ -562,13 +562,13 @@ void SettingsView::rebuildProviderRows()
         row.status->setObjectName(QStringLiteral("providerStatus"));
         row.status->setWordWrap(true);
         row.status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        row.saveError = new SaveFailureNote(column);
-        row.saveError->setObjectName(QStringLiteral("providerSaveError"));
-        SettingSaveNote::follow(*row.saveError, m_env.settings(), {AppSettings::providerSwitchKey(status.id)});
+        auto* saveError = new SaveFailureNote(column);
+        saveError->setObjectName(QStringLiteral("providerSaveError"));
+        SettingSaveNote::follow(*saveError, m_env.settings(), AppSettings::providerSwitchKey(status.id));
         columnLayout->addWidget(row.name);
         columnLayout->addWidget(row.capabilities);
         columnLayout->addWidget(row.status);
-        columnLayout->addWidget(row.saveError);
+        columnLayout->addWidget(saveError);
         // No alignment here: the column must get the height its wrapped lines need.
         layout->addWidget(column, 1);
 
@@ -620,7 +620,6 @@ void SettingsView::refreshProviders()
 void SettingsView::countSamples()
 {
     const auto count = tryRead([this] { return m_env.mainContext().fetchCount<SampleRecord>(); });
-    m_samplesUnread = count.failure.has_value();
     showCount(*m_sampleCountValue, *m_sampleCountFailure, count);
 }
 

@@ -50,7 +50,6 @@ private:
         TextLabel* capabilities = nullptr;
         TextLabel* status = nullptr;
         ToggleSwitch* enabled = nullptr;
-        SaveFailureNote* saveError = nullptr;
     };
 
     Card* addSection(QVBoxLayout* form, const QString& title, const QString& footer = {});
@@ -78,7 +77,6 @@ private:
     LiveQuery<DeviceRecord>* m_devices = nullptr;
     LiveQuery<ChargerRecord>* m_chargers = nullptr;
     bool m_counted = false;
-    bool m_samplesUnread = false;  // the last count of the samples failed
 
     ToggleSwitch* m_launchAtLogin = nullptr;
     QWidget* m_approvalRow = nullptr;
