@@ -51,6 +51,21 @@ bool heldElsewhere(const QString& path)
     return held;
 }
 
+// Starts `holder` as another live process holding the lock at `path` (made
+// with its folder), and waits until it does.
+::testing::AssertionResult holdLockElsewhere(QProcess& holder, const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return ::testing::AssertionFailure() << "no folder for the lock";
+    holder.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), QStringLiteral("--no-fork"), path,
+                                           QStringLiteral("sleep"), QStringLiteral("60")});
+    if (!holder.waitForStarted())
+        return ::testing::AssertionFailure() << "flock did not start";
+    if (!QTest::qWaitFor([&] { return heldElsewhere(path); }, 10'000))
+        return ::testing::AssertionFailure() << "flock never held the lock";
+    return ::testing::AssertionSuccess();
+}
+
 // What lies at `path`, seen without following it.
 mode_t typeAt(const QString& path)
 {
@@ -151,12 +166,8 @@ TEST_F(SingleInstanceTest, ALockNoLiveProcessHoldsIsTakenOver)
 
 TEST_F(SingleInstanceTest, ALockAnotherLiveProcessHoldsMeansAnotherMonitorRuns)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
     QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), QStringLiteral("--no-fork"), lockPath,
-                                           QStringLiteral("sleep"), QStringLiteral("60")});
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heldElsewhere(lockPath); }, 10'000));
+    ASSERT_TRUE(holdLockElsewhere(holder, lockPath));
     const QString before = tree(dir.path());
 
     {
@@ -514,12 +525,8 @@ TEST_P(SingleInstanceOnPrivateBus, AnOwnerThatDoesNotAnswerLeavesItToTheLockAndG
 
 TEST_P(SingleInstanceOnPrivateBus, UnansweredWithTheLockHeldByALiveProcessMeansAnotherMonitor)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
     QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), QStringLiteral("--no-fork"), lockPath,
-                                           QStringLiteral("sleep"), QStringLiteral("60")});
-    ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heldElsewhere(lockPath); }, 10'000));
+    ASSERT_TRUE(holdLockElsewhere(holder, lockPath));
 
     SingleInstance instance(testBusName, lockPath);
     EXPECT_EQ(instance.claim(ours), SingleInstance::Role::secondary);
