@@ -3,6 +3,7 @@
 #include "App/DefaultProviders.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
+#include "Core/SentenceText.h"
 #include "Core/WhenFinished.h"
 #include "Data/LegacyMigration.h"
 #include "Data/PersistenceSchema.h"
@@ -86,9 +87,10 @@ void AppEnvironment::openStore(const Seams& seams)
             description = describeFailure(error);
         }
     }
+    // The reasons are worded to follow a colon; here one follows a full stop.
     m_storeError = QStringLiteral("No se pudo abrir la base de datos local; los datos de esta sesión no se "
                                   "guardarán. ")
-                   + description;
+                   + asSentence(description);
     try {
         m_container = seams.makeContainer(true);
     } catch (const std::exception& error) {

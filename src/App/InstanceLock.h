@@ -1,40 +1,40 @@
 #pragma once
 
+#include "Platform/FileDescriptor.h"
+
 #include <QString>
 
-// An exclusive lock under a name of our own, held while the object lives:
-// a regular file with a native lock (flock) on it, which the kernel drops
-// when the process ends, however it ends. The file's contents mean nothing
-// and are never read or written. Whatever else lies at the path is looked
-// at without following it and never opened: a link, a FIFO, a socket, a
-// device or an empty folder there is removed, as the name is ours, and the
-// lock made in its place; what a link points to is left alone.
+#include <chrono>
+
+// An exclusive lock on the store's folder, held while the object lives: a
+// native lock (flock) on the folder itself, which the kernel drops when the
+// process ends, however it ends. No name inside the folder carries it, so
+// nothing done to the folder's entries (a lock file removed, renamed or
+// replaced) lets a second process in; only another folder, and with it
+// another store, would.
 class InstanceLock final {
 public:
     enum class Outcome {
         taken,          // this object holds the lock
         heldElsewhere,  // a live process holds it
-        unavailable,    // none can be made here; failure() says why
+        unavailable,    // none can be taken here; failure() says why
     };
 
-    // `path`'s folder is created when missing.
-    explicit InstanceLock(QString path);
-    // Releases the lock, removing the file while it is still the one locked.
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
+    // `folder` is the store's folder, created when missing.
+    explicit InstanceLock(QString folder);
 
-    // Tries once, never waiting for another holder. Call at most once.
-    Outcome acquire();
+    // Tries to take the lock, waiting up to `patience` for a holder to end
+    // before answering heldElsewhere. Call at most once.
+    Outcome acquire(std::chrono::milliseconds patience);
 
-    // Why the lock could not be made, worded as FailureReason words it;
+    // Why the lock could not be taken, worded as FailureReason words it;
     // empty unless acquire() answered unavailable.
     const QString& failure() const { return m_failure; }
 
 private:
     Outcome fail(int error);
 
-    QString m_path;
-    int m_descriptor = -1;
+    QString m_folder;
+    FileDescriptor m_descriptor{-1};
     QString m_failure;
 };

@@ -3,6 +3,7 @@
 #include "App/InstanceLock.h"
 #include "Platform/Log.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QVariantMap>
@@ -56,9 +57,16 @@ bool isValidBusName(const QString& name)
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString busName, QString lockPath, QObject* parent)
-    : QObject(parent), m_busName(std::move(busName)), m_lockPath(std::move(lockPath))
-{}
+SingleInstance::SingleInstance(QString busName, QString storeFolder, std::chrono::milliseconds lockPatience,
+                               QObject* parent)
+    : QObject(parent),
+      m_busName(std::move(busName)),
+      m_storeFolder(std::move(storeFolder)),
+      m_lockPatience(lockPatience)
+{
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &SingleInstance::giveUpBusName);
+}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -93,6 +101,7 @@ SingleInstance::BusOutcome SingleInstance::claimBusName(const QDBusConnection& b
         return BusOutcome::unavailable;
     }
     if (registered.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_bus = bus;
         exportActivation(bus);
         return BusOutcome::owned;
     }
@@ -114,6 +123,7 @@ void SingleInstance::queueForBusName(const QDBusConnection& bus)
 {
     // The bus hands the name over once its owner is gone; until then a later
     // launch gets no answer either, and finds the lock held.
+    m_bus = bus;
     exportActivation(bus);
     const auto queued = bus.interface()->registerService(m_busName, QDBusConnectionInterface::QueueService,
                                                          QDBusConnectionInterface::DontAllowReplacement);
@@ -129,10 +139,22 @@ void SingleInstance::exportActivation(const QDBusConnection& bus)
                                         QDBusConnection::ExportAllSlots);
 }
 
+void SingleInstance::giveUpBusName()
+{
+    if (!m_bus)
+        return;
+    m_bus->unregisterObject(objectPath(m_busName));
+    if (m_bus->interface())
+        m_bus->interface()->unregisterService(m_busName);
+    m_bus.reset();
+}
+
 bool SingleInstance::claimLock()
 {
-    auto lock = std::make_unique<InstanceLock>(m_lockPath);
-    const InstanceLock::Outcome outcome = lock->acquire();
+    auto lock = std::make_unique<InstanceLock>(m_storeFolder);
+    // Whoever holds it did not answer on this bus: a monitor of another
+    // session, or one that is ending and lets go within moments.
+    const InstanceLock::Outcome outcome = lock->acquire(m_lockPatience);
     if (outcome == InstanceLock::Outcome::heldElsewhere) {
         Log::app().info(u"Ohmcrest ya está en marcha con este almacén");
         return false;
@@ -143,9 +165,10 @@ bool SingleInstance::claimLock()
     }
     // No other monitor, yet nothing would keep one off the store: this one
     // runs without the store on disk.
-    m_lockFailure = QStringLiteral("No se pudo crear el bloqueo del almacén (%1): %2").arg(lock->failure(), m_lockPath);
+    m_lockFailure =
+        QStringLiteral("No se pudo crear el bloqueo del almacén (%1): %2").arg(lock->failure(), m_storeFolder);
     Log::app().error(u"No se pudo tomar el bloqueo %{private}s: %{public}s; los datos de esta sesión no se guardarán",
-                     {m_lockPath, lock->failure()});
+                     {m_storeFolder, lock->failure()});
     return true;
 }
 

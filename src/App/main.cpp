@@ -1,5 +1,6 @@
 #include "App/AppEnvironment.h"
 #include "App/OhmcrestApp.h"
+#include "App/QtTextTranslation.h"
 #include "App/SingleInstance.h"
 #include "App/TerminationSignals.h"
 #include "BuildConfig.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDir>
 #include <QFileInfo>
 
 #include <csignal>
@@ -23,11 +23,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Ohmcrest"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildConfig::version));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::bundleIdentifier));
+    const QtTextTranslation qtTexts;
 
     // Decided before anything touches the preferences or the store: a second
     // launch only brings the running monitor's window forward.
     SingleInstance instance(AppEnvironment::runningBundleIdentifier(),
-                            QFileInfo(PersistenceSchema::storeURL()).dir().filePath(QStringLiteral("Ohmcrest.lock")));
+                            QFileInfo(PersistenceSchema::storeURL()).absolutePath());
     if (instance.claim(QDBusConnection::sessionBus()) == SingleInstance::Role::secondary)
         return 0;
 

@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,25 @@ QByteArrayList entryNames(int folder)
     return names;
 }
 
+// Whether the opened `scratch` lies on `folder`'s own mount. A bind mount of
+// the same file system shows the store folder's device, so only the mount
+// (statx, since Linux 5.8) tells it apart; where the kernel names neither
+// the mount nor a mount's root, the folder is left.
+bool onTheSameMount(int folder, int scratch)
+{
+    struct statx folderStatus {};
+    struct statx scratchStatus {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &folderStatus) != 0
+        || ::statx(scratch, "", AT_EMPTY_PATH, STATX_MNT_ID, &scratchStatus) != 0)
+        return false;
+    const bool rootKnown = (scratchStatus.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+    if (rootKnown && (scratchStatus.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
+        return false;
+    if ((folderStatus.stx_mask & scratchStatus.stx_mask & STATX_MNT_ID) != 0)
+        return folderStatus.stx_mnt_id == scratchStatus.stx_mnt_id;
+    return rootKnown;
+}
+
 // Empties and removes the private folder `name` in `folder`, if it is one
 // that may be taken. The folder is opened without following a link and
 // checked to be the one looked at, so nothing put in its place meanwhile is
@@ -60,7 +80,8 @@ void removeAt(int folder, const QByteArray& name, const QString& storeFileName)
         const FileDescriptor scratch(
             ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened {};
-        if (!scratch || ::fstat(scratch.get(), &opened) != 0 || !FileDescriptor::sameFile(opened, entry))
+        if (!scratch || ::fstat(scratch.get(), &opened) != 0 || !FileDescriptor::sameFile(opened, entry)
+            || !onTheSameMount(folder, scratch.get()))
             return;
         for (const QByteArray& file : ownFileNames(storeFileName)) {
             struct stat status {};

@@ -15,7 +15,9 @@
 // Removal takes only what an import writes there, the copy and the
 // companions SQLite may give it, and then the folder if that left it empty.
 // Links are never followed and nothing else is looked into, so a folder that
-// merely looks like one, or whatever was put inside it, stays.
+// merely looks like one, or whatever was put inside it, stays; so does a
+// folder mounted at such a name, of another file system or a bind mount of
+// the store's own.
 class ImportScratch {
 public:
     ImportScratch() = delete;
@@ -29,7 +31,8 @@ public:
 
     // Whether what lstat found under such a name may be emptied: a real
     // folder of `user` on the store folder's own file system, so neither a
-    // link, another user's folder nor a mount point.
+    // link, another user's folder nor another file system's mount point.
+    // Removal also asks the kernel for the folder's mount once it is open.
     static bool isRemovable(const struct stat& entry, const struct stat& storeFolder, uid_t user);
 
     // Removes every private folder an earlier import left in `storeFolder`.

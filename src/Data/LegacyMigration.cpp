@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -67,44 +68,41 @@ void pass(const LegacyMigration::StepObserver& reached, LegacyMigration::Step st
         reached(step);
 }
 
-// Flushes `path` (a file or a folder) to the disk; an empty text on success,
-// else the reason.
-QString sync(const QString& path, int flags)
+// Flushes `path` (a file or a folder) to the disk; the reason should it fail.
+std::optional<QString> sync(const QString& path, int flags)
 {
     const FileDescriptor descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags));
     if (!descriptor)
         return failureAt(errno, path);
     if (::fsync(descriptor.get()) != 0)
         return failureAt(errno, path);
-    return {};
+    return std::nullopt;
 }
 
 // Puts the checked copy at `storeURL` in one step and never over anything
 // there, a dangling link included: a kill leaves either no store, and the
 // import runs again, or the whole store. Where renameat2 cannot keep from
 // replacing (a file system without it, or a sandbox refusing the call), a
-// hard link does the same in one step. An empty text on success, else the
-// reason.
-QString publish(const QString& copy, const QString& storeURL)
+// hard link does the same in one step. The reason should it fail.
+std::optional<QString> publish(const QString& copy, const QString& storeURL)
 {
     const QByteArray from = QFile::encodeName(copy);
     const QByteArray to = QFile::encodeName(storeURL);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return {};
+        return std::nullopt;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
         return failureAt(errno, storeURL);
     // The copy left beside it goes with the private folder.
     if (::link(from.constData(), to.constData()) != 0)
         return failureAt(errno, storeURL);
-    return {};
+    return std::nullopt;
 }
 
-// Copies one regular file; an empty text on success, else the reason. The
-// source is opened to read only and without waiting, so a pipe or device
-// under a store name cannot hold start-up, and the copy is created anew with
-// the process's umask rather than the mode of the file it comes from. A copy
-// that fails is removed: it was made here, and half a store is worse than none.
-QString copyFile(const QString& source, const QString& destination)
+// Copies one regular file; the reason should it fail. The source is opened to read only and without waiting, so a pipe
+// or device under a store name cannot hold start-up, and the copy is created anew with the process's umask rather than
+// the mode of the file it comes from. A copy that fails is removed: it was made here, and half a store is worse than
+// none.
+std::optional<QString> copyFile(const QString& source, const QString& destination)
 {
     const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in)
@@ -142,7 +140,7 @@ QString copyFile(const QString& source, const QString& destination)
     if (::fsync(descriptor.get()) != 0)
         return failureAt(errno, destination);
     removeOut.dismiss();
-    return {};
+    return std::nullopt;
 }
 
 // Writes what the log of the store at `filePath` holds into the file itself,
@@ -245,8 +243,8 @@ bool LegacyMigration::migrateStore(const QString& legacyData, const QString& sto
     for (const QLatin1String suffix : readSuffixes) {
         if (!QFileInfo::exists(earlier + suffix))
             continue;
-        if (const QString failure = copyFile(earlier + suffix, copy + suffix); !failure.isEmpty())
-            return fail(failure);
+        if (const auto failure = copyFile(earlier + suffix, copy + suffix))
+            return fail(*failure);
         pass(reached, Step::fileCopied);
     }
     // The same checks as opening: a store that would be refused at every
@@ -260,14 +258,14 @@ bool LegacyMigration::migrateStore(const QString& legacyData, const QString& sto
     }
     // SQLite wrote the folded log into the copy: on the disk before the copy
     // becomes the store.
-    if (const QString failure = sync(copy, O_NOFOLLOW); !failure.isEmpty())
-        return fail(failure);
+    if (const auto failure = sync(copy, O_NOFOLLOW))
+        return fail(*failure);
     pass(reached, Step::copyChecked);
-    if (const QString failure = publish(copy, storeURL); !failure.isEmpty())
-        return fail(failure);
+    if (const auto failure = publish(copy, storeURL))
+        return fail(*failure);
     // The store is in place either way; only a power cut could now take it.
-    if (const QString failure = sync(folder, O_DIRECTORY); !failure.isEmpty())
-        Log::persistence().error(u"No se pudo asegurar en disco la carpeta del almacén: %{public}s", {failure});
+    if (const auto failure = sync(folder, O_DIRECTORY))
+        Log::persistence().error(u"No se pudo asegurar en disco la carpeta del almacén: %{public}s", {*failure});
     pass(reached, Step::storePublished);
     return true;
 }

@@ -156,10 +156,6 @@ QString ofSqlite(int resultCode, int systemError, const QString& engineMessage)
     // SQLite records the errno only for these; any other value is stale.
     if (resultCode >= 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && systemError != 0)
         return ofErrno(systemError);
-    // A trigger's RAISE carries the words of whoever wrote the trigger into
-    // the store, not the engine's.
-    if (resultCode == SQLITE_CONSTRAINT_TRIGGER && !engineMessage.isEmpty())
-        return engineMessage;
     if (resultCode < 0)
         return QStringLiteral("error inesperado del almacén de datos");
     if (namesAMissingPart(resultCode, engineMessage))

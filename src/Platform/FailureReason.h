@@ -16,9 +16,9 @@ QString ofErrno(int error);
 // failure of the SQLite wrapper itself. `systemError` is the errno SQLite
 // saw (sqlite3_system_errno); it is trusted only for the codes SQLite
 // records it with, failed opens and I/O errors. `engineMessage`
-// (sqlite3_errmsg) is shown only for a trigger's RAISE, whose words are the
-// trigger's own; the engine's texts are English and never shown, though
-// they tell a missing table or column from other statement errors.
+// (sqlite3_errmsg) is never shown: the engine's texts are English, and a
+// trigger's RAISE carries whatever words the store file holds; it only
+// tells a missing table or column from other statement errors.
 QString ofSqlite(int resultCode, int systemError, const QString& engineMessage);
 
 // Whether an SQLite failure says the store file itself is damaged or lacks

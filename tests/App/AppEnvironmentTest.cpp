@@ -4,6 +4,7 @@
 #include "App/SingleInstance.h"
 #include "BuildConfig.h"
 #include "Core/AppSettings.h"
+#include "Core/SentenceText.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PersistenceSchema.h"
 #include "Data/StoreContainer.h"
@@ -165,7 +166,7 @@ TEST_F(AppEnvironmentTest, UnopenableStoreFallsBackToMemoryAndLeavesTheFileAlone
     auto env = makeEnvironment(seams());
 
     ASSERT_TRUE(env->storeError().has_value());
-    EXPECT_EQ(*env->storeError(), storeErrorPrefix + expectedError);
+    EXPECT_EQ(*env->storeError(), storeErrorPrefix + asSentence(expectedError));
     EXPECT_TRUE(logs.lines.contains(LogLine{QStringLiteral("persistence"), LogLevel::fault,
                                             QStringLiteral("No se pudo abrir el almacén: ") + expectedError}));
     EXPECT_TRUE(env->container().isInMemory());
@@ -183,7 +184,8 @@ TEST_F(AppEnvironmentTest, UnopenableStoreFallsBackToMemoryAndLeavesTheFileAlone
     EXPECT_EQ(contents(PersistenceSchema::storeURL()), garbage);
 }
 
-// As main() starts up: the instance check, then the environment.
+// As main() starts up: the instance check, then the environment. The lock
+// on the folder is taken; the store itself cannot be made there.
 TEST_F(AppEnvironmentTest, AStoreFolderThatCannotBeWrittenRunsInMemoryAndSaysWhy)
 {
     const QString storeFolder = QFileInfo(PersistenceSchema::storeURL()).absolutePath();
@@ -198,9 +200,9 @@ TEST_F(AppEnvironmentTest, AStoreFolderThatCannotBeWrittenRunsInMemoryAndSaysWhy
     std::unique_ptr<AppEnvironment> env;
     {
         const UnprivilegedFileAccess unprivileged;
-        SingleInstance instance(AppEnvironment::runningBundleIdentifier(),
-                                storeFolder + QStringLiteral("/Ohmcrest.lock"));
+        SingleInstance instance(AppEnvironment::runningBundleIdentifier(), storeFolder);
         role = instance.claim(noBus);
+        EXPECT_FALSE(instance.lockFailure().has_value());
         auto withSeams = seams();
         withSeams.storeUnavailable = instance.lockFailure();
         env = makeEnvironment(std::move(withSeams));
@@ -209,15 +211,12 @@ TEST_F(AppEnvironmentTest, AStoreFolderThatCannotBeWrittenRunsInMemoryAndSaysWhy
     EXPECT_EQ(role, SingleInstance::Role::primary) << "nothing else runs";
     ASSERT_TRUE(env->storeError().has_value());
     EXPECT_EQ(env->storeError()->toStdString(),
-              (storeErrorPrefix + QStringLiteral("No se pudo crear el bloqueo del almacén (permiso denegado): ")
-               + storeFolder + QStringLiteral("/Ohmcrest.lock"))
+              (storeErrorPrefix + QStringLiteral("No se puede escribir en la carpeta del almacén (permiso denegado): ")
+               + storeFolder + QLatin1Char('.'))
                   .toStdString());
     EXPECT_TRUE(env->container().isInMemory());
     EXPECT_TRUE(env->monitor().isRunning());
-    const auto appLines = logs.from(Log::app());
-    ASSERT_EQ(appLines.size(), 1);
-    EXPECT_EQ(appLines[0].level, LogLevel::error);
-    EXPECT_TRUE(appLines[0].message.startsWith(QStringLiteral("No se pudo tomar el bloqueo ")));
+    EXPECT_TRUE(logs.from(Log::app()).isEmpty());
     EXPECT_EQ(QDir(storeFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -237,7 +236,7 @@ TEST_F(AppEnvironmentTest, AStoreTheLockCannotGuardIsNeitherOpenedNorImportedInt
 
     EXPECT_EQ(opened, QList<bool>{true}) << "only the store in memory";
     ASSERT_TRUE(env->storeError().has_value());
-    EXPECT_EQ(*env->storeError(), storeErrorPrefix + reason);
+    EXPECT_EQ(*env->storeError(), storeErrorPrefix + reason + QLatin1Char('.'));
     EXPECT_TRUE(logs.lines.contains(LogLine{QStringLiteral("persistence"), LogLevel::fault,
                                             QStringLiteral("No se pudo abrir el almacén: ") + reason}));
     EXPECT_TRUE(env->container().isInMemory());
@@ -321,7 +320,7 @@ TEST_F(AppEnvironmentTest, AFullDiskAtStartIsNamedInTheWindowsText)
 
     ASSERT_TRUE(env->storeError().has_value());
     EXPECT_EQ(env->storeError()->toStdString(),
-              (storeErrorPrefix + QStringLiteral("el disco está lleno")).toStdString());
+              (storeErrorPrefix + QStringLiteral("El disco está lleno.")).toStdString());
     EXPECT_TRUE(env->container().isInMemory());
 }
 
@@ -339,7 +338,7 @@ TEST_F(AppEnvironmentTest, AnUnexpectedFailureAtStartIsLoggedInItsOwnWordsAndSho
 
     ASSERT_TRUE(env->storeError().has_value());
     EXPECT_EQ(env->storeError()->toStdString(),
-              (storeErrorPrefix + QStringLiteral("se produjo un error inesperado")).toStdString());
+              (storeErrorPrefix + QStringLiteral("Se produjo un error inesperado.")).toStdString());
     EXPECT_TRUE(logs.lines.contains(LogLine{QStringLiteral("persistence"), LogLevel::fault,
                                             QStringLiteral("No se pudo abrir el almacén: basic_string::_M_create")}));
 }

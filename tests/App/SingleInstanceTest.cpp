@@ -17,17 +17,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstring>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -39,8 +35,8 @@ QDBusConnection noBus()
                                          QStringLiteral("ohmcrest-no-bus"));
 }
 
-// Whether another open file holds a native lock on `path`, as a lock's
-// holder does.
+// Whether another open file holds a native lock on `path` (a folder or a
+// file), as a lock's holder does.
 bool heldElsewhere(const QString& path)
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -51,26 +47,19 @@ bool heldElsewhere(const QString& path)
     return held;
 }
 
-// Starts `holder` as another live process holding the lock at `path` (made
-// with its folder), and waits until it does.
-::testing::AssertionResult holdLockElsewhere(QProcess& holder, const QString& path)
+// Starts `holder` as another live process holding the lock on the folder
+// `path` (made when missing) for `seconds`, and waits until it does.
+::testing::AssertionResult holdLockElsewhere(QProcess& holder, const QString& path, int seconds = 60)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(path))
         return ::testing::AssertionFailure() << "no folder for the lock";
     holder.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), QStringLiteral("--no-fork"), path,
-                                           QStringLiteral("sleep"), QStringLiteral("60")});
+                                           QStringLiteral("sleep"), QString::number(seconds)});
     if (!holder.waitForStarted())
         return ::testing::AssertionFailure() << "flock did not start";
     if (!QTest::qWaitFor([&] { return heldElsewhere(path); }, 10'000))
         return ::testing::AssertionFailure() << "flock never held the lock";
     return ::testing::AssertionSuccess();
-}
-
-// What lies at `path`, seen without following it.
-mode_t typeAt(const QString& path)
-{
-    struct stat entry {};
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & S_IFMT : 0;
 }
 
 // Every entry under `root` but `skipped` and what lies inside it, seen
@@ -107,108 +96,151 @@ QString tree(const QString& root, const QString& skipped = {})
     return entries.join(QLatin1Char('\n'));
 }
 
+using namespace std::chrono_literals;
+
+// What a launch waits here for a lock a live process holds: enough to see
+// it wait, short enough for a test.
+constexpr auto briefPatience = 300ms;
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    const QString lockPath = dir.filePath(QStringLiteral("data/Ohmcrest/Ohmcrest.lock"));
+    const QString storeFolder = dir.filePath(QStringLiteral("data/Ohmcrest"));
 };
 
-TEST_F(SingleInstanceTest, WithoutABusTheLockBesideTheStoreLetsOneMonitorRun)
+TEST_F(SingleInstanceTest, WithoutABusTheLockOnTheStoreFolderLetsOneMonitorRun)
 {
     ASSERT_FALSE(noBus().isConnected());
-    auto first = std::make_unique<SingleInstance>(QStringLiteral("org.ohmcrest.Test"), lockPath);
+    auto first = std::make_unique<SingleInstance>(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
     EXPECT_EQ(first->claim(noBus()), SingleInstance::Role::primary) << "the store's folder is made for the lock";
-    EXPECT_TRUE(QFile::exists(lockPath));
+    EXPECT_TRUE(heldElsewhere(storeFolder));
+    EXPECT_EQ(QDir(storeFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList())
+        << "no name in the folder carries the lock";
 
-    SingleInstance second(QStringLiteral("org.ohmcrest.Test"), lockPath);
+    SingleInstance second(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
     EXPECT_EQ(second.claim(noBus()), SingleInstance::Role::secondary);
 
     first.reset();
-    EXPECT_FALSE(QFile::exists(lockPath)) << "released when the monitor ends";
-    SingleInstance third(QStringLiteral("org.ohmcrest.Test"), lockPath);
+    EXPECT_FALSE(heldElsewhere(storeFolder)) << "released when the monitor ends";
+    SingleInstance third(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
     EXPECT_EQ(third.claim(noBus()), SingleInstance::Role::primary);
-}
-
-TEST_F(SingleInstanceTest, ALockLeftByAProcessThatIsGoneIsTakenOver)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
-    QFile stale(lockPath);
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    // No process has this id (above the kernel's pid_max limit).
-    stale.write("4194305\nohm_app_tests\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    stale.close();
-
-    SingleInstance instance(QStringLiteral("org.ohmcrest.Test"), lockPath);
-    EXPECT_EQ(instance.claim(noBus()), SingleInstance::Role::primary);
 }
 
 TEST_F(SingleInstanceTest, AnInvalidBusNameFallsBackToTheLock)
 {
     // Whatever the bus, a name it cannot carry is never asked for.
-    SingleInstance first(QStringLiteral("no dots here"), lockPath);
+    SingleInstance first(QStringLiteral("no dots here"), storeFolder, briefPatience);
     EXPECT_EQ(first.claim(QDBusConnection::sessionBus()), SingleInstance::Role::primary);
-    SingleInstance second(QStringLiteral("no dots here"), lockPath);
+    SingleInstance second(QStringLiteral("no dots here"), storeFolder, briefPatience);
     EXPECT_EQ(second.claim(QDBusConnection::sessionBus()), SingleInstance::Role::secondary);
-}
-
-TEST_F(SingleInstanceTest, ALockNoLiveProcessHoldsIsTakenOver)
-{
-    // What a full disk leaves: a lock file cut short before it named its process.
-    writeFile(lockPath, QByteArray());
-    LogCapture logs;
-
-    auto first = std::make_unique<SingleInstance>(QStringLiteral("org.ohmcrest.Test"), lockPath);
-    EXPECT_EQ(first->claim(noBus()), SingleInstance::Role::primary);
-    EXPECT_TRUE(logs.atLeast(LogLevel::error).isEmpty());
-    SingleInstance second(QStringLiteral("org.ohmcrest.Test"), lockPath);
-    EXPECT_EQ(second.claim(noBus()), SingleInstance::Role::secondary) << "the lock taken over is held";
 }
 
 TEST_F(SingleInstanceTest, ALockAnotherLiveProcessHoldsMeansAnotherMonitorRuns)
 {
     QProcess holder;
-    ASSERT_TRUE(holdLockElsewhere(holder, lockPath));
+    ASSERT_TRUE(holdLockElsewhere(holder, storeFolder));
     const QString before = tree(dir.path());
 
     {
-        SingleInstance whileHeld(QStringLiteral("org.ohmcrest.Test"), lockPath);
+        SingleInstance whileHeld(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
         EXPECT_EQ(whileHeld.claim(noBus()), SingleInstance::Role::secondary);
         EXPECT_FALSE(whileHeld.lockFailure().has_value());
     }
-    EXPECT_EQ(tree(dir.path()).toStdString(), before.toStdString()) << "the holder's lock is left as it was";
+    EXPECT_EQ(tree(dir.path()).toStdString(), before.toStdString()) << "nothing of the holder's is touched";
 
     holder.kill();
     ASSERT_TRUE(holder.waitForFinished(10'000));
-    SingleInstance afterwards(QStringLiteral("org.ohmcrest.Test"), lockPath);
+    SingleInstance afterwards(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
     EXPECT_EQ(afterwards.claim(noBus()), SingleInstance::Role::primary) << "its process is gone";
+}
+
+// A monitor that is closing its store holds the lock a moment longer; a
+// launch meanwhile must run once it is gone, not leave with none running.
+TEST_F(SingleInstanceTest, ALaunchWaitsForAHolderThatIsEndingAndThenRuns)
+{
+    QProcess ending;
+    ASSERT_TRUE(holdLockElsewhere(ending, storeFolder, 1));
+
+    SingleInstance instance(QStringLiteral("org.ohmcrest.Test"), storeFolder, 10s);
+    EXPECT_EQ(instance.claim(noBus()), SingleInstance::Role::primary);
+    EXPECT_FALSE(instance.lockFailure().has_value());
+    EXPECT_TRUE(ending.waitForFinished(10'000));
 }
 
 namespace {
 
-// A store folder where no lock can be made, as an unprivileged user meets it.
-struct UnmakeableLock {
+// What may be done to the store's folder and its entries while a monitor
+// runs, to let a second one in.
+struct AfterStart {
     const char* name;
-    void (*arrange)(const QString& lockPath);
-    const char* reason;  // why the lock could not be made, as the user reads it
+    void (*act)(const QString& storeFolder);
 };
 
-void PrintTo(const UnmakeableLock& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AfterStart& c, std::ostream* os) { *os << c.name; }
 
-void makeReadOnly(const QString& folder)
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+const QString oldLockName = QStringLiteral("/Ohmcrest.lock");
+
+class WhileAMonitorRuns : public SingleInstanceTest, public ::testing::WithParamInterface<AfterStart> {};
+
+}  // namespace
+
+TEST_P(WhileAMonitorRuns, NothingDoneToTheFoldersEntriesLetsASecondMonitorIn)
 {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    writeFile(storeFolder + QStringLiteral("/Ohmcrest.store"), "a store");
+    SingleInstance first(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
+    ASSERT_EQ(first.claim(noBus()), SingleInstance::Role::primary);
+
+    GetParam().act(storeFolder);
+
+    SingleInstance second(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
+    EXPECT_EQ(second.claim(noBus()), SingleInstance::Role::secondary);
 }
 
-void writeStaleLock(const QString& lockPath)
-{
-    // No process has this id (above the kernel's pid_max limit).
-    writeFile(lockPath, "4194305\nohm_app_tests\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, WhileAMonitorRuns,
+    ::testing::Values(AfterStart{"a lock file made and removed",
+                                 [](const QString& folder) {
+                                     writeFile(folder + oldLockName, "");
+                                     ASSERT_TRUE(QFile::remove(folder + oldLockName));
+                                 }},
+                      AfterStart{"a lock file renamed aside",
+                                 [](const QString& folder) {
+                                     writeFile(folder + oldLockName, "");
+                                     ASSERT_TRUE(
+                                         QFile::rename(folder + oldLockName, folder + QStringLiteral("/aside")));
+                                 }},
+                      AfterStart{"a FIFO at the lock file's name",
+                                 [](const QString& folder) {
+                                     ASSERT_EQ(::mkfifo(encoded(folder + oldLockName).constData(), 0644), 0);
+                                 }},
+                      AfterStart{"every entry removed",
+                                 [](const QString& folder) {
+                                     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/Ohmcrest.store")));
+                                 }},
+                      AfterStart{"the folder renamed and linked back",
+                                 [](const QString& folder) {
+                                     ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".aside")));
+                                     ASSERT_EQ(::symlink(encoded(folder + QStringLiteral(".aside")).constData(),
+                                                         encoded(folder).constData()),
+                                               0);
+                                 }}),
+    CaseName());
 
-void makeReadOnlyFile(const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0); }
+namespace {
 
-class LockThatCannotBeMade : public SingleInstanceTest, public ::testing::WithParamInterface<UnmakeableLock> {
+// A store folder where no lock can be taken, as an unprivileged user meets it.
+struct UntakeableLock {
+    const char* name;
+    void (*arrange)(const QString& storeFolder);
+    const char* reason;  // why the lock could not be taken, as the user reads it
+};
+
+void PrintTo(const UntakeableLock& c, std::ostream* os) { *os << c.name; }
+
+class LockThatCannotBeTaken : public SingleInstanceTest, public ::testing::WithParamInterface<UntakeableLock> {
 protected:
     void SetUp() override
     {
@@ -219,9 +251,9 @@ protected:
 
 }  // namespace
 
-TEST_P(LockThatCannotBeMade, IsNoOtherMonitorAndIsLogged)
+TEST_P(LockThatCannotBeTaken, IsNoOtherMonitorAndIsLogged)
 {
-    GetParam().arrange(lockPath);
+    GetParam().arrange(storeFolder);
     const QString beforeTree = tree(dir.path());
     LogCapture logs;
 
@@ -229,7 +261,7 @@ TEST_P(LockThatCannotBeMade, IsNoOtherMonitorAndIsLogged)
     std::optional<QString> lockFailure;
     {
         const UnprivilegedFileAccess unprivileged;
-        SingleInstance instance(QStringLiteral("org.ohmcrest.Test"), lockPath);
+        SingleInstance instance(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
         role = instance.claim(noBus());
         lockFailure = instance.lockFailure();
     }
@@ -237,7 +269,7 @@ TEST_P(LockThatCannotBeMade, IsNoOtherMonitorAndIsLogged)
     // Nothing keeps another monitor off the store: it is not to be used.
     EXPECT_EQ(lockFailure.value_or(QStringLiteral("(none)")).toStdString(),
               (QStringLiteral("No se pudo crear el bloqueo del almacén (%1): %2")
-                   .arg(QString::fromUtf8(GetParam().reason), lockPath))
+                   .arg(QString::fromUtf8(GetParam().reason), storeFolder))
                   .toStdString());
     EXPECT_EQ(tree(dir.path()).toStdString(), beforeTree.toStdString());
     const auto lines = logs.from(Log::app());
@@ -248,158 +280,38 @@ TEST_P(LockThatCannotBeMade, IsNoOtherMonitorAndIsLogged)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, LockThatCannotBeMade,
-    ::testing::Values(UnmakeableLock{"read-only store folder",
-                                     [](const QString& lockPath) { makeReadOnly(QFileInfo(lockPath).absolutePath()); },
-                                     "permiso denegado"},
-                      UnmakeableLock{"read-only stale lock in a read-only folder",
-                                     [](const QString& lockPath) {
-                                         writeStaleLock(lockPath);
-                                         makeReadOnlyFile(lockPath);
-                                         makeReadOnly(QFileInfo(lockPath).absolutePath());
+    Table, LockThatCannotBeTaken,
+    ::testing::Values(UntakeableLock{"store folder that cannot be opened",
+                                     [](const QString& folder) {
+                                         ASSERT_TRUE(QDir().mkpath(folder));
+                                         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
                                      },
                                      "permiso denegado"},
-                      UnmakeableLock{"read-only empty lock in a read-only folder",
-                                     [](const QString& lockPath) {
-                                         writeFile(lockPath, QByteArray());
-                                         makeReadOnlyFile(lockPath);
-                                         makeReadOnly(QFileInfo(lockPath).absolutePath());
-                                     },
-                                     "permiso denegado"},
-                      UnmakeableLock{"FIFO in a read-only folder",
-                                     [](const QString& lockPath) {
-                                         ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
-                                         ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0);
-                                         makeReadOnly(QFileInfo(lockPath).absolutePath());
-                                     },
-                                     "permiso denegado"},
-                      UnmakeableLock{"store folder that cannot be made",
-                                     [](const QString& lockPath) {
+                      UntakeableLock{"a file where the store folder belongs",
+                                     [](const QString& folder) { writeFile(folder, "not a folder"); },
+                                     "una parte de la ruta no es una carpeta"},
+                      UntakeableLock{"store folder that cannot be made",
+                                     [](const QString& folder) {
                                          // A file where the folder above the store's belongs.
-                                         writeFile(QFileInfo(QFileInfo(lockPath).absolutePath()).absolutePath(),
-                                                   "not a folder");
+                                         writeFile(QFileInfo(folder).absolutePath(), "not a folder");
                                      },
                                      "una parte de la ruta no es una carpeta"}),
     CaseName());
 
-namespace {
-
-// What may lie at the lock's path. `outside` is a folder beside the store's,
-// for what links point to.
-struct LockShape {
-    const char* name;
-    void (*arrange)(const QString& lockPath, const QString& outside);
-    bool storeUsable;  // the lock can be made, so the store on disk is used
-};
-
-void PrintTo(const LockShape& c, std::ostream* os) { *os << c.name; }
-
-void makeFifo(const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); }
-
-void makeLink(const QString& target, const QString& path)
+// A store folder that cannot be written is still locked: the store then
+// says for itself why it cannot be used.
+TEST_F(SingleInstanceTest, AStoreFolderThatCannotBeWrittenIsStillLocked)
 {
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(storeFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFolder).constData(), 0555), 0);
+    const UnprivilegedFileAccess unprivileged;
+    SingleInstance first(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
+    EXPECT_EQ(first.claim(noBus()), SingleInstance::Role::primary);
+    EXPECT_FALSE(first.lockFailure().has_value());
+    SingleInstance second(QStringLiteral("org.ohmcrest.Test"), storeFolder, briefPatience);
+    EXPECT_EQ(second.claim(noBus()), SingleInstance::Role::secondary);
 }
-
-// A socket file, as a program listening there leaves it.
-void makeSocket(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof(address.sun_path)) << "socket path too long";
-    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(socket, 0);
-    const int bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    ::close(socket);
-    ASSERT_EQ(bound, 0);
-}
-
-class LockPathShape : public SingleInstanceTest, public ::testing::WithParamInterface<LockShape> {
-protected:
-    const QString outside = dir.filePath(QStringLiteral("outside"));
-};
-
-}  // namespace
-
-TEST_P(LockPathShape, DecidesTheRoleAndTheStoreTouchingOnlyTheLocksOwnPath)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
-    ASSERT_TRUE(QDir().mkpath(outside));
-    GetParam().arrange(lockPath, outside);
-    const bool usable = GetParam().storeUsable;
-    // A lock that cannot be made must leave even the lock's path as it was.
-    const QString skipped = usable ? lockPath : QString();
-    const QString before = tree(dir.path(), skipped);
-    LogCapture logs;
-
-    {
-        auto first = std::make_unique<SingleInstance>(QStringLiteral("org.ohmcrest.Test"), lockPath);
-        EXPECT_EQ(first->claim(noBus()), SingleInstance::Role::primary) << "no live process holds it";
-        EXPECT_EQ(first->lockFailure().has_value(), !usable) << first->lockFailure().value_or(QString()).toStdString();
-        EXPECT_EQ(tree(dir.path(), skipped).toStdString(), before.toStdString());
-        if (usable) {
-            EXPECT_EQ(typeAt(lockPath), S_IFREG) << "a file of our own in its place";
-            EXPECT_TRUE(heldElsewhere(lockPath));
-            EXPECT_TRUE(logs.atLeast(LogLevel::error).isEmpty());
-            SingleInstance second(QStringLiteral("org.ohmcrest.Test"), lockPath);
-            EXPECT_EQ(second.claim(noBus()), SingleInstance::Role::secondary) << "the lock made is held";
-        } else {
-            EXPECT_EQ(
-                first->lockFailure().value_or(QString()).toStdString(),
-                (QStringLiteral("No se pudo crear el bloqueo del almacén (es una carpeta, no un archivo): ") + lockPath)
-                    .toStdString());
-        }
-    }
-    EXPECT_EQ(tree(dir.path(), skipped).toStdString(), before.toStdString());
-    if (usable) {
-        EXPECT_EQ(typeAt(lockPath), mode_t(0)) << "released when the monitor ends";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, LockPathShape,
-    ::testing::Values(
-        LockShape{"FIFO", [](const QString& lockPath, const QString&) { makeFifo(lockPath); }, true},
-        LockShape{"link to a FIFO",
-                  [](const QString& lockPath, const QString& outside) {
-                      makeFifo(outside + QStringLiteral("/fifo"));
-                      makeLink(outside + QStringLiteral("/fifo"), lockPath);
-                  },
-                  true},
-        LockShape{"link to /dev/zero",
-                  [](const QString& lockPath, const QString&) { makeLink(QStringLiteral("/dev/zero"), lockPath); },
-                  true},
-        LockShape{"dangling link",
-                  [](const QString& lockPath, const QString& outside) {
-                      // Nothing may be made where it points.
-                      makeLink(outside + QStringLiteral("/missing"), lockPath);
-                  },
-                  true},
-        LockShape{"link to a regular file elsewhere",
-                  [](const QString& lockPath, const QString& outside) {
-                      writeFile(outside + QStringLiteral("/notes.txt"), "stays exactly as it is\n");
-                      makeLink(outside + QStringLiteral("/notes.txt"), lockPath);
-                  },
-                  true},
-        LockShape{"link to a folder elsewhere",
-                  [](const QString& lockPath, const QString& outside) {
-                      writeFile(outside + QStringLiteral("/kept/file"), "kept");
-                      makeLink(outside + QStringLiteral("/kept"), lockPath);
-                  },
-                  true},
-        LockShape{"socket", [](const QString& lockPath, const QString&) { makeSocket(lockPath); }, true},
-        LockShape{"empty folder", [](const QString& lockPath, const QString&) { ASSERT_TRUE(QDir().mkpath(lockPath)); },
-                  true},
-        LockShape{"folder with a file in it",
-                  [](const QString& lockPath, const QString&) {
-                      writeFile(lockPath + QStringLiteral("/someone's"), "not ours to delete");
-                  },
-                  false},
-        LockShape{"stale regular file", [](const QString& lockPath, const QString&) { writeStaleLock(lockPath); },
-                  true}),
-    CaseName());
 
 TEST(SingleInstancePath, FollowsTheBusName)
 {
@@ -429,8 +341,7 @@ TEST(SingleInstanceOnBus, RunsOnAPrivateSessionBus)
     session.start(QStringLiteral("timeout"),
                   {QStringLiteral("-k"), QStringLiteral("5"), QStringLiteral("60"), QStringLiteral("dbus-run-session"),
                    QStringLiteral("--"), QStringLiteral("env"), QStringLiteral("OHM_PRIVATE_BUS=1"),
-                   QCoreApplication::applicationFilePath(),
-                   QStringLiteral("--gtest_filter=*SingleInstanceOnPrivateBus*")});
+                   QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=*OnPrivateBus.*")});
     const bool finished = session.waitForFinished(90000);
     if (!finished) {
         session.kill();
@@ -491,7 +402,7 @@ protected:
     QString ownerOfTheName() const { return ours.interface()->serviceOwner(testBusName).value(); }
 
     QTemporaryDir dir;
-    const QString lockPath = dir.filePath(QStringLiteral("data/Ohmcrest/Ohmcrest.lock"));
+    const QString storeFolder = dir.filePath(QStringLiteral("data/Ohmcrest"));
     // Each a connection of its own, as separate processes would have.
     QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
     QDBusConnection ours = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("ours"));
@@ -502,14 +413,14 @@ protected:
 TEST_P(SingleInstanceOnPrivateBus, AnOwnerThatDoesNotAnswerLeavesItToTheLockAndGivesUpTheNameLater)
 {
     LogCapture logs;
-    SingleInstance instance(testBusName, lockPath);
+    SingleInstance instance(testBusName, storeFolder, briefPatience);
     EXPECT_EQ(instance.claim(ours), SingleInstance::Role::primary);
     EXPECT_FALSE(instance.lockFailure().has_value());
-    EXPECT_TRUE(heldElsewhere(lockPath)) << "the lock decided, and is held";
+    EXPECT_TRUE(heldElsewhere(storeFolder)) << "the lock decided, and is held";
     EXPECT_EQ(ownerOfTheName(), owner.baseService()) << "never taken from its owner";
 
     // A later launch gets no answer either, but finds the lock held.
-    SingleInstance whileQueued(testBusName, lockPath);
+    SingleInstance whileQueued(testBusName, storeFolder, briefPatience);
     EXPECT_EQ(whileQueued.claim(later), SingleInstance::Role::secondary);
 
     // Once the owner is gone, the name is this monitor's, for later launches to find.
@@ -526,9 +437,9 @@ TEST_P(SingleInstanceOnPrivateBus, AnOwnerThatDoesNotAnswerLeavesItToTheLockAndG
 TEST_P(SingleInstanceOnPrivateBus, UnansweredWithTheLockHeldByALiveProcessMeansAnotherMonitor)
 {
     QProcess holder;
-    ASSERT_TRUE(holdLockElsewhere(holder, lockPath));
+    ASSERT_TRUE(holdLockElsewhere(holder, storeFolder));
 
-    SingleInstance instance(testBusName, lockPath);
+    SingleInstance instance(testBusName, storeFolder, briefPatience);
     EXPECT_EQ(instance.claim(ours), SingleInstance::Role::secondary);
     EXPECT_EQ(ownerOfTheName(), owner.baseService());
     holder.kill();
@@ -538,6 +449,28 @@ TEST_P(SingleInstanceOnPrivateBus, UnansweredWithTheLockHeldByALiveProcessMeansA
 INSTANTIATE_TEST_SUITE_P(Table, SingleInstanceOnPrivateBus,
                          ::testing::Values(NameOwner{"busy owner", true}, NameOwner{"owner without activation", false}),
                          CaseName());
+
+// A monitor on its way out must not take a launch's request for a window it
+// will never show: the launch would leave, and none would run.
+TEST(QuittingOnPrivateBus, AMonitorThatIsQuittingGivesUpTheNameAtOnce)
+{
+    if (!insidePrivateBus())
+        GTEST_SKIP() << "runs inside the bus SingleInstanceOnBus.RunsOnAPrivateSessionBus starts";
+    QTemporaryDir dir;
+    QDBusConnection ours = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("quitting"));
+    ASSERT_TRUE(ours.isConnected());
+    const auto owner = [&] { return ours.interface()->serviceOwner(testBusName).value(); };
+    {
+        SingleInstance monitor(testBusName, dir.filePath(QStringLiteral("Ohmcrest")), briefPatience);
+        ASSERT_EQ(monitor.claim(ours), SingleInstance::Role::primary);
+        ASSERT_EQ(owner(), ours.baseService());
+
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        EXPECT_TRUE(owner().isEmpty()) << "still owned by " << owner().toStdString();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("quitting"));
+}
 
 }  // namespace
 

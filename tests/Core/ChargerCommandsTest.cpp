@@ -192,7 +192,8 @@ TEST_F(ChargerCommandsTest, AFailedSaveIsLoggedAndWordedForTheUserAndUndone)
         const SaveResult result = c.act(ownContext, charger);
 
         ASSERT_FALSE(result.succeeded());
-        EXPECT_TRUE(result.failure->contains(QStringLiteral("disco averiado"))) << result.failure->toStdString();
+        EXPECT_TRUE(result.failure->contains(QStringLiteral("el almacén de datos rechazó el cambio")))
+            << result.failure->toStdString();
         EXPECT_EQ(result.message(), QStringLiteral("No se pudo guardar: ") + *result.failure);
         EXPECT_EQ(std::count_if(log.lines.cbegin(), log.lines.cend(),
                                 [](const LogLine& line) {

@@ -41,7 +41,8 @@ inline void expectRefused(const SaveResult& result, const LogCapture& log, Store
 {
     EXPECT_FALSE(result.succeeded());
     EXPECT_TRUE(result.message().startsWith(QStringLiteral("No se pudo guardar: ")));
-    EXPECT_TRUE(result.message().contains(QStringLiteral("disco averiado"))) << result.message().toStdString();
+    EXPECT_TRUE(result.message().contains(QStringLiteral("el almacén de datos rechazó el cambio")))
+        << result.message().toStdString();
     EXPECT_EQ(failedSaves(log), 1);
     EXPECT_FALSE(context.hasChanges());
 }

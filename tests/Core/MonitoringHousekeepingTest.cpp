@@ -124,7 +124,8 @@ TEST_F(MonitoringHousekeepingTest, AFailedSaveGivesItsReasonForTheUserAndUndoesT
 
     EXPECT_FALSE(result.succeeded());
     ASSERT_TRUE(result.failure.has_value());
-    EXPECT_TRUE(result.failure->contains(QStringLiteral("disco averiado"))) << result.failure->toStdString();
+    EXPECT_TRUE(result.failure->contains(QStringLiteral("el almacén de datos rechazó el cambio")))
+        << result.failure->toStdString();
     EXPECT_EQ(result.message(), QStringLiteral("No se pudo guardar: ") + *result.failure);
     EXPECT_EQ(failedSaves(log), 1);
     EXPECT_FALSE(store->mainContext().hasChanges());

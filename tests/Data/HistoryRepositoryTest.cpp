@@ -211,7 +211,7 @@ TEST_F(HistoryRepositoryTest, ARefusedSaveReachesTheCallerAndLeavesNoSamplePendi
         saveSamples(context(), {makeSample(9000, QStringLiteral("bt.x"))});
         ADD_FAILURE() << "the refused save was not reported";
     } catch (const StoreError& error) {
-        EXPECT_EQ(error.text(), QStringLiteral("sin espacio"));
+        EXPECT_EQ(error.text(), QStringLiteral("el almacén de datos rechazó el cambio"));
     }
     // Saying so is for the caller (changeAndSave), holding the samples for the recorder.
     EXPECT_TRUE(log.from(Log::persistence()).isEmpty());

@@ -692,13 +692,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {QStringLiteral("Ohmcrest/.Ohmcrest.store-import-000000/")}}),
     CaseName());
 
-// A file system mounted under a leftover's name (here in a mount namespace
-// of the importing process alone) is another disk's: nothing in it is taken.
-TEST_F(LegacyMigrationTest, AMountPointUnderALeftoversNameIsNotEmptied)
+// A folder mounted under a leftover's name (here in a mount namespace of the
+// importing process alone), another file system's or a bind mount of the
+// store's own, is not the import's: nothing in it is taken.
+class MountUnderALeftoversName : public LegacyMigrationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MountUnderALeftoversName, IsNotEmptied)
 {
     writeEarlierStore();
     const Launch launch = launchImporter(
-        {QStringLiteral("--mount-at"), QStringLiteral(".Ohmcrest.store-import-Mount1")});
+        {QString::fromLatin1(GetParam()), QStringLiteral(".Ohmcrest.store-import-Mount1")});
     if (launch.status == QProcess::NormalExit && launch.code == 77)
         GTEST_SKIP() << launch.output.toStdString();
     ASSERT_EQ(launch.status, QProcess::NormalExit) << launch.output.toStdString();
@@ -706,6 +709,12 @@ TEST_F(LegacyMigrationTest, AMountPointUnderALeftoversNameIsNotEmptied)
     EXPECT_TRUE(launch.output.contains(QStringLiteral("left: Ohmcrest.store Ohmcrest.store-wal foreign.txt")))
         << launch.output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, MountUnderALeftoversName, ::testing::Values("--mount-at", "--bind-at"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "--mount-at" ? std::string("TmpfsMount")
+                                                                            : std::string("BindMountOfTheSameDisk");
+                         });
 
 TEST_F(LegacyMigrationTest, APipeUnderACompanionNameIsNotOpened)
 {

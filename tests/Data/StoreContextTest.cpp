@@ -249,7 +249,8 @@ TEST_F(StoreContextTest, AFailedSaveChangesNothingAndKeepsTheChanges)
         context().save();
         FAIL() << "the save went through";
     } catch (const StoreError& error) {
-        EXPECT_TRUE(error.text().contains(QStringLiteral("disco lleno"))) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(QStringLiteral("el almacén de datos rechazó el cambio")))
+            << error.text().toStdString();
     }
     EXPECT_TRUE(context().hasChanges());
     EXPECT_EQ(countRows("DeviceRecord"), 1);

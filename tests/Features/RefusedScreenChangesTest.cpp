@@ -412,7 +412,7 @@ protected:
 TEST_P(RefusedScreenChanges, ShowWhatIsStoredAndLeaveNothingPending)
 {
     const auto& [command, refusal] = GetParam();
-    const QString reason = refusal == Refusal::trigger ? QStringLiteral("disco averiado")
+    const QString reason = refusal == Refusal::trigger ? QStringLiteral("el almacén de datos rechazó el cambio")
                                                        : QStringLiteral("el disco está lleno");
     scene.screen = command.screen(scene.env);
     scene.screen->show();

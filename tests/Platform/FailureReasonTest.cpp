@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("el esquema del almacén de datos cambió durante la operación")},
         SqliteCase{"UniqueConstraint", SQLITE_CONSTRAINT_UNIQUE, 0, "UNIQUE constraint failed: DeviceRecord.id",
                    QStringLiteral("el almacén de datos rechazó el cambio")},
-        SqliteCase{"TriggerRaiseKeepsItsOwnWords", SQLITE_CONSTRAINT_TRIGGER, 0, "disco averiado",
-                   QStringLiteral("disco averiado")},
+        SqliteCase{"TriggerRaiseIsWordedAsAnyRefusedChange", SQLITE_CONSTRAINT_TRIGGER, 0,
+                   "<a href=\"x\">Haga clic</a>", QStringLiteral("el almacén de datos rechazó el cambio")},
         SqliteCase{"NoLargeFileSupport", SQLITE_NOLFS, 0, "large file support is disabled", tooLarge},
         SqliteCase{"MissingTable", SQLITE_ERROR, 0, "no such table: DeviceRecord", incomplete},
         SqliteCase{"MissingColumnInARead", SQLITE_ERROR, 0, "no such column: batteryLevel", incomplete},
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"WrapperFailure", -1, "no such table: SampleRecord", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Whatever SQLite reports, its English text never reaches the window.
+// Whatever SQLite reports, its English text, or a trigger's, never reaches the window.
 TEST(FailureReasonOfSqliteCodes, NoCodeShowsTheEnginesEnglishText)
 {
     std::vector<int> codes;
@@ -164,8 +164,6 @@ TEST(FailureReasonOfSqliteCodes, NoCodeShowsTheEnginesEnglishText)
             codes.push_back(primary | (extension << 8));
     }
     for (const int code : codes) {
-        if (code == SQLITE_CONSTRAINT_TRIGGER)
-            continue;  // a trigger's own words, tested above
         const QString english = QString::fromUtf8(sqlite3_errstr(code));
         for (const int systemError : {0, EIO, EXDEV}) {
             const QString reason = FailureReason::ofSqlite(code, systemError, english);

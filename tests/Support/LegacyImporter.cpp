@@ -11,6 +11,9 @@
 //                               private mount namespace, holding files under
 //                               the import's own names and a foreign one;
 //                               prints what is left in it
+//   --bind-at <name>            the same with a bind mount at <name> of the
+//                               folder "bound" beside the store's folder, on
+//                               the same file system
 // Prints "imported <store> <preferences>" when the import returns; exits 77
 // when the system does not allow what the option needs.
 
@@ -90,14 +93,19 @@ bool refuseNoReplaceRename()
            && errno == EINVAL;
 }
 
-// Mounts a fresh tmpfs at `path` where only this process sees it: the mount
-// goes with the process.
-bool mountPrivately(const QString& path)
+// Mounts at `path`, where only this process sees it, a fresh tmpfs or, given
+// `bound`, that folder: the mount goes with the process.
+bool mountPrivately(const QString& path, const QString& bound)
 {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
-    return QDir().mkpath(path)
-           && ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=1m,mode=0700") == 0;
+    if (!QDir().mkpath(path))
+        return false;
+    const QByteArray target = QFile::encodeName(path);
+    if (bound.isEmpty())
+        return ::mount("tmpfs", target.constData(), "tmpfs", 0, "size=1m,mode=0700") == 0;
+    return QDir().mkpath(bound)
+           && ::mount(QFile::encodeName(bound).constData(), target.constData(), nullptr, MS_BIND, nullptr) == 0;
 }
 
 bool plant(const QString& path)
@@ -120,9 +128,13 @@ int main(int argc, char** argv)
     // Before the application object: a mount namespace is left only by a
     // process with one thread.
     QString mountPoint;
-    if (option == "--mount-at" && argc == 6) {
-        mountPoint = QFileInfo(store).absolutePath() + QLatin1Char('/') + QString::fromLocal8Bit(argv[5]);
-        if (!mountPrivately(mountPoint)) {
+    const bool mounting = option == "--mount-at" || option == "--bind-at";
+    if (mounting && argc == 6) {
+        const QString storeFolder = QFileInfo(store).absolutePath();
+        mountPoint = storeFolder + QLatin1Char('/') + QString::fromLocal8Bit(argv[5]);
+        const QString bound = option == "--bind-at" ? QFileInfo(storeFolder).absolutePath() + QStringLiteral("/bound")
+                                                    : QString();
+        if (!mountPrivately(mountPoint, bound)) {
             say(std::string("no private mount: ") + std::strerror(errno));
             return unsupported;
         }
@@ -165,7 +177,7 @@ int main(int argc, char** argv)
             say("no system-call filter");
             return unsupported;
         }
-    } else if (!option.empty() && option != "--mount-at") {
+    } else if (!option.empty() && !mounting) {
         return 2;
     }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 // Makes a store file refuse one kind of write to one table, as a failing
-// disk would: the save that tries it fails with "disco averiado" and the
-// table keeps what it held.
+// disk would: the save that tries it fails, worded as any refused change
+// whatever the trigger says, and the table keeps what it held.
 inline void refuseWrites(const QString& storePath, const std::string& table, const std::string& write)
 {
     SQLite::Database db(storePath.toStdString(), SQLite::OPEN_READWRITE);

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# End to end: whatever lies at the lock's path beside the store, the real
-# application shows its window within seconds, then sits idle, leaves with
-# status 0 on SIGTERM, and never shares the store on disk with a second
-# monitor. One case at a time, on a virtual display and a private session
-# bus: a FIFO, a link to one, a link to /dev/zero and a dangling link (each
-# replaced by a lock file of its own, nothing they point to touched); a
-# folder with a file in it (no lock can be made: the folder stays, and every
-# monitor keeps its data in memory); and a bus name whose owner answers
-# nothing, as a monitor that crashed or hangs leaves it (the lock decides,
-# and the name passes to the new monitor once its owner is gone). A second
-# launch on the same data folder comes from outside the bus.
+# End to end: one writer per store, whatever happens to the names in its
+# folder. The real application shows its window within seconds, sits idle,
+# leaves with status 0 on SIGTERM, and never shares the store on disk with a
+# second monitor. One case at a time, on a virtual display and a private
+# session bus:
+# - before the first launch, what an older version could leave at the name of
+#   its lock file (a FIFO, a folder with a file in it), each left as it is,
+#   and a bus name whose owner answers nothing (the lock decides, and the
+#   name passes to the monitor once its owner is gone);
+# - while the first monitor runs, that name removed, renamed aside or
+#   replaced by a FIFO, or the store's folder renamed and linked back, with
+#   the second launch from another session bus;
+# - the monitor stopped (SIGSTOP), with the second launch on its own bus;
+# - the monitor ending (SIGTERM under way): the second launch waits for it
+#   and becomes the monitor.
 #
 #   instance_lock_shapes_e2e.sh BUILD_DIR FIXTURES_DIR
 #
@@ -23,33 +27,31 @@ read_arguments --display "$@"
 name=org.ohmcrest.Ohmcrest
 lib="$(dirname "$0")/lib"
 
-# Each case: its name, whether a lock can be made there, and whether the
-# first launch meets a bus name whose owner does not answer.
+# Each case: its name, what lies in the store's folder before the first
+# launch, what is done while it runs, and where the second launch comes from.
 cases=(
-  "fifo lockable quiet"
-  "link_to_fifo lockable quiet"
-  "link_to_dev_zero lockable quiet"
-  "dangling_link lockable quiet"
-  "folder_with_a_file unlockable quiet"
-  "unanswered_bus_name lockable unanswered"
+  "fifo_before_start fifo none no_bus"
+  "folder_with_a_file_before_start folder_with_a_file none no_bus"
+  "unanswered_bus_name unanswered none no_bus"
+  "lock_name_removed_after_start none remove_lock_name other_session"
+  "lock_name_renamed_after_start none rename_lock_name other_session"
+  "fifo_after_start none fifo_at_lock_name other_session"
+  "folder_renamed_and_linked_back none link_folder_back other_session"
+  "monitor_stopped none stop same_bus"
+  "monitor_ending none terminate same_bus"
 )
 
-# What lies at the lock's path LOCK before the launch; OUTSIDE is a folder
-# beside the data folder for what links point to.
+# Arranges what lies at the old lock name LOCK before the launch.
+arrange_none() { :; }
 arrange_fifo() { mkfifo "$1"; }
-arrange_link_to_fifo() { mkfifo "$2/fifo" && ln -s "$2/fifo" "$1"; }
-arrange_link_to_dev_zero() { ln -s /dev/zero "$1"; }
-arrange_dangling_link() { ln -s "$2/missing" "$1"; }
 arrange_folder_with_a_file() { mkdir "$1" && echo "not ours to delete" >"$1/someone's"; }
-arrange_unanswered_bus_name() { :; }
+arrange_unanswered() { :; }
 
-# Whether what the case put outside the lock's own path is as it was.
-kept_fifo() { :; }
-kept_link_to_fifo() { [[ -p "$2/fifo" && ! -L "$2/fifo" ]]; }
-kept_link_to_dev_zero() { [[ -c /dev/zero ]]; }
-kept_dangling_link() { [[ ! -e "$2/missing" && ! -L "$2/missing" ]]; }
+# Whether that is still as it was.
+kept_none() { :; }
+kept_fifo() { [[ -p "$1" && ! -L "$1" ]]; }
 kept_folder_with_a_file() { [[ -d "$1" && ! -L "$1" && "$(cat "$1/someone's")" == "not ours to delete" ]]; }
-kept_unanswered_bus_name() { :; }
+kept_unanswered() { :; }
 
 # --- Inside the virtual display and the private bus ------------------------
 
@@ -85,22 +87,74 @@ store_holders() {
   done
 }
 
+# PID and every process below it.
+process_tree() {
+  local stat fields child
+  echo "$1"
+  for stat in /proc/[0-9]*/stat; do
+    fields=$(<"$stat") 2>/dev/null || continue
+    # The parent's pid is the second field after the command's name, which ends in ") ".
+    read -ra fields <<<"${fields##*) }"
+    [[ "${fields[1]}" == "$1" ]] || continue
+    child=${stat#/proc/}
+    process_tree "${child%/stat}"
+  done
+}
+
 # The process id of the owner of `name` on the session bus, or nothing.
 name_owner_pid() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.GetConnectionUnixProcessID string:$name 2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p'
 }
 
+# Starts the application on a session bus of its own, its output in LOG; the
+# bus's runner's pid in $!.
+launch_in_other_session() {
+  local log=$1
+  (exec dbus-run-session -- env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    XDG_RUNTIME_DIR="$work/runtime" OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM="$qpa_platform" "$app") \
+    >"$log" 2>&1 &
+  cleanup_pids+=("$!")
+}
+
+wait_for_window() {
+  local case=$1 pid=$2 log=$3
+  local deadline=$((SECONDS + 20))
+  until window_up; do
+    kill -0 "$pid" 2>/dev/null || fail "$case: the application ended before its window appeared; log: $(cat "$log")"
+    ((SECONDS < deadline)) || fail "$case: no window within 20 s"
+    sleep 0.05
+  done
+}
+
+# Waits for the second launch LAUNCHER (a process whose tree holds the
+# application) to step aside with status 0, failing should anything in its
+# tree ever have STORE open meanwhile.
+expect_stepping_aside() {
+  local case=$1 launcher=$2 store=$3 log=$4
+  local deadline=$((SECONDS + 20))
+  while kill -0 "$launcher" 2>/dev/null; do
+    # shellcheck disable=SC2046 # one pid a word
+    [[ -z "$(store_holders "$store" $(process_tree "$launcher"))" ]] \
+      || fail "$case: a second monitor opened the store; log: $(cat "$log")"
+    ((SECONDS < deadline)) || fail "$case: the second launch still runs after 20 s; log: $(cat "$log")"
+    sleep 0.05
+  done
+  wait_exit "$launcher" 1
+  [[ "$status" == 0 ]] || fail "$case: a second launch ended with '$status'; log: $(cat "$log")"
+}
+
 run_case() {
-  local case=$1 lockable=$2 bus_name=$3
+  local case=$1 before=$2 after=$3 second_from=$4
   work="$top/$case"
-  local lock="$work/data/Ohmcrest/Ohmcrest.lock" outside="$work/outside"
+  local folder="$work/data/Ohmcrest"
+  local lock="$folder/Ohmcrest.lock"
   local store
-  store=$(realpath -m "$work/data/Ohmcrest/Ohmcrest.store")
+  store=$(realpath -m "$folder/Ohmcrest.store")
   local no_bus="DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus"
 
   local holder=""
-  if [[ "$bus_name" == unanswered ]]; then
+  if [[ "$before" == unanswered ]]; then
     "$python" "$lib/unanswered_bus_name.py" "$name" >"$work/holder.log" 2>&1 &
     holder=$!
     cleanup_pids+=("$holder")
@@ -110,59 +164,69 @@ run_case() {
       ((SECONDS < deadline)) || fail "$case: the name's holder did not start"
       sleep 0.05
     done
-    launch_app "$work/first.log"
-  else
-    launch_app "$work/first.log" "$no_bus"
   fi
+  launch_app "$work/first.log"
   local first=$! started
   started=$(now_ms)
-
-  local deadline=$((SECONDS + 20))
-  until window_up; do
-    kill -0 "$first" 2>/dev/null || fail "$case: the application ended before its window appeared; log: $(cat "$work/first.log")"
-    ((SECONDS < deadline)) || fail "$case: no window within 20 s"
-    sleep 0.05
-  done
+  wait_for_window "$case" "$first" "$work/first.log"
   echo "$case: window up $(($(now_ms) - started)) ms after launch"
 
-  local before after
-  before=$(cpu_ticks "$first") || fail "$case: the application ended"
+  local ticks_before ticks_after
+  ticks_before=$(cpu_ticks "$first") || fail "$case: the application ended"
   sleep "$idle_seconds"
-  after=$(cpu_ticks "$first") || fail "$case: the application ended; log: $(cat "$work/first.log")"
-  ((after - before <= idle_limit)) \
-    || fail "$case: $((after - before)) ticks of CPU time in ${idle_seconds} s of idling (at most $idle_limit)"
-  echo "ok: $case: idle ($((after - before)) ticks of CPU time in ${idle_seconds} s)"
+  ticks_after=$(cpu_ticks "$first") || fail "$case: the application ended; log: $(cat "$work/first.log")"
+  ((ticks_after - ticks_before <= idle_limit)) \
+    || fail "$case: $((ticks_after - ticks_before)) ticks of CPU time in ${idle_seconds} s of idling (at most $idle_limit)"
+  [[ "$(store_holders "$store" "$first")" == "$first" ]] || fail "$case: the monitor does not keep the store on disk"
+  echo "ok: $case: idle ($((ticks_after - ticks_before)) ticks of CPU time in ${idle_seconds} s), the store on disk open"
 
-  if [[ "$lockable" == lockable ]]; then
-    [[ -f "$lock" && ! -L "$lock" ]] || fail "$case: no lock file of its own at the lock's path"
-    [[ "$(store_holders "$store" "$first")" == "$first" ]] || fail "$case: the monitor does not keep the store on disk"
-  else
-    [[ -z "$(store_holders "$store" "$first")" && ! -e "$store" ]] || fail "$case: the store on disk was opened"
-  fi
+  case "$after" in
+    remove_lock_name) rm -f "$lock" ;;
+    rename_lock_name) [[ ! -e "$lock" ]] || mv "$lock" "$folder/aside" ;;
+    fifo_at_lock_name) rm -f "$lock" && mkfifo "$lock" ;;
+    link_folder_back)
+      mv "$folder" "$folder.aside" && ln -s "$folder.aside" "$folder"
+      store=$(realpath -m "$folder/Ohmcrest.store")
+      ;;
+    stop) kill -STOP "$first" ;;
+    terminate) kill -TERM "$first" ;;
+  esac
 
-  # A second launch on the same data folder, from outside the bus.
-  launch_app "$work/second.log" "$no_bus"
+  case "$second_from" in
+    no_bus) launch_app "$work/second.log" "$no_bus" ;;
+    other_session) launch_in_other_session "$work/second.log" ;;
+    same_bus) launch_app "$work/second.log" ;;
+  esac
   local second=$!
-  if [[ "$lockable" == lockable ]]; then
-    wait_exit "$second" 10
-    [[ "$status" == 0 ]] || fail "$case: a second launch ended with '$status'; log: $(cat "$work/second.log")"
-    echo "ok: $case: a second launch stepped aside with status 0"
-  else
-    sleep 3
-    kill -0 "$second" 2>/dev/null || fail "$case: a second launch ended; log: $(cat "$work/second.log")"
-    [[ -z "$(store_holders "$store" "$first" "$second")" && ! -e "$store" ]] \
-      || fail "$case: a monitor opened the store on disk"
+
+  if [[ "$after" == terminate ]]; then
+    # The monitor on its way out lets go within moments; the launch waits for
+    # it and runs, rather than leaving none.
+    wait_exit "$first" 10
+    [[ "$status" == 0 ]] || fail "$case: the monitor ended with '$status' after SIGTERM; log: $(cat "$work/first.log")"
+    wait_for_window "$case" "$second" "$work/second.log"
+    local deadline=$((SECONDS + 10))
+    until [[ "$(store_holders "$store" "$second")" == "$second" ]]; do
+      kill -0 "$second" 2>/dev/null || fail "$case: the second launch ended; log: $(cat "$work/second.log")"
+      ((SECONDS < deadline)) || fail "$case: the second launch does not keep the store on disk"
+      sleep 0.1
+    done
+    echo "ok: $case: a launch while the monitor ended waited for it and became the monitor"
     stop_app "$second"
-    [[ "$status" == 0 ]] || fail "$case: the second monitor ended with '$status' after SIGTERM"
-    echo "ok: $case: a second monitor also keeps its data in memory, and the store on disk stays closed"
+    [[ "$status" == 0 ]] || fail "$case: the new monitor ended with '$status' after SIGTERM"
+    return
   fi
+
+  expect_stepping_aside "$case" "$second" "$store" "$work/second.log"
+  echo "ok: $case: a second launch ($second_from) stepped aside with status 0 and never opened the store"
+  [[ "$after" != stop ]] || kill -CONT "$first"
 
   if [[ -n "$holder" ]]; then
     # Once the owner is gone, the name is the monitor's, and answers.
     kill -TERM "$holder"
     wait "$holder" 2>/dev/null
     forget_pid "$holder"
-    deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 10))
     until [[ "$(name_owner_pid)" == "$first" ]]; do
       ((SECONDS < deadline)) || fail "$case: the name did not pass to the monitor"
       sleep 0.1
@@ -176,8 +240,8 @@ run_case() {
 
   stop_app "$first"
   [[ "$status" == 0 ]] || fail "$case: the monitor ended with '$status' after SIGTERM; log: $(cat "$work/first.log")"
-  "kept_$case" "$lock" "$outside" || fail "$case: what lay outside the lock's own path changed"
-  echo "ok: $case: SIGTERM ended it with status 0, and nothing outside the lock's path changed"
+  "kept_$before" "$lock" || fail "$case: what lay at the old lock name changed"
+  echo "ok: $case: SIGTERM ended it with status 0, and what lay in the folder before stayed"
 }
 
 if [[ "$mode" == display ]]; then
@@ -200,12 +264,12 @@ find_app "$build_dir"
 new_scratch
 top=$scratch
 for entry in "${cases[@]}"; do
-  read -r case _ <<<"$entry"
+  read -r case before _ <<<"$entry"
   prepare_home "$top/$case" "$fixtures/sysfs/laptop-charge"
-  mkdir -p "$top/$case/data/Ohmcrest" "$top/$case/outside"
-  "arrange_$case" "$top/$case/data/Ohmcrest/Ohmcrest.lock" "$top/$case/outside" || fail "$case: could not arrange"
+  mkdir -p "$top/$case/data/Ohmcrest"
+  "arrange_$before" "$top/$case/data/Ohmcrest/Ohmcrest.lock" || fail "$case: could not arrange"
 done
 
 # `timeout` ends its whole process group (display, bus and applications) should anything hang.
-timeout -k 5 150 bash "$virtual_display" dbus-run-session -- bash "$0" --display "$top" "$app" "$python" \
+timeout -k 5 400 bash "$virtual_display" dbus-run-session -- bash "$0" --display "$top" "$app" "$python" \
   || fail "the display run failed"

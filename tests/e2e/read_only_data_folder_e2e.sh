@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real application on a home whose store folder cannot be
-# written. No lock can be made beside the store, and that is no other
-# monitor: the application keeps running (on a store in memory, its window
+# written. The folder is locked, but no store can be made in it, and that is
+# no other monitor: the application keeps running (on a store in memory, its window
 # saying why) instead of leaving as if another copy ran, writes nothing in
 # the folder and leaves normally on SIGTERM. Root ignores file modes, so as
 # root the application runs as the user nobody, from a copy it can reach.

@@ -3,7 +3,7 @@
 # the real application started together on a new home leave one running; a
 # later launch asks the running one for its main window (org.freedesktop.
 # Application.Activate, seen on the bus) and exits 0 at once. Without any
-# session bus, the lock beside the store does the same. Either way the store
+# session bus, the lock on the store's folder does the same. Either way the store
 # holds this computer once and one stream of samples.
 #
 #   single_instance_e2e.sh BUILD_DIR FIXTURES_DIR
@@ -120,12 +120,13 @@ timeout -k 5 90 bash "$virtual_display" dbus-run-session -- bash "$0" --session 
 work="$top/bus"
 check_store
 
-# Without any session bus: the lock beside the store.
+# Without any session bus: the lock on the store's folder.
 prepare "$top/lock"
 work="$top/lock"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$top/no-bus"
 run_three_launches
-[[ -f "$work/data/Ohmcrest/Ohmcrest.lock" ]] || fail "no lock beside the store"
+flock --nonblock --conflict-exit-code 3 --shared "$work/data/Ohmcrest" true
+[[ $? == 3 ]] || fail "the store's folder is not locked"
 grep -q "member=Activate" "$work/bus.log" 2>/dev/null && fail "a bus was used"
 stop_survivor
 check_store

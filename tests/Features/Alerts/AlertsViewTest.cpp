@@ -209,7 +209,7 @@ TEST_F(AlertsViewTest, AChangeToTheLogThatCannotBeSavedSaysWhyUnderItsButtons)
     EXPECT_FALSE(error->isHidden());
     const QString text = qobject_cast<const QLabel*>(error)->text();
     EXPECT_TRUE(text.startsWith(QStringLiteral("No se pudo guardar: ")));
-    EXPECT_TRUE(text.contains(QStringLiteral("disco averiado"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("el almacén de datos rechazó el cambio"))) << text.toStdString();
 }
 
 TEST_F(AlertsViewTest, EveryRowIsAListItemReadByItsTitleMessageAndTime)

@@ -579,7 +579,7 @@ TEST_F(ChargersViewTest, AFailedSaveIsToldWhereTheChangeWasMade)
     EXPECT_FALSE(cardNote->isHidden());
     ASSERT_TRUE(cardNote->message().has_value());
     EXPECT_TRUE(cardNote->message()->startsWith(QStringLiteral("No se pudo guardar: ")));
-    EXPECT_TRUE(cardNote->message()->contains(QStringLiteral("disco averiado")));
+    EXPECT_TRUE(cardNote->message()->contains(QStringLiteral("el almacén de datos rechazó el cambio")));
     EXPECT_EQ(cardNote->text(), *cardNote->message());
     EXPECT_TRUE(child<SaveFailureNote>(*child(view, QStringLiteral("portCardC2")), QStringLiteral("saveFailureNote"))
                     ->isHidden());
@@ -595,7 +595,7 @@ TEST_F(ChargersViewTest, AFailedSaveIsToldWhereTheChangeWasMade)
     settle();
     EXPECT_FALSE(pageNote()->isHidden());
     ASSERT_TRUE(pageNote()->message().has_value());
-    EXPECT_TRUE(pageNote()->message()->contains(QStringLiteral("disco averiado")));
+    EXPECT_TRUE(pageNote()->message()->contains(QStringLiteral("el almacén de datos rechazó el cambio")));
     EXPECT_EQ(charger->name(), QStringLiteral("Escritorio")) << "the refused name is undone";
     EXPECT_FALSE(fileEnv.mainContext().hasChanges());
 

@@ -279,7 +279,8 @@ TEST_F(DevicesViewStoreFileTest, ADeleteThatCannotBeSavedSaysWhyOverTheList)
     auto* error = child<QLabel>(view, "deviceSaveError");
     EXPECT_FALSE(error->isHidden());
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("No se pudo guardar: ")));
-    EXPECT_TRUE(error->text().contains(QStringLiteral("disco averiado"))) << error->text().toStdString();
+    EXPECT_TRUE(error->text().contains(QStringLiteral("el almacén de datos rechazó el cambio")))
+        << error->text().toStdString();
 }
 
 TEST_F(DevicesViewStoreFileTest, AnAddThatCannotBeSavedKeepsTheSheetOpenWithWhyAndATryAgainAddsOneDevice)
@@ -297,7 +298,8 @@ TEST_F(DevicesViewStoreFileTest, AnAddThatCannotBeSavedKeepsTheSheetOpenWithWhyA
     auto* error = child<QLabel>(*sheet, "deviceEditorError");
     EXPECT_FALSE(error->isHidden());
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("No se pudo guardar: ")));
-    EXPECT_TRUE(error->text().contains(QStringLiteral("disco averiado"))) << error->text().toStdString();
+    EXPECT_TRUE(error->text().contains(QStringLiteral("el almacén de datos rechazó el cambio")))
+        << error->text().toStdString();
 
     allow("INSERT");
     child<QPushButton>(*sheet, "deviceEditorSave")->click();

@@ -466,7 +466,7 @@ TEST_F(SettingsViewTest, AWipeThatCannotBeSavedSaysWhyBesideItsButton)
 
     EXPECT_FALSE(child(view, "wipeError")->isHidden());
     EXPECT_TRUE(text(view, "wipeError").startsWith(QStringLiteral("No se pudo guardar: ")));
-    EXPECT_TRUE(text(view, "wipeError").contains(QStringLiteral("disco averiado")))
+    EXPECT_TRUE(text(view, "wipeError").contains(QStringLiteral("el almacén de datos rechazó el cambio")))
         << text(view, "wipeError").toStdString();
 }
 
