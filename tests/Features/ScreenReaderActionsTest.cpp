@@ -1,7 +1,8 @@
 // Every control of the screens works by the action a screen reader takes on
 // it, with the outcome of a click: the pill pickers, switches and threshold
-// steppers save their settings, the charger's port cards and cells pick
-// their port, and the "Añadir cargador" menu opens and adds a charger.
+// steppers save their settings, an alert log row is marked read, the
+// charger's port cards and cells pick their port, and the "Añadir cargador"
+// menu opens and adds a charger.
 #include "Core/AppSettings.h"
 #include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/Components/ToggleSwitch.h"
@@ -326,6 +327,37 @@ TEST(StepperByActionEdges, AnIncreaseAtTheTopAndANonNumberWriteNothing)
     value->setCurrentValue(QStringLiteral("veinte"));
     EXPECT_DOUBLE_EQ(scene.stored().lowBatteryThreshold(), 50);
     EXPECT_EQ(stepper->labelText(), QStringLiteral("< 50 %"));
+}
+
+// --- Alert log -------------------------------------------------------------
+
+TEST(AlertLogByAction, PressingARowMarksThatEventReadAsAClickDoes)
+{
+    ScreenReaderScene scene;
+    const auto older = scene.env.addAlert(AlertKind::disconnected);
+    const auto newer = scene.env.addAlert(AlertKind::fullyCharged);
+    AlertsView view(scene.env);
+    view.resize(900, 700);
+    view.show();
+    auto* log = child(view, QStringLiteral("alertRows"));
+    ASSERT_NE(log, nullptr);
+    QAccessibleInterface* list = accessible(log);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    QAccessibleInterface* row = list->child(1);  // the older event: the newest is on top
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->indexOfChild(row), 1);
+    EXPECT_TRUE(row->text(QAccessible::Name).startsWith(title(AlertKind::disconnected)))
+        << row->text(QAccessible::Name).toStdString();
+    QAccessibleActionInterface* actions = row->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return older->isRead(); }, waitMs));
+    EXPECT_FALSE(newer->isRead());
+    EXPECT_FALSE(scene.env.mainContext().hasChanges());  // saved
 }
 
 // --- Chargers --------------------------------------------------------------
