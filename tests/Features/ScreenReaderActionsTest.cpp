@@ -463,31 +463,34 @@ TEST_F(ChargersByAction, AddingAChargerOpensItsMenuWhoseItemAddsIt)
 
 class PortTypeByAction : public ::testing::TestWithParam<Action> {};
 
+// The pill of the port type `name` ("pill0" USB-C, "pill1" USB-A) of the editor's first port.
+QAbstractButton* portType(const GenericChargerEditor& editor, const char* name)
+{
+    const QWidget* row = child(editor, QStringLiteral("editorRow0"));
+    const QWidget* picker = row ? child(*row, QStringLiteral("editorTypePicker")) : nullptr;
+    return picker ? child<QAbstractButton>(*picker, QString::fromLatin1(name)) : nullptr;
+}
+
 TEST_P(PortTypeByAction, SetsTheEditedPortsTypeAsAClick)
 {
     GenericChargerEditor editor(std::nullopt, std::nullopt, ChargerStyle::desk);
     editor.show();
-    auto* row = child(editor, QStringLiteral("editorRow0"));
-    ASSERT_NE(row, nullptr);
     ASSERT_EQ(editor.form().entries().first().type, PortType::usbC);
 
-    act(child(*row, QStringLiteral("editorTypeA")), GetParam().action);
+    act(portType(editor, "pill1"), GetParam().action);
     EXPECT_EQ(editor.form().entries().first().type, PortType::usbA);
-    row = child(editor, QStringLiteral("editorRow0"));
-    auto* usbA = child<QAbstractButton>(*row, QStringLiteral("editorTypeA"));
-    auto* usbC = child<QAbstractButton>(*row, QStringLiteral("editorTypeC"));
+    auto* usbA = portType(editor, "pill1");
+    auto* usbC = portType(editor, "pill0");
     EXPECT_TRUE(accessible(usbA)->state().checked);
     EXPECT_FALSE(accessible(usbC)->state().checked);
     EXPECT_EQ(accessible(usbA)->text(QAccessible::Name), QStringLiteral("USB-A"));
+    EXPECT_EQ(accessible(usbC)->text(QAccessible::Name), QStringLiteral("USB-C"));
     EXPECT_EQ(accessible(usbA)->role(), QAccessible::RadioButton);
 
     // Again on the chosen type: it stays chosen, as a click leaves it.
     act(usbA, GetParam().action);
     EXPECT_EQ(editor.form().entries().first().type, PortType::usbA);
-    EXPECT_TRUE(
-        accessible(child<QAbstractButton>(*child(editor, QStringLiteral("editorRow0")), QStringLiteral("editorTypeA")))
-            ->state()
-            .checked);
+    EXPECT_TRUE(accessible(portType(editor, "pill1"))->state().checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, PortTypeByAction, ::testing::ValuesIn(pressAndToggle),
