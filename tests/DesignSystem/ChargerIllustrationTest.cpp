@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 
 #include <limits>
@@ -218,12 +219,50 @@ TEST(ChargerIllustration, PortCellsAreButtonsThatSelectOnlyWithAnAction)
     QTest::mouseClick(c2, Qt::LeftButton);
     EXPECT_EQ(selected, QStringList{QStringLiteral("C2")});
 
-    // A drawing without an action: its ports do nothing.
+    // A drawing without an action: its ports are no buttons and do nothing.
     inputs.onSelect = nullptr;
     view.setInputs(inputs);
-    EXPECT_FALSE(c2->isEnabled());
-    QTest::mouseClick(c2, Qt::LeftButton);
+    auto* shown = view.findChild<QWidget*>(QStringLiteral("portC2"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(shown), nullptr);
+    QTest::mouseClick(shown, Qt::LeftButton);
     EXPECT_EQ(selected.size(), 1);
+}
+
+// A drawing nobody chooses a port from only informs: each cell is read as
+// the text naming its port and state, not as a radio button that cannot be
+// pressed; with an action the cells are radio buttons again.
+TEST(ChargerIllustration, PortCellsWithoutAnActionAreReadAsTextWithNothingToPress)
+{
+    ChargerIllustration::Inputs inputs;
+    inputs.profile = ChargerProfile::ankerPrimeA2683();
+    inputs.activePorts = {QStringLiteral("A1"), QStringLiteral("C2")};
+    inputs.poweredPorts = {QStringLiteral("C2")};
+    ChargerIllustration view(inputs);
+    view.resize(view.sizeHint());
+    view.show();
+    for (const PortSpec& port : inputs.profile.ports) {
+        SCOPED_TRACE(port.id.toStdString());
+        auto* cell = view.findChild<QWidget*>(QStringLiteral("port") + port.id);
+        ASSERT_NE(cell, nullptr);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(cell);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::StaticText);
+        const bool powered = inputs.poweredPorts.contains(port.id);
+        EXPECT_EQ(read->text(QAccessible::Name), ChargerIllustration::portAccessibleName(
+                                                     port, powered, powered || inputs.activePorts.contains(port.id)));
+        EXPECT_FALSE(read->state().disabled);
+        EXPECT_FALSE(read->state().checkable);
+        const QStringList actions = read->actionInterface() ? read->actionInterface()->actionNames() : QStringList();
+        EXPECT_FALSE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
+        EXPECT_FALSE(actions.contains(QAccessibleActionInterface::toggleAction())) << actions.join(u',').toStdString();
+    }
+
+    inputs.onSelect = [](const QString&) {};
+    view.setInputs(inputs);
+    auto* a1 = view.findChild<QAbstractButton*>(QStringLiteral("portA1"));
+    ASSERT_NE(a1, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(a1)->role(), QAccessible::RadioButton);
 }
 
 TEST(ChargerIllustration, ScalesToTheMaximumWidthWithItsCellsFollowing)
@@ -237,7 +276,7 @@ TEST(ChargerIllustration, ScalesToTheMaximumWidthWithItsCellsFollowing)
     EXPECT_DOUBLE_EQ(view.currentScale(), 200 / layout.natural.width());
     view.resize(view.sizeHint());
     view.show();
-    auto* a1 = view.findChild<QAbstractButton*>(QStringLiteral("portA1"));
+    auto* a1 = view.findChild<QWidget*>(QStringLiteral("portA1"));
     ASSERT_NE(a1, nullptr);
     EXPECT_NEAR(a1->width(), layout.cells.value(QStringLiteral("A1")).width() * view.currentScale(), 2.0);
 }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -230,6 +231,28 @@ TEST(StatTile, HasExactlyThreeChildrenWithoutFootnoteAndSource)
     const auto* value = full.findChild<NumberText*>(QStringLiteral("value"));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text(), QStringLiteral("1,2 kWh"));
+}
+
+// Tiles side by side are as tall as the tallest: one without a footnote or
+// a badge keeps its value on the line of the others'.
+TEST(StatTile, TilesOfARowLineUpTheirValuesWithOrWithoutAFootnote)
+{
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* full = new StatTile(QStringLiteral("bolt.fill"), QStringLiteral("Energía total"), QStringLiteral("1,2 kWh"),
+                              QStringLiteral("Cobertura 80 %"), DataSource::calculated);
+    auto* plain = new StatTile(QStringLiteral("timer"), QStringLiteral("Tiempo de carga"), QStringLiteral("0 min"));
+    layout->addWidget(full, 1);
+    layout->addWidget(plain, 1);
+    row.resize(600, row.sizeHint().height());
+    row.show();
+    ASSERT_EQ(full->height(), plain->height());
+    const auto valueTop = [&row](const StatTile* tile) {
+        const auto* value = tile->findChild<NumberText*>(QStringLiteral("value"));
+        return value ? value->mapTo(&row, QPoint(0, 0)).y() : -1;
+    };
+    EXPECT_GE(valueTop(plain), 0);
+    EXPECT_EQ(valueTop(plain), valueTop(full));
 }
 
 TEST(InfoNote, ALongTextWrapsAndGrowsInsteadOfTruncating)

@@ -1,7 +1,8 @@
 // Every control of the screens works by the action a screen reader takes on
 // it, with the outcome of a click: the pill pickers, switches and threshold
-// steppers save their settings, the charger's port cards and cells pick
-// their port, and the "Añadir cargador" menu opens and adds a charger.
+// steppers save their settings, an alert log row is marked read, the
+// charger's port cards and cells pick their port, and the "Añadir cargador"
+// menu opens and adds a charger.
 #include "Core/AppSettings.h"
 #include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/Components/ToggleSwitch.h"
@@ -328,6 +329,37 @@ TEST(StepperByActionEdges, AnIncreaseAtTheTopAndANonNumberWriteNothing)
     EXPECT_EQ(stepper->labelText(), QStringLiteral("< 50 %"));
 }
 
+// --- Alert log -------------------------------------------------------------
+
+TEST(AlertLogByAction, PressingARowMarksThatEventReadAsAClickDoes)
+{
+    ScreenReaderScene scene;
+    const auto older = scene.env.addAlert(AlertKind::disconnected);
+    const auto newer = scene.env.addAlert(AlertKind::fullyCharged);
+    AlertsView view(scene.env);
+    view.resize(900, 700);
+    view.show();
+    auto* log = child(view, QStringLiteral("alertRows"));
+    ASSERT_NE(log, nullptr);
+    QAccessibleInterface* list = accessible(log);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    QAccessibleInterface* row = list->child(1);  // the older event: the newest is on top
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(list->indexOfChild(row), 1);
+    EXPECT_TRUE(row->text(QAccessible::Name).startsWith(title(AlertKind::disconnected)))
+        << row->text(QAccessible::Name).toStdString();
+    QAccessibleActionInterface* actions = row->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return older->isRead(); }, waitMs));
+    EXPECT_FALSE(newer->isRead());
+    EXPECT_FALSE(scene.env.mainContext().hasChanges());  // saved
+}
+
 // --- Chargers --------------------------------------------------------------
 
 class ChargersByAction : public ::testing::Test {
@@ -431,31 +463,34 @@ TEST_F(ChargersByAction, AddingAChargerOpensItsMenuWhoseItemAddsIt)
 
 class PortTypeByAction : public ::testing::TestWithParam<Action> {};
 
+// The pill of the port type `name` ("pill0" USB-C, "pill1" USB-A) of the editor's first port.
+QAbstractButton* portType(const GenericChargerEditor& editor, const char* name)
+{
+    const QWidget* row = child(editor, QStringLiteral("editorRow0"));
+    const QWidget* picker = row ? child(*row, QStringLiteral("editorTypePicker")) : nullptr;
+    return picker ? child<QAbstractButton>(*picker, QString::fromLatin1(name)) : nullptr;
+}
+
 TEST_P(PortTypeByAction, SetsTheEditedPortsTypeAsAClick)
 {
     GenericChargerEditor editor(std::nullopt, std::nullopt, ChargerStyle::desk);
     editor.show();
-    auto* row = child(editor, QStringLiteral("editorRow0"));
-    ASSERT_NE(row, nullptr);
     ASSERT_EQ(editor.form().entries().first().type, PortType::usbC);
 
-    act(child(*row, QStringLiteral("editorTypeA")), GetParam().action);
+    act(portType(editor, "pill1"), GetParam().action);
     EXPECT_EQ(editor.form().entries().first().type, PortType::usbA);
-    row = child(editor, QStringLiteral("editorRow0"));
-    auto* usbA = child<QAbstractButton>(*row, QStringLiteral("editorTypeA"));
-    auto* usbC = child<QAbstractButton>(*row, QStringLiteral("editorTypeC"));
+    auto* usbA = portType(editor, "pill1");
+    auto* usbC = portType(editor, "pill0");
     EXPECT_TRUE(accessible(usbA)->state().checked);
     EXPECT_FALSE(accessible(usbC)->state().checked);
     EXPECT_EQ(accessible(usbA)->text(QAccessible::Name), QStringLiteral("USB-A"));
+    EXPECT_EQ(accessible(usbC)->text(QAccessible::Name), QStringLiteral("USB-C"));
     EXPECT_EQ(accessible(usbA)->role(), QAccessible::RadioButton);
 
     // Again on the chosen type: it stays chosen, as a click leaves it.
     act(usbA, GetParam().action);
     EXPECT_EQ(editor.form().entries().first().type, PortType::usbA);
-    EXPECT_TRUE(
-        accessible(child<QAbstractButton>(*child(editor, QStringLiteral("editorRow0")), QStringLiteral("editorTypeA")))
-            ->state()
-            .checked);
+    EXPECT_TRUE(accessible(portType(editor, "pill1"))->state().checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, PortTypeByAction, ::testing::ValuesIn(pressAndToggle),

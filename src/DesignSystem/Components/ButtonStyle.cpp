@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
 
 namespace {
 
@@ -19,9 +20,13 @@ const char* const sizeProperty = "ohmcrestControlSize";
 const char* const symbolProperty = "ohmcrestButtonSymbol";
 const char* const symbolSizeProperty = "ohmcrestButtonSymbolSize";
 
-// The corner radius of the widget style's own buttons, so that a prominent
-// button matches its neighbours.
-constexpr qreal cornerRadius = 3;
+// The corner radius of every styled button, as rounded as the text fields
+// and pickers beside them.
+constexpr qreal cornerRadius = 6;
+// Room at the trailing edge of a tool button whose press opens its menu,
+// for the arrow that says so.
+constexpr int menuArrowRoom = 14;
+constexpr int menuArrowSize = 7;
 
 template <typename T>
 T propertyOf(const QWidget* widget, const char* name, T fallback)
@@ -49,12 +54,26 @@ public:
             if (role == ButtonRole::link)
                 return;
             // A disabled main action looks like any disabled button.
-            if (role == ButtonRole::prominent && (option->state & State_Enabled)) {
+            if (role == ButtonRole::prominent && (option->state & State_Enabled))
                 paintProminent(*option, *painter);
+            else
+                paintBordered(*option, *painter);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ToolButton) {
+            const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            if (tool && opensMenuAtOnce(*tool)) {
+                paintMenuToolButton(*tool, *painter, widget);
                 return;
             }
         }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -81,10 +100,60 @@ public:
             if (sizeOf(widget) == ControlSize::small)
                 return contents + QSize(14, 6);
         }
+        if (type == CT_ToolButton) {
+            const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            if (tool && opensMenuAtOnce(*tool))
+                return QProxyStyle::sizeFromContents(type, option, contents, widget) + QSize(menuArrowRoom, 0);
+        }
         return QProxyStyle::sizeFromContents(type, option, contents, widget);
     }
 
 private:
+    // A tool button that opens its menu when pressed: the widget style draws
+    // its arrow over the corner of the label and the frame, with no room
+    // made for it.
+    static bool opensMenuAtOnce(const QStyleOptionToolButton& tool)
+    {
+        return (tool.features & QStyleOptionToolButton::HasMenu)
+               && !(tool.features & QStyleOptionToolButton::MenuButtonPopup);
+    }
+
+    // The panel across the whole button, the label in it short of the
+    // trailing room, and the arrow centred in that room.
+    void paintMenuToolButton(const QStyleOptionToolButton& tool, QPainter& painter, const QWidget* widget) const
+    {
+        QStyleOptionToolButton panel = tool;
+        panel.features &= ~QStyleOptionToolButton::HasMenu;
+        proxy()->drawPrimitive(PE_PanelButtonTool, &panel, &painter, widget);
+        const int frame = proxy()->pixelMetric(PM_DefaultFrameWidth, &tool, widget);
+        const QRect inner = tool.rect.adjusted(frame, frame, -frame, -frame);
+        QStyleOptionToolButton label = panel;
+        label.rect = inner.adjusted(0, 0, -menuArrowRoom, 0);
+        proxy()->drawControl(CE_ToolButtonLabel, &label, &painter, widget);
+        QStyleOption arrow = tool;
+        arrow.rect = QRect(label.rect.right() + 1 + (menuArrowRoom - menuArrowSize) / 2,
+                           inner.center().y() - menuArrowSize / 2, menuArrowSize, menuArrowSize);
+        arrow.rect = visualRect(tool.direction, tool.rect, arrow.rect);
+        proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, &painter, widget);
+    }
+
+    // The design system's own button: a raised fill with a hairline edge,
+    // darker while pressed, a ring while it has the keyboard's focus.
+    static void paintBordered(const QStyleOption& option, QPainter& painter)
+    {
+        QColor fill = OC::Palette::navyRaised.color();
+        if (option.state & (State_Sunken | State_On))
+            fill = fill.darker(108);
+        else if ((option.state & State_MouseOver) && (option.state & State_Enabled))
+            fill = fill.darker(103);
+        const QRectF box = QRectF(option.rect).adjusted(0, 1, -1, 0);
+        Painting::fill(painter, Painting::roundedRect(box, cornerRadius), fill);
+        const bool focusRing = (option.state & State_HasFocus) && (option.state & State_KeyboardFocusChange);
+        Painting::strokeInside(painter, box, cornerRadius,
+                               focusRing ? OC::Palette::electric.color() : OC::Palette::stroke.color(),
+                               focusRing ? 1.5 : 1);
+    }
+
     static void paintProminent(const QStyleOption& option, QPainter& painter)
     {
         QColor fill = ButtonStyle::prominentFill().color();
@@ -130,14 +199,15 @@ QStyle* roleStyle()
 
 }  // namespace
 
-void ButtonStyle::apply(QPushButton& button, ButtonRole role, ControlSize size)
+void ButtonStyle::apply(QAbstractButton& button, ButtonRole role, ControlSize size)
 {
     button.setProperty(roleProperty, int(role));
     button.setProperty(sizeProperty, int(size));
     if (size == ControlSize::small)
         button.setFont(OC::Font::caption.font());
     if (role == ButtonRole::link) {
-        button.setFlat(true);
+        if (auto* push = qobject_cast<QPushButton*>(&button))
+            push->setFlat(true);
         button.setCursor(Qt::PointingHandCursor);
     }
     if (button.style() != roleStyle())

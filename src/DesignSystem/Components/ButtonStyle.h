@@ -9,9 +9,9 @@
 class QAbstractButton;
 class QPushButton;
 
-// What a push button stands for on screen. A standard button is the bordered
-// button of the widget style; the others set themselves apart as the desktop's
-// own buttons do.
+// What a button stands for on screen. A standard button is the design
+// system's bordered button, a raised fill with a hairline edge; the others
+// set themselves apart as the desktop's own buttons do.
 enum class ButtonRole {
     standard,
     // The main action of its screen or sheet: filled with the accent colour,
@@ -29,7 +29,9 @@ enum class ControlSize { regular, small };
 // its colours from the tokens while it paints, so it follows the appearance.
 namespace ButtonStyle {
 
-void apply(QPushButton& button, ButtonRole role, ControlSize size = ControlSize::regular);
+// A tool button that opens its menu when pressed gets room for the menu's
+// arrow inside its edge.
+void apply(QAbstractButton& button, ButtonRole role = ButtonRole::standard, ControlSize size = ControlSize::regular);
 // A symbol drawn as the button's icon in the colour of its text.
 void setSymbol(QPushButton& button, const QString& symbol, int size);
 

@@ -1,6 +1,7 @@
 #include "DesignSystem/Components/ChargerIllustration.h"
 
 #include "DesignSystem/Components/ButtonAccessible.h"
+#include "DesignSystem/Components/InformationRole.h"
 #include "DesignSystem/Components/Painting.h"
 #include "DesignSystem/FontToken.h"
 #include "DesignSystem/OC.h"
@@ -253,6 +254,16 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
+// A port cell of a drawing nobody chooses from: it only says which port it
+// is and what the port is doing, so it is read as text, not as a control
+// that cannot be used.
+QWidget* informingCell(QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    InformationRole::use(*cell, QAccessible::StaticText);
+    return cell;
+}
+
 }  // namespace
 
 ChargerIllustration::ChargerIllustration(Inputs inputs, QWidget* parent) : QWidget(parent)
@@ -338,21 +349,21 @@ QPainterPath ChargerIllustration::topFacePath(const QRectF& r)
 
 void ChargerIllustration::setInputs(Inputs inputs)
 {
-    const bool newPorts = inputs.profile.ports != m_inputs.profile.ports || m_cells.isEmpty();
+    const bool newCells = inputs.profile.ports != m_inputs.profile.ports || m_cells.isEmpty()
+                          || static_cast<bool>(inputs.onSelect) != static_cast<bool>(m_inputs.onSelect);
     m_inputs = std::move(inputs);
     m_layout = layout(m_inputs.profile);
-    if (newPorts)
+    if (newCells)
         rebuildCells();
-    for (QAbstractButton* cell : std::as_const(m_cells)) {
+    for (QWidget* cell : std::as_const(m_cells)) {
         const QString id = cell->property("portID").toString();
         const auto it = std::find_if(m_inputs.profile.ports.begin(), m_inputs.profile.ports.end(),
                                      [&id](const PortSpec& p) { return p.id == id; });
         const bool powered = m_inputs.poweredPorts.contains(id);
         const bool lit = powered || m_inputs.activePorts.contains(id);
         cell->setAccessibleName(portAccessibleName(*it, powered, lit));
-        cell->setEnabled(static_cast<bool>(m_inputs.onSelect));
-        cell->setChecked(m_inputs.selectedPort == id);
     }
+    showSelection();
     updateGeometry();
     placeCells();
     update();
@@ -363,20 +374,33 @@ void ChargerIllustration::rebuildCells()
     qDeleteAll(m_cells);
     m_cells.clear();
     for (const PortSpec& port : std::as_const(m_inputs.profile.ports)) {
-        auto* cell = new PortCell(this);
+        QWidget* cell = m_inputs.onSelect ? choosableCell(port.id) : informingCell(this);
         cell->setObjectName(QStringLiteral("port") + port.id);
         cell->setProperty("portID", port.id);
-        cell->setCheckable(true);
-        cell->setFocusPolicy(Qt::TabFocus);
-        connect(cell, &QAbstractButton::clicked, this, [this, id = port.id] {
-            // The selection belongs to the caller: the cell shows it only as told.
-            if (m_inputs.onSelect)
-                m_inputs.onSelect(id);
-            for (QAbstractButton* c : std::as_const(m_cells))
-                c->setChecked(m_inputs.selectedPort == c->property("portID").toString());
-        });
         cell->show();
         m_cells << cell;
+    }
+}
+
+QWidget* ChargerIllustration::choosableCell(const QString& portID)
+{
+    auto* cell = new PortCell(this);
+    cell->setCheckable(true);
+    cell->setFocusPolicy(Qt::TabFocus);
+    connect(cell, &QAbstractButton::clicked, this, [this, portID] {
+        if (m_inputs.onSelect)
+            m_inputs.onSelect(portID);
+        // The selection belongs to the caller: the cell shows it only as told.
+        showSelection();
+    });
+    return cell;
+}
+
+void ChargerIllustration::showSelection()
+{
+    for (QWidget* cell : std::as_const(m_cells)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(cell))
+            button->setChecked(m_inputs.selectedPort == cell->property("portID").toString());
     }
 }
 
@@ -405,7 +429,7 @@ QTransform ChargerIllustration::drawingTransform() const
 void ChargerIllustration::placeCells()
 {
     const QTransform transform = drawingTransform();
-    for (QAbstractButton* cell : std::as_const(m_cells))
+    for (QWidget* cell : std::as_const(m_cells))
         cell->setGeometry(transform.mapRect(m_layout.cells.value(cell->property("portID").toString())).toAlignedRect());
 }
 

@@ -12,13 +12,13 @@
 #include <functional>
 #include <optional>
 
-class QAbstractButton;
-
 // A drawing of one charger made of shapes, gradients and text, with one
 // tappable cell per port: ports with a device are lit in the accent blue,
 // ports delivering real power in green, the selected port is tinted. The
 // drawing has a natural size and is scaled as a whole to fit `maxWidth`,
-// never beyond `scale`. Each port cell is a real button named "port<id>".
+// never beyond `scale`. Each port cell is a widget named "port<id>": with
+// `onSelect` a real button, read as a radio button; without it text that
+// names the port and its state.
 class ChargerIllustration : public QWidget {
     Q_OBJECT
 public:
@@ -76,6 +76,8 @@ protected:
 private:
     QTransform drawingTransform() const;
     void rebuildCells();
+    QWidget* choosableCell(const QString& portID);
+    void showSelection();
     void placeCells();
 
     QPainterPath silhouette() const;
@@ -86,5 +88,5 @@ private:
     // The blurred shadow and glow, kept until size, scale or colours change.
     QImage m_shadows;
     QString m_shadowsKey;
-    QList<QAbstractButton*> m_cells;
+    QList<QWidget*> m_cells;
 };

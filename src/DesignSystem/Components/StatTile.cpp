@@ -19,7 +19,6 @@ StatTile::StatTile(const QString& symbol, const QString& title, const QString& v
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(4);
-    column->addStretch(1);
 
     auto* icon = new SymbolView(symbol, 18, OC::Palette::electric);
     icon->setObjectName(QStringLiteral("symbol"));
@@ -43,6 +42,8 @@ StatTile::StatTile(const QString& symbol, const QString& title, const QString& v
         auto* badge = new SourceBadge(*source);
         column->addWidget(badge, 0, Qt::AlignHCenter);
     }
+    // Tiles of a row share its height: from the top, their symbols, titles
+    // and values line up whether or not a footnote or a badge follows.
     column->addStretch(1);
 }
 

@@ -1,12 +1,14 @@
 #include "Features/Alerts/AlertLogView.h"
 
 #include "DesignSystem/ColorScheme.h"
+#include "Features/Alerts/AlertLogAccessible.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>
 
 AlertLogView::AlertLogView(QWidget* parent) : QListView(parent)
 {
+    AlertLogAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,6 +51,14 @@ void AlertLogView::resizeEvent(QResizeEvent* event)
     // A new width wraps long messages differently; a new height alone changes nothing.
     if (m_fitPending || event->size().width() != event->oldSize().width())
         fitHeight();
+}
+
+void AlertLogView::activate(const QModelIndex& index)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    setCurrentIndex(index);
+    emit activated(index);
 }
 
 void AlertLogView::keyPressEvent(QKeyEvent* event)

@@ -6,12 +6,15 @@
 // rather than the list, and it lays its rows out again when its width
 // changes their wrapping. Each row is a list item for assistive
 // technologies, read by its title, message and time. Clicking a row, or
-// Return or Space on it, activates it.
+// Return or Space on it, or a screen reader's press, activates it.
 class AlertLogView final : public QListView {
     Q_OBJECT
 
 public:
     explicit AlertLogView(QWidget* parent = nullptr);
+
+    // Makes the row at `index` the current one and activates it, as Return on it does.
+    void activate(const QModelIndex& index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -349,6 +349,7 @@ QWidget* ChargersView::header(const QList<std::shared_ptr<ChargerRecord>>& charg
     addButton->setIcon(Symbols::icon(QStringLiteral("plus"), OC::Palette::electric.color(), 14));
     addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addButton->setPopupMode(QToolButton::InstantPopup);
+    ButtonStyle::apply(*addButton);
     auto* menu = new QMenu(addButton);
     menu->setObjectName(QStringLiteral("addChargerMenu"));
     auto* anker = menu->addAction(QStringLiteral("Anker Prime A2683 (200 W, 6 puertos)"));

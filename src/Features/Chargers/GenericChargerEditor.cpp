@@ -1,17 +1,16 @@
 #include "Features/Chargers/GenericChargerEditor.h"
 
 #include "Core/TypedInput.h"
-#include "DesignSystem/Components/ButtonAccessible.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/ChargerIllustration.h"
 #include "DesignSystem/Components/InfoNote.h"
+#include "DesignSystem/Components/PillPicker.h"
 #include "DesignSystem/Components/SectionTitle.h"
 #include "DesignSystem/Components/SymbolView.h"
 #include "DesignSystem/Components/TextLabel.h"
 #include "DesignSystem/OC.h"
 #include "DesignSystem/Symbols.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,28 +180,16 @@ void GenericChargerEditor::rebuildRows()
         id->setFixedWidth(28);
         m_portIDs.append(id);
         layout->addWidget(id);
-        auto* types = new QButtonGroup(row);
-        for (const auto& [type, text] :
-             {std::pair{PortType::usbC, QStringLiteral("USB-C")}, std::pair{PortType::usbA, QStringLiteral("USB-A")}}) {
-            // One type of two, read as a radio button; a screen reader's
-            // press or toggle is a click, which alone sets the port's type.
-            auto* button = new QPushButton(row);
-            ButtonAccessible::use(*button, QAccessible::RadioButton);
-            button->setText(text);
-            button->setObjectName(type == PortType::usbC ? QStringLiteral("editorTypeC")
-                                                         : QStringLiteral("editorTypeA"));
-            button->setAccessibleName(text);
-            button->setCheckable(true);
-            button->setAutoDefault(false);
-            button->setFixedWidth(75);
-            button->setChecked(entries.at(index).type == type);
-            types->addButton(button);
-            connect(button, &QPushButton::clicked, this, [this, index, type] {
-                m_form.setType(index, type);
-                refresh();
-            });
-            layout->addWidget(button);
-        }
+        // The port's type is chosen as every other option is, so the chosen
+        // one stands out the same way.
+        auto* types = new PillPicker({QStringLiteral("USB-C"), QStringLiteral("USB-A")},
+                                     entries.at(index).type == PortType::usbA ? 1 : 0, row);
+        types->setObjectName(QStringLiteral("editorTypePicker"));
+        connect(types, &PillPicker::activated, this, [this, index](int pill) {
+            m_form.setType(index, pill == 1 ? PortType::usbA : PortType::usbC);
+            refresh();
+        });
+        layout->addWidget(types);
         auto* watts = new QLineEdit(TypedInput::editable(entries.at(index).watts), row);
         watts->setObjectName(QStringLiteral("editorWatts"));
         watts->setPlaceholderText(QStringLiteral("W"));

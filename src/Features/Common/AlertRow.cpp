@@ -1,17 +1,16 @@
 #include "Features/Common/AlertRow.h"
 
+#include "DesignSystem/Components/InformationRole.h"
 #include "Features/Common/AlertPresentation.h"
 
 #include <QPainter>
 
 AlertRow::AlertRow(const AlertEventRecord& event, QWidget* parent)
-    : QAbstractButton(parent), m_content(AlertRowContent::of(event))
+    : QWidget(parent), m_content(AlertRowContent::of(event))
 {
+    InformationRole::use(*this, QAccessible::ListItem);
     setObjectName(QStringLiteral("alertRow"));
-    setText(title());
     setAccessibleName(m_content.accessibleText);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -3,15 +3,15 @@
 #include "Features/Common/AlertRowContent.h"
 #include "Features/Common/AlertRowPainter.h"
 
-#include <QAbstractButton>
+#include <QWidget>
 
 class AlertEventRecord;
 
-// One logged alert as a widget, for short lists such as the dashboard's
-// latest alerts (the alert log paints its rows through AlertLogDelegate).
-// Drawn from the values read at construction; what a click does is the
-// host's (clicked() is the ordinary button signal).
-class AlertRow final : public QAbstractButton {
+// One logged alert as a widget, for short lists that only inform, such as
+// the dashboard's latest alerts (the alert log, whose rows are pressed,
+// paints them through AlertLogDelegate). Drawn from the values read at
+// construction; read by assistive technologies as a list item.
+class AlertRow final : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString title READ title)
     Q_PROPERTY(QString message READ message)

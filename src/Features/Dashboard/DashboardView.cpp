@@ -13,6 +13,7 @@
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/InfoNote.h"
+#include "DesignSystem/Components/InformationRole.h"
 #include "DesignSystem/Components/PageHeader.h"
 #include "DesignSystem/Components/PageScroll.h"
 #include "DesignSystem/Components/SectionTitle.h"
@@ -81,15 +82,21 @@ protected:
     }
 };
 
-// An alert as the alerts screen lists it; here it only informs: a row
+// The alerts as the alerts screen lists them; here they only inform: a row
 // shown on the dashboard stays unread.
-QWidget* alertRow(const AlertEventRecord& alert, QWidget* parent)
+QWidget* alertList(const QList<std::shared_ptr<AlertEventRecord>>& alerts, int shown, QWidget* parent)
 {
-    auto* row = new AlertRow(alert, parent);
-    row->setObjectName(QStringLiteral("dashboardAlertRow"));
-    row->setFocusPolicy(Qt::NoFocus);
-    row->setCursor(Qt::ArrowCursor);
-    return row;
+    auto* list = new QWidget(parent);
+    InformationRole::use(*list, QAccessible::List);
+    list->setObjectName(QStringLiteral("dashboardAlertList"));
+    list->setAccessibleName(QStringLiteral("Alertas activas"));
+    auto* rows = column(list, 12);
+    for (int i = 0; i < shown; ++i) {
+        auto* row = new AlertRow(*alerts.at(i), list);
+        row->setObjectName(QStringLiteral("dashboardAlertRow"));
+        rows->addWidget(row);
+    }
+    return list;
 }
 
 // A card saying why what it would hold could not be read.
@@ -426,8 +433,7 @@ QWidget* DashboardView::alertsSection()
     } else {
         card->contentLayout()->setSpacing(12);
         const int shown = std::min(DashboardSummary::alertsShown(unreadCount), int(alerts.size()));
-        for (int i = 0; i < shown; ++i)
-            card->addContent(alertRow(*alerts.at(i), card));
+        card->addContent(alertList(alerts, shown, card));
         auto* all = new QPushButton(QStringLiteral("Ver todas"), card);
         all->setObjectName(QStringLiteral("viewAllAlertsButton"));
         all->setAccessibleName(all->text());

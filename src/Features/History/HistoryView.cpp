@@ -6,6 +6,7 @@
 #include "Data/LiveQuery.h"
 #include "Data/ReadRetry.h"
 #include "DesignSystem/ColorScheme.h"
+#include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
 #include "DesignSystem/Components/EmptyStateView.h"
 #include "DesignSystem/Components/FlowLayout.h"
@@ -194,9 +195,14 @@ QWidget* sessionsCard(const HistoryContent& content, EnergyUnit unit)
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(8);
     const QStringList header = HistoryText::sessionHeader();
+    // The table spans its card; the device and its start read from the
+    // leading edge, the figures after them line up on their trailing edge.
+    const auto alignment = [](int column) { return column < 2 ? Qt::AlignLeft : Qt::AlignRight; };
     for (int c = 0; c < header.size(); ++c) {
-        grid->addWidget(new TextLabel(header[c], OC::Font::caption, OC::Palette::textSecondary, table), 0, c,
-                        Qt::AlignLeft);
+        auto* title = new TextLabel(header[c], OC::Font::caption, OC::Palette::textSecondary, table);
+        title->setObjectName(QStringLiteral("sessionHeader"));
+        grid->addWidget(title, 0, c, alignment(c));
+        grid->setColumnStretch(c, 1);
     }
     const int rows = int(std::min<qsizetype>(sessions.size(), HistoryText::maxSessionRows));
     for (int r = 0; r < rows; ++r) {
@@ -207,10 +213,9 @@ QWidget* sessionsCard(const HistoryContent& content, EnergyUnit unit)
             // The device's name, as long as it was entered, gives way first.
             if (c == 0)
                 cell->setElideMode(Qt::ElideRight);
-            grid->addWidget(cell, r + 1, c, Qt::AlignLeft);
+            grid->addWidget(cell, r + 1, c, alignment(c));
         }
     }
-    grid->setColumnStretch(int(header.size()), 1);
     card->addContent(table);
     return card;
 }
@@ -358,6 +363,7 @@ void HistoryView::buildHeader(QVBoxLayout* page)
     m_exportButton->setAccessibleName(m_exportButton->text());
     m_exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_exportButton->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), OC::Palette::electric.color(), 16));
+    ButtonStyle::apply(*m_exportButton);
     connect(m_exportButton, &QToolButton::clicked, this, &HistoryView::exportCsv);
     row->addWidget(m_exportButton);
 

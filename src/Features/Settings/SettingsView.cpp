@@ -115,6 +115,7 @@ QPushButton* button(const QString& text, const char* objectName, QWidget* parent
     push->setObjectName(name(objectName));
     push->setAccessibleName(text);
     push->setCursor(Qt::PointingHandCursor);
+    ButtonStyle::apply(*push);
     return push;
 }
 

@@ -3,10 +3,10 @@
 #include "Data/StoreContainer.h"
 #include "Features/ViewTestSupport.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <QSignalSpy>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
 
@@ -127,14 +127,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SpokenCase{"AnEmptyMessageIsLeftOut", QString(), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AlertRowTest, ClickIsLeftToTheHost)
+// The row only informs: a screen reader reads it as a list item with
+// nothing to press, and a click changes nothing.
+TEST(AlertRowTest, IsReadAsAListItemWithNothingToPress)
 {
     AlertRow row(*record(AlertKind::disconnected, false));
     row.resize(400, 40);
-    QSignalSpy clicked(&row, &AlertRow::clicked);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::ListItem);
+    EXPECT_EQ(read->text(QAccessible::Name), row.accessibleName());
+    const QStringList actions = read->actionInterface() ? read->actionInterface()->actionNames() : QStringList();
+    EXPECT_FALSE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
+    EXPECT_FALSE(actions.contains(QAccessibleActionInterface::toggleAction())) << actions.join(u',').toStdString();
     QTest::mouseClick(&row, Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 1);
-    EXPECT_TRUE(row.isUnread());  // the row itself changes nothing
+    EXPECT_TRUE(row.isUnread());
 }
 
 }  // namespace

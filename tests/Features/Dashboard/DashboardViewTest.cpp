@@ -10,6 +10,7 @@
 #include "Features/Support/FailingReads.h"
 #include "Features/ViewTestSupport.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +20,8 @@
 #include <QtCharts/QLegend>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ViewTest;
 
@@ -291,6 +294,50 @@ TEST_F(DashboardViewTest, ShowsTheFiveNewestOfSevenUnreadAlerts)
     ASSERT_NE(all, nullptr);
     all->click();
     EXPECT_EQ(env.selection(), SidebarItem::alerts);
+}
+
+// What only informs is read as information: the latest alerts as the items
+// of a list, the drawing's ports as text. A control a screen reader finds
+// here can be used.
+TEST_F(DashboardViewTest, AlertRowsAndPortCellsAreReadAsInformationAndEveryControlCanBeUsed)
+{
+    env.addCharger(QStringLiteral("Escritorio"), ChargerProfile::ankerPrimeA2683().id);
+    for (int i = 0; i < 3; ++i)
+        env.addAlert(AlertKind::fullyCharged);
+    DashboardView view(env);
+    view.resize(1200, 900);
+    view.show();
+
+    const auto rows = view.findChildren<QWidget*>(QStringLiteral("dashboardAlertRow"));
+    ASSERT_EQ(rows.size(), 3);
+    for (QWidget* row : rows) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(read->role(), QAccessible::ListItem);
+        EXPECT_EQ(read->parent()->role(), QAccessible::List);
+        EXPECT_EQ(read->parent()->text(QAccessible::Name), QStringLiteral("Alertas activas"));
+    }
+    const QWidget* hero = child(view, "heroIllustration");
+    ASSERT_NE(hero, nullptr);
+    for (const PortSpec& port : ChargerProfile::ankerPrimeA2683().ports) {
+        const QWidget* cell = hero->findChild<QWidget*>(QStringLiteral("port") + port.id);
+        ASSERT_NE(cell, nullptr) << port.id.toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QWidget*>(cell))->role(), QAccessible::StaticText)
+            << port.id.toStdString();
+    }
+
+    static const QSet<QAccessible::Role> controls{QAccessible::PushButton, QAccessible::RadioButton,
+                                                  QAccessible::CheckBox, QAccessible::Button};
+    const std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* node) {
+        if (controls.contains(node->role())) {
+            SCOPED_TRACE(node->text(QAccessible::Name).toStdString());
+            EXPECT_FALSE(node->state().disabled);
+            ASSERT_NE(node->actionInterface(), nullptr);
+            EXPECT_FALSE(node->actionInterface()->actionNames().isEmpty());
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            visit(node->child(i));
+    };
+    visit(QAccessible::queryAccessibleInterface(&view));
 }
 
 TEST_F(DashboardViewTest, ThisComputerCardFollowsItsReading)

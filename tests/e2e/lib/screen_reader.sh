@@ -8,7 +8,9 @@
 # lays out a scratch home on the fixture (a folder under FIXTURES_DIR/sysfs)
 # and runs itself again inside a virtual display and a private session bus,
 # where the checks run; CHECKS (a path beside the script) gets the scratch
-# folder as its argument. Then it reports, and exits.
+# folder as its argument. Then it reports, and exits. A script that needs a
+# store to start from defines `screen_reader_setup`, called with the scratch
+# folder (and `app` set) before the session starts.
 
 # Inside the private display and session bus.
 screen_reader_session() {
@@ -51,6 +53,9 @@ screen_reader_e2e() {
   new_scratch
   work=$scratch
   prepare_home "$work" "$fixtures/sysfs/$sysfs_fixture"
+  if declare -F screen_reader_setup >/dev/null; then
+    screen_reader_setup "$work"
+  fi
 
   # `timeout` ends its whole process group (display, buses and application) should anything hang.
   timeout -k 5 150 bash "$virtual_display" dbus-run-session -- bash "$script" --session "$work" "$app" "$bus_launcher" "$python"
