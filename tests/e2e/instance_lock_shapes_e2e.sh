@@ -89,12 +89,13 @@ store_holders() {
 
 # PID and every process below it.
 process_tree() {
-  local stat fields child
+  local stat line fields child
   echo "$1"
   for stat in /proc/[0-9]*/stat; do
-    fields=$(<"$stat") 2>/dev/null || continue
+    # A process may end between the listing and the read.
+    { read -r line <"$stat"; } 2>/dev/null || continue
     # The parent's pid is the second field after the command's name, which ends in ") ".
-    read -ra fields <<<"${fields##*) }"
+    read -ra fields <<<"${line##*) }"
     [[ "${fields[1]}" == "$1" ]] || continue
     child=${stat#/proc/}
     process_tree "${child%/stat}"
