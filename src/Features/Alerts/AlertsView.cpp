@@ -259,6 +259,7 @@ QWidget* AlertsView::logSection()
     headerLayout->addWidget(m_logTitle, 1, Qt::AlignVCenter);
     m_markAll = button(QStringLiteral("Marcar todas como leídas"), QStringLiteral("markAllReadButton"), header);
     connect(m_markAll, &QPushButton::clicked, this, &AlertsView::markAllRead);
+    ButtonStyle::apply(*m_markAll);
     headerLayout->addWidget(m_markAll, 0, Qt::AlignVCenter);
     m_clear = button(QStringLiteral("Vaciar"), QStringLiteral("clearLogButton"), header);
     ButtonStyle::apply(*m_clear, ButtonRole::destructive);

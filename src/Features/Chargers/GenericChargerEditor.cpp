@@ -68,6 +68,7 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     m_addPort->setObjectName(QStringLiteral("editorAddPort"));
     m_addPort->setAccessibleName(m_addPort->text());
     m_addPort->setAutoDefault(false);
+    ButtonStyle::apply(*m_addPort);
     m_addPort->setIcon(Symbols::icon(QStringLiteral("plus"), OC::Palette::electric.color(), 14));
     connect(m_addPort, &QPushButton::clicked, this, [this] {
         m_form.addPort();
@@ -141,6 +142,7 @@ GenericChargerEditor::GenericChargerEditor(const std::optional<QString>& charger
     cancel->setObjectName(QStringLiteral("editorCancel"));
     cancel->setAccessibleName(cancel->text());
     cancel->setAutoDefault(false);
+    ButtonStyle::apply(*cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     footer->addWidget(cancel);
     m_save = new QPushButton(QStringLiteral("Guardar"), this);

@@ -26,7 +26,7 @@ QSize AlertRow::sizeHint() const
 {
     // The height for the width the layout gives comes from heightForWidth();
     // this is the one-line height, which costs no text layout.
-    return QSize(640, m_painter.oneLineHeight(m_content));
+    return QSize(640, m_painter.oneLineHeight());
 }
 
 QSize AlertRow::minimumSizeHint() const { return QSize(AlertRowPainter::minimumWidth, AlertRowPainter::minimumHeight); }

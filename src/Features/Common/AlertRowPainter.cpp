@@ -64,9 +64,11 @@ qreal AlertRowPainter::timeWidth(const QString& time) const
     return width;
 }
 
-qreal AlertRowPainter::trailingHeight(bool unread) const
+qreal AlertRowPainter::trailingHeight() const
 {
-    return m_time.height() + (unread ? kLineGap + kDot + 2 * kDotGlow : 0);
+    // The dot's place is kept while read too, so a list's times sit at one
+    // height whichever rows are unread.
+    return m_time.height() + kLineGap + kDot + 2 * kDotGlow;
 }
 
 bool AlertRowPainter::fitsOnOneLine(const QString& message, qreal textWidth) const
@@ -95,7 +97,7 @@ AlertRowPainter::Geometry AlertRowPainter::geometry(const AlertRowContent& conte
                 .height());
     }
     const qreal textHeight = titleHeight + kLineGap + messageHeight;
-    const qreal trailing = trailingHeight(content.unread);
+    const qreal trailing = trailingHeight();
     g.height = std::max({kBadge, textHeight, trailing});
 
     g.badge = QRectF(0, (g.height - kBadge) / 2, kBadge, kBadge);
@@ -114,10 +116,10 @@ int AlertRowPainter::height(const AlertRowContent& content, int width) const
     return ceiled(geometry(content, width).height);
 }
 
-int AlertRowPainter::oneLineHeight(const AlertRowContent& content) const
+int AlertRowPainter::oneLineHeight() const
 {
     const qreal text = m_title.height() + kLineGap + m_message.height();
-    return ceiled(std::max({kBadge, text, trailingHeight(content.unread)}));
+    return ceiled(std::max({kBadge, text, trailingHeight()}));
 }
 
 void AlertRowPainter::paint(QPainter& painter, const QRect& box, const AlertRowContent& content, bool focused) const

@@ -20,7 +20,7 @@ public:
     // The height the row needs at `width`.
     int height(const AlertRowContent& content, int width) const;
     // The height of a row whose message fits on one line.
-    int oneLineHeight(const AlertRowContent& content) const;
+    int oneLineHeight() const;
     static constexpr int minimumWidth = 200;
     static constexpr int minimumHeight = 28;
 
@@ -39,7 +39,7 @@ private:
     };
     Geometry geometry(const AlertRowContent& content, int width) const;
     qreal timeWidth(const QString& time) const;
-    qreal trailingHeight(bool unread) const;
+    qreal trailingHeight() const;
     bool fitsOnOneLine(const QString& message, qreal textWidth) const;
 
     QFont m_titleFont;

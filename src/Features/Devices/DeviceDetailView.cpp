@@ -55,6 +55,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     widget->setObjectName(QString::fromLatin1(name));
     widget->setAccessibleName(text);
     widget->setAutoDefault(false);
+    ButtonStyle::apply(*widget);
     return widget;
 }
 

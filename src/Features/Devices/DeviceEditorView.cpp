@@ -175,6 +175,7 @@ DeviceEditorView::DeviceEditorView(ViewEnvironment& env, std::shared_ptr<DeviceR
     cancel->setObjectName(QStringLiteral("deviceEditorCancel"));
     cancel->setAccessibleName(cancel->text());
     cancel->setAutoDefault(false);
+    ButtonStyle::apply(*cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_save = new QPushButton(QStringLiteral("Guardar"), this);
     m_save->setObjectName(QStringLiteral("deviceEditorSave"));

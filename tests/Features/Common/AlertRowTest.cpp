@@ -81,6 +81,38 @@ TEST(AlertRowTest, OnlyAnUnreadRowPaintsTheDot)
     EXPECT_EQ(bluePixels(true), 0);
 }
 
+// In a list of read and unread rows, every time sits at one height: the
+// dot's place under it is kept in a read row too.
+TEST(AlertRowTest, ReadAndUnreadRowsDrawTheirTimesAtOneHeight)
+{
+    // The topmost and bottommost rows of dark ink in the time's column,
+    // above where the dot goes.
+    auto timeInk = [](bool isRead) {
+        AlertRow row(*record(AlertKind::highPower, isRead));
+        row.resize(500, 60);
+        QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        row.render(&image);
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() - 120; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.lightness() < 160 && std::abs(c.red() - c.blue()) < 40) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return std::pair{top, bottom};
+    };
+    const auto unread = timeInk(false);
+    const auto read = timeInk(true);
+    ASSERT_GE(unread.first, 0);
+    EXPECT_EQ(read, unread);
+}
+
 TEST(AlertRowTest, LongMessagesWrapAndMakeTheRowTaller)
 {
     const AlertRow shortRow(*record(AlertKind::lowBattery, true));
