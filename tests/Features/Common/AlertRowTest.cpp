@@ -59,16 +59,23 @@ TEST(AlertRowTest, HighPowerShowsItsTitleMessageAndDotWhileUnread)
     EXPECT_EQ(read.timeText(), unread.timeText());
 }
 
+// A high-power row drawn 500 x 60 on white.
+QImage drawnRow(bool isRead)
+{
+    AlertRow row(*record(AlertKind::highPower, isRead));
+    row.resize(500, 60);
+    QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    row.render(&image);
+    return image;
+}
+
 // The unread dot is drawn in the accent colour under the time; a read row has none.
 TEST(AlertRowTest, OnlyAnUnreadRowPaintsTheDot)
 {
-    // Accent-blue pixels at the trailing edge of a row drawn 500 x 60.
+    // Accent-blue pixels at the trailing edge.
     auto bluePixels = [](bool isRead) {
-        AlertRow row(*record(AlertKind::highPower, isRead));
-        row.resize(500, 60);
-        QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        row.render(&image);
+        const QImage image = drawnRow(isRead);
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = image.width() - 20; x < image.width(); ++x) {
@@ -88,11 +95,7 @@ TEST(AlertRowTest, ReadAndUnreadRowsDrawTheirTimesAtOneHeight)
     // The topmost and bottommost rows of dark ink in the time's column,
     // above where the dot goes.
     auto timeInk = [](bool isRead) {
-        AlertRow row(*record(AlertKind::highPower, isRead));
-        row.resize(500, 60);
-        QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        row.render(&image);
+        const QImage image = drawnRow(isRead);
         int top = -1;
         int bottom = -1;
         for (int y = 0; y < image.height(); ++y) {
