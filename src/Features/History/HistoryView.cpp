@@ -465,7 +465,12 @@ void HistoryView::applyFailure(const QString& message)
 {
     m_loadError = historyReadFailureText(message);
     m_loadFailed = true;
+    // The figures below would be another period's, or this one's as it was:
+    // the note stands alone until a load succeeds.
+    m_content.reset();
+    m_contentKey.clear();
     refreshHeaderState();
+    rebuildBody();
     emit loadFinished();
 }
 

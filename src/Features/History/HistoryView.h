@@ -33,7 +33,7 @@ class LiveQuery;
 // Samples are read and worked up off the main thread each time the screen
 // appears and on a change of period, device or custom date; a new load
 // supersedes any running one, and the page shows the last successful load
-// until the new one lands.
+// until the new one lands. A load that fails leaves its note and no figures.
 class HistoryView final : public QWidget {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ private:
     Timestamp m_customStart;
     Timestamp m_customEnd;
     std::optional<QString> m_deviceKey;
-    std::shared_ptr<const HistoryContent> m_content;  // of the last successful load
+    std::shared_ptr<const HistoryContent> m_content;  // of the last load, unless it failed
     QString m_contentKey;                             // the load key of m_content
     QString m_requestedKey;                           // the load key of the newest load
     std::optional<QString> m_loadError;               // of the last load or export
