@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/RetriedRead.h"
 #include "Domain/Models/Timestamp.h"
 #include "Features/Common/VisibleRefresh.h"
 #include "Features/History/HistoryRange.h"
@@ -75,17 +76,18 @@ private:
     void writeCsv(const QString& path);
     void refreshHeaderState();
     void rebuildBody();
+    // What the last load gave, none while it failed or before any.
+    std::shared_ptr<const HistoryContent> content() const;
 
     ViewEnvironment& m_env;
     HistoryRange m_range = HistoryRange::day;
     Timestamp m_customStart;
     Timestamp m_customEnd;
     std::optional<QString> m_deviceKey;
-    std::shared_ptr<const HistoryContent> m_content;  // of the last load, unless it failed
-    QString m_contentKey;                             // the load key of m_content
-    QString m_requestedKey;                           // the load key of the newest load
-    std::optional<QString> m_loadError;               // of the last load or export
-    bool m_loadFailed = false;                        // the last load's read failed: read again
+    RetriedRead<std::shared_ptr<const HistoryContent>> m_load;  // the samples worked up, or why they were not read
+    QString m_contentKey;                                       // the load key of the content on screen
+    QString m_requestedKey;                                     // the load key of the newest load
+    std::optional<QString> m_loadError;                         // of the last load or export
     bool m_exporting = false;
     SavePanel m_savePanel;
 
