@@ -8,7 +8,6 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
-#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreRead.h"
 #include "DesignSystem/Components/ButtonAccessible.h"
@@ -134,7 +133,10 @@ QPushButton* plainButton(const QString& text, const char* name, QWidget* parent)
 
 }  // namespace
 
-ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent)
+    : QWidget(parent),
+      m_env(env),
+      m_shownPorts(env.mainContext(), RecordType::portAssignment, [this] { scheduleRefresh(); })
 {
     setObjectName(QStringLiteral("chargersPage"));
     auto* layout = new QVBoxLayout(this);
@@ -164,11 +166,6 @@ ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent) : QWidget(pare
         if (type == RecordType::portAssignment)
             scheduleRefresh();
     });
-    // The ports are read outside the live queries: their failure waits here.
-    onReadRetry(context, RecordType::portAssignment, this, [this] {
-        if (m_structure && m_structure->readFailure)
-            scheduleRefresh();
-    });
     MonitoringService& monitor = env.monitor();
     connect(&monitor, &MonitoringService::readingsChanged, this, &ChargersView::scheduleRefresh);
     connect(&monitor, &MonitoringService::providerStatusesChanged, this, &ChargersView::scheduleRefresh);
@@ -191,8 +188,11 @@ void ChargersView::refresh()
     const auto chargers = chargersRead.valueOrEmpty();
     const auto devices = devicesRead.valueOrEmpty();
     const auto shown = ActiveCharger::chosenRecord(chargers, m_env.settings().selectedChargerID());
-    const StoreRead<ChargerSnapshot> read = shown ? tryRead([&] { return ChargerSnapshot::of(*shown); })
-                                                  : StoreRead<ChargerSnapshot>{};
+    if (shown)
+        m_shownPorts.read([&] { return ChargerSnapshot::of(*shown); });
+    else
+        m_shownPorts.forget();
+    const StoreRead<ChargerSnapshot>& read = m_shownPorts.last();
     // Without the devices a port would read as free: nothing is shown of
     // the ports until every list they come from has been read.
     const std::optional<QString> readFailure = firstFailure({chargersRead.failure, devicesRead.failure, read.failure});

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
+#include "Data/RetriedRead.h"
 #include "Domain/Models/ChargerLoad.h"
 #include "Domain/Models/ChargerProfile.h"
 #include "Domain/Models/ChargerStyle.h"
 #include "Domain/Models/GenericChargerSpec.h"
 #include "Domain/Models/ProviderAvailability.h"
+#include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeferredCall.h"
 
 #include <QList>
@@ -95,6 +97,7 @@ private:
     ViewEnvironment& m_env;
     LiveQuery<ChargerRecord>* m_chargers = nullptr;
     LiveQuery<DeviceRecord>* m_devices = nullptr;
+    RetriedRead<ChargerSnapshot> m_shownPorts;  // the shown charger's, read outside the live queries
     PageScroll* m_scroll = nullptr;
     QWidget* m_headerHolder = nullptr;
     SaveFailureNote* m_failure = nullptr;  // of the page's own commands

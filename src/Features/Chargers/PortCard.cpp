@@ -4,7 +4,6 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
-#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreRead.h"
 #include "DesignSystem/Components/LevelBar.h"
@@ -31,7 +30,14 @@
 #include <algorithm>
 
 PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
-    : Card(16, parent), m_context(context), m_inputs(std::move(inputs))
+    : Card(16, parent),
+      m_context(context),
+      m_inputs(std::move(inputs)),
+      // A port that could not be read is read again once the store can be.
+      m_assignment(context, RecordType::portAssignment, [this] {
+          if (isVisible())
+              showLoad(m_inputs.portLoad, m_inputs.isSelected);
+      })
 {
     PortCardAccessible::install();
     const PortSpec& port = m_inputs.portLoad.port;
@@ -95,17 +101,12 @@ PortCard::PortCard(StoreContext& context, Inputs inputs, QWidget* parent)
     m_failure = new SaveFailureNote(this);
     column->addWidget(m_failure);
 
-    // A port that could not be read is read again once the store can be.
-    onReadRetry(context, RecordType::portAssignment, this, [this] {
-        if (m_unread->reason() && isVisible())
-            showLoad(m_inputs.portLoad, m_inputs.isSelected);
-    });
     showLoad(m_inputs.portLoad, m_inputs.isSelected);
 }
 
-StoreRead<std::shared_ptr<PortAssignmentRecord>> PortCard::assignment() const
+const StoreRead<std::shared_ptr<PortAssignmentRecord>>& PortCard::readAssignment()
 {
-    return tryRead(
+    return m_assignment.read(
         [this] { return m_inputs.charger ? m_inputs.charger->assignment(m_inputs.portLoad.id()) : nullptr; });
 }
 
@@ -115,7 +116,7 @@ void PortCard::showLoad(const PortLoad& load, bool isSelected)
     m_power->setText(PortCardText::powerText(load));
     m_power->setTextColor(load.power.value ? OC::Palette::textPrimary : OC::Palette::gray);
     m_badge->setSource(load.power.source, load.power.origin);
-    const auto stored = assignment();
+    const auto stored = readAssignment();
     showUnread(stored.failure);
     if (stored.value) {
         showDevice(stored.value->get());
@@ -182,7 +183,7 @@ void PortCard::showEstimate(const PortAssignmentRecord* assignment, bool offered
 
 void PortCard::chooseDevice(int index)
 {
-    const auto stored = assignment();
+    const auto stored = readAssignment();
     showUnread(stored.failure);
     if (!stored.value || !*stored.value)
         return;
@@ -198,7 +199,7 @@ void PortCard::saveEstimate()
 {
     if (!m_estimate)
         return;
-    const auto stored = assignment();
+    const auto stored = readAssignment();
     showUnread(stored.failure);
     if (!stored.value)
         return;

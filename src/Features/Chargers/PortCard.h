@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/RetriedRead.h"
 #include "Data/StoreRead.h"
 #include "DesignSystem/Components/Card.h"
 #include "Domain/Models/PortLoad.h"
@@ -61,8 +62,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // The port's record (null without one), or why it could not be read.
-    StoreRead<std::shared_ptr<PortAssignmentRecord>> assignment() const;
+    // Reads the port's record (null without one), or why it could not be read.
+    const StoreRead<std::shared_ptr<PortAssignmentRecord>>& readAssignment();
     void showUnread(const std::optional<QString>& failure);
     void showDevice(const PortAssignmentRecord* assignment);
     void showEstimate(const PortAssignmentRecord* assignment, bool offered);
@@ -70,6 +71,7 @@ private:
 
     StoreContext& m_context;
     Inputs m_inputs;
+    RetriedRead<std::shared_ptr<PortAssignmentRecord>> m_assignment;
     TextLabel* m_pickerTitle = nullptr;
     QComboBox* m_picker = nullptr;
     ReadFailureNote* m_unread = nullptr;

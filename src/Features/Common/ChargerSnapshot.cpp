@@ -18,6 +18,11 @@ ChargerSnapshot ChargerSnapshot::of(const ChargerRecord& charger)
     return snapshot;
 }
 
+StoreRead<ChargerSnapshot> ChargerSnapshot::read(const ChargerRecord& charger)
+{
+    return tryRead([&] { return of(charger); });
+}
+
 QList<PortAssignment> portAssignments(const ChargerSnapshot& charger,
                                       const QList<std::shared_ptr<DeviceRecord>>& devices)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/StoreRead.h"
 #include "Domain/Models/ChargerProfile.h"
 #include "Domain/Models/PortAssignment.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,9 +36,16 @@ struct ChargerSnapshot {
     QList<PortSlot> ports;
 
     static ChargerSnapshot of(const ChargerRecord& charger);
+    // of(), with a refusal kept as the read's failure.
+    static StoreRead<ChargerSnapshot> read(const ChargerRecord& charger);
 
     bool operator==(const ChargerSnapshot&) const = default;
 };
+
+// How content worked out apart from its screen reads a charger's ports: at
+// once by default, or through the screen's RetriedRead, which then holds
+// the read and tries it again while it failed.
+using ChargerSnapshotRead = std::function<StoreRead<ChargerSnapshot>(const ChargerRecord&)>;
 
 // The load calculator's input for a charger: one assignment per port record,
 // in the charger's order, naming the first of `devices` with the record's

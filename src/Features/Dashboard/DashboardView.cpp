@@ -6,7 +6,6 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
-#include "Data/ReadRetry.h"
 #include "Data/StoreRead.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/ButtonStyle.h"
@@ -110,7 +109,10 @@ Card* readFailureCard(const QString& reason, const char* name, QWidget* parent =
 
 }  // namespace
 
-DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent)
+    : QWidget(parent),
+      m_env(env),
+      m_snapshots(env.mainContext(), RecordType::portAssignment, [this] { scheduleRebuild(chargerParts); })
 {
     setObjectName(QStringLiteral("dashboardView"));
     auto* layout = new QVBoxLayout(this);
@@ -141,11 +143,6 @@ DashboardView::DashboardView(ViewEnvironment& env, QWidget* parent) : QWidget(pa
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
             scheduleRebuild(chargerPart | devicesPart);
-    });
-    // The ports are read outside the live queries: their failure waits here.
-    onReadRetry(context, RecordType::portAssignment, this, [this] {
-        if (m_portsUnread)
-            scheduleRebuild(chargerParts);
     });
     MonitoringService& monitor = env.monitor();
     connect(&monitor, &MonitoringService::readingsChanged, this,
@@ -227,7 +224,8 @@ void DashboardView::rebuild(unsigned parts)
     MonitoringService& monitor = m_env.monitor();
     const QHash<QString, DeviceReading>& readings = monitor.readings();
 
-    const StoreRead<QList<ChargerSnapshot>> snapshots = tryRead([&] {
+    const bool portsWereUnread = m_snapshots.failed();
+    const StoreRead<QList<ChargerSnapshot>>& snapshots = m_snapshots.read([&] {
         QList<ChargerSnapshot> read;
         read.reserve(chargerRecords.size());
         for (const auto& record : chargerRecords)
@@ -236,9 +234,8 @@ void DashboardView::rebuild(unsigned parts)
     });
     // Every rebuild reads the ports: whichever part asked, the parts that
     // show them follow when they come or cease to be readable.
-    if (snapshots.failure.has_value() != m_portsUnread)
+    if (snapshots.failure.has_value() != portsWereUnread)
         parts |= chargerParts;
-    m_portsUnread = snapshots.failure.has_value();
     const QList<ChargerSnapshot> chargers = snapshots.value.value_or(QList<ChargerSnapshot>());
     const std::optional<QString> chargersFailure = firstFailure({chargersRead.failure, snapshots.failure});
     const std::optional<QString> devicesFailure = devicesRead.failure;

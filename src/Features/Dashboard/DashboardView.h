@@ -3,6 +3,7 @@
 #include "Core/DisplayPreferences.h"
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
+#include "Data/RetriedRead.h"
 #include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/DeferredCall.h"
 
@@ -86,8 +87,8 @@ private:
     PowerTimelineCard* m_timeline = nullptr;
     unsigned m_pendingParts = 0;
     DeferredCall m_rebuild{this, [this] { rebuild(std::exchange(m_pendingParts, 0)); }};
-    std::optional<ChargerSnapshot> m_heroFor;  // the charger the hero card was made for
-    bool m_portsUnread = false;                // the last rebuild could not read the chargers' ports
+    std::optional<ChargerSnapshot> m_heroFor;         // the charger the hero card was made for
+    RetriedRead<QList<ChargerSnapshot>> m_snapshots;  // the chargers' ports, read outside the live queries
     std::optional<ShownDevices> m_shownDevices;
     std::optional<std::pair<std::optional<DeviceReading>, TemperatureUnit>> m_shownComputer;
 };

@@ -5,7 +5,6 @@
 #include "Core/MonitoringService.h"
 #include "Data/DeviceRecord.h"
 #include "Data/HistoryRepository.h"
-#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreRead.h"
 #include "DesignSystem/ColorScheme.h"
@@ -62,7 +61,11 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 }  // namespace
 
 DeviceDetailView::DeviceDetailView(ViewEnvironment& env, std::shared_ptr<DeviceRecord> device, QWidget* parent)
-    : QWidget(parent), m_env(env), m_device(std::move(device))
+    : QWidget(parent),
+      m_env(env),
+      m_device(std::move(device)),
+      // A history that could not be read is read again once the store can be.
+      m_history(env.mainContext(), RecordType::sample, [this] { m_historyReload.request(); })
 {
     setObjectName(QStringLiteral("deviceDetail"));
     auto* layout = new QVBoxLayout(this);
@@ -96,11 +99,6 @@ DeviceDetailView::DeviceDetailView(ViewEnvironment& env, std::shared_ptr<DeviceR
     connect(&env.settings(), &AppSettings::temperatureUnitChanged, this, refreshWhenShown);
     // Charts take their colours when they are built.
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &DeviceDetailView::fillHistory);
-    // A history that could not be read is read again once the store can be.
-    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
-        if (m_historyFailure)
-            m_historyReload.request();
-    });
 
     refresh();
     loadHistory();
@@ -340,12 +338,10 @@ void DeviceDetailView::fillSpecs()
 void DeviceDetailView::loadHistory()
 {
     const Timestamp now = Clock::system().now();
-    auto read = tryRead([&] {
+    m_history.read([&] {
         return HistoryRepository(m_env.mainContext())
             .samples(TimeRange{addSeconds(now, -daySeconds), now}, m_device->readingKey());
     });
-    m_history = std::move(read.value).value_or(QList<PowerSample>());
-    m_historyFailure = std::move(read.failure);
     fillHistory();
 }
 
@@ -353,12 +349,13 @@ void DeviceDetailView::fillHistory()
 {
     delete m_historyContent;
     auto* card = m_historyLayout->parentWidget();
-    if (m_historyFailure) {
-        m_historyContent = new ReadFailureNote(*m_historyFailure, card);
+    const StoreRead<QList<PowerSample>>& read = m_history.last();
+    if (read.failure) {
+        m_historyContent = new ReadFailureNote(*read.failure, card);
         m_historyLayout->addWidget(m_historyContent);
         return;
     }
-    const DeviceDetailText::HistoryContent content = DeviceDetailText::historyContent(m_history);
+    const DeviceDetailText::HistoryContent content = DeviceDetailText::historyContent(read.valueOrEmpty());
     if (content.isEmpty()) {
         m_historyContent = new EmptyStateView(QStringLiteral("clock"), QStringLiteral("Sin historial suficiente"),
                                               QStringLiteral("Se mostrará cuando existan al menos dos registros."),

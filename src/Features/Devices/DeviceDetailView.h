@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/SaveChanges.h"
+#include "Data/RetriedRead.h"
 #include "Domain/Models/PowerSample.h"
 #include "Features/Common/VisibleRefresh.h"
 
@@ -43,9 +44,10 @@ public:
     // history card.
     void loadHistory();
 
-    const QList<PowerSample>& history() const { return m_history; }
+    // The samples last read; none while the read failed.
+    QList<PowerSample> history() const { return m_history.last().valueOrEmpty(); }
     // Why the last read of the history failed; absent after one that succeeded.
-    const std::optional<QString>& historyFailure() const { return m_historyFailure; }
+    const std::optional<QString>& historyFailure() const { return m_history.last().failure; }
 
 signals:
     void editRequested();
@@ -66,10 +68,9 @@ private:
 
     ViewEnvironment& m_env;
     std::shared_ptr<DeviceRecord> m_device;
-    QList<PowerSample> m_history;
-    std::optional<QString> m_historyFailure;
     VisibleRefresh m_refresh{this, [this] { refresh(); }};
     VisibleRefresh m_historyReload{this, [this] { loadHistory(); }};
+    RetriedRead<QList<PowerSample>> m_history;
 
     PageScroll* m_page = nullptr;
     QHBoxLayout* m_headerRow = nullptr;

@@ -4,7 +4,6 @@
 #include "Data/BackgroundSampleLoader.h"
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
-#include "Data/ReadRetry.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/ButtonStyle.h"
 #include "DesignSystem/Components/Card.h"
@@ -246,7 +245,16 @@ HistoryView::SavePanel HistoryView::systemSavePanel()
 }
 
 HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
-    : QWidget(parent), m_env(env), m_savePanel(systemSavePanel())
+    : QWidget(parent),
+      m_env(env),
+      // A failed read is tried again once the store can be read, or at the
+      // monitoring round's pace; a hidden screen waits to be shown.
+      m_load(env.mainContext(), RecordType::sample,
+             [this] {
+                 if (!isLoading() && isVisible())
+                     startLoad();
+             }),
+      m_savePanel(systemSavePanel())
 {
     setObjectName(QStringLiteral("historyView"));
     const Timestamp now = Clock::system().now();
@@ -295,12 +303,6 @@ HistoryView::HistoryView(ViewEnvironment& env, QWidget* parent)
     connect(m_loader, &BackgroundSampleLoader::failed, this,
             [this](quint64, const QString& message) { applyFailure(message); });
     connect(m_loader, &BackgroundSampleLoader::loadingChanged, this, &HistoryView::refreshHeaderState);
-    // A failed read is tried again once the store can be read, or at the
-    // monitoring round's pace; a hidden screen waits to be shown.
-    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
-        if (m_loadFailed && !isLoading() && isVisible())
-            startLoad();
-    });
     connect(&env.settings(), &AppSettings::energyUnitChanged, this, &HistoryView::rebuildBody);
     // Charts take their colours when they are built.
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, &HistoryView::rebuildBody);
@@ -458,10 +460,9 @@ void HistoryView::applyLoad(const std::any& result)
         applyFailure(QString());
         return;
     }
-    m_content = *content;
+    m_load.hold({*content, std::nullopt});
     m_contentKey = m_requestedKey;
     m_loadError.reset();
-    m_loadFailed = false;
     refreshHeaderState();
     rebuildBody();
     emit loadFinished();
@@ -470,16 +471,23 @@ void HistoryView::applyLoad(const std::any& result)
 void HistoryView::applyFailure(const QString& message)
 {
     m_loadError = historyReadFailureText(message);
-    m_loadFailed = true;
+    // The figures below would be another period's, or this one's as it was:
+    // the note stands alone until a load succeeds.
+    m_load.hold({std::nullopt, message});
+    m_contentKey.clear();
     refreshHeaderState();
+    rebuildBody();
     emit loadFinished();
 }
 
 bool HistoryView::isLoading() const { return m_loader->isLoading(); }
 
+std::shared_ptr<const HistoryContent> HistoryView::content() const { return m_load.last().value.value_or(nullptr); }
+
 bool HistoryView::canExport() const
 {
-    return m_content && !m_content->samples.isEmpty() && m_contentKey == m_requestedKey && !isLoading();
+    const Content shown = content();
+    return shown && !shown->samples.isEmpty() && m_contentKey == m_requestedKey && !isLoading();
 }
 
 void HistoryView::exportCsv()
@@ -490,7 +498,7 @@ void HistoryView::exportCsv()
     refreshHeaderState();
     const QString name = HistoryText::csvFileName(m_range, Clock::system().now());
     QPointer<HistoryView> self(this);
-    const Content content = m_content;
+    const Content content = this->content();
     m_savePanel(this, name, [self, content](std::optional<QString> path) {
         if (!self)
             return;
@@ -537,9 +545,10 @@ void HistoryView::rebuildBody()
     clear(m_bodyLayout);
     // Until a load succeeds there is nothing to show: "no records" would be
     // a claim about a store that may not have been read at all.
-    if (!m_content)
+    const Content shown = content();
+    if (!shown)
         return;
-    if (m_content->samples.isEmpty()) {
+    if (shown->samples.isEmpty()) {
         auto* card = new Card(16);
         card->setObjectName(QStringLiteral("historyEmptyState"));
         card->addContent(new EmptyStateView(
@@ -549,9 +558,9 @@ void HistoryView::rebuildBody()
         return;
     }
     const EnergyUnit unit = m_env.settings().energyUnit();
-    m_bodyLayout->addWidget(tilesRow(*m_content, unit));
-    m_bodyLayout->addWidget(powerCard(*m_content));
-    m_bodyLayout->addWidget(batteryCard(*m_content));
-    m_bodyLayout->addWidget(energyCard(*m_content));
-    m_bodyLayout->addWidget(sessionsCard(*m_content, unit));
+    m_bodyLayout->addWidget(tilesRow(*shown, unit));
+    m_bodyLayout->addWidget(powerCard(*shown));
+    m_bodyLayout->addWidget(batteryCard(*shown));
+    m_bodyLayout->addWidget(energyCard(*shown));
+    m_bodyLayout->addWidget(sessionsCard(*shown, unit));
 }

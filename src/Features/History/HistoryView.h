@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/RetriedRead.h"
 #include "Domain/Models/Timestamp.h"
 #include "Features/Common/VisibleRefresh.h"
 #include "Features/History/HistoryRange.h"
@@ -33,7 +34,7 @@ class LiveQuery;
 // Samples are read and worked up off the main thread each time the screen
 // appears and on a change of period, device or custom date; a new load
 // supersedes any running one, and the page shows the last successful load
-// until the new one lands.
+// until the new one lands. A load that fails leaves its note and no figures.
 class HistoryView final : public QWidget {
     Q_OBJECT
 
@@ -75,17 +76,18 @@ private:
     void writeCsv(const QString& path);
     void refreshHeaderState();
     void rebuildBody();
+    // What the last load gave, none while it failed or before any.
+    std::shared_ptr<const HistoryContent> content() const;
 
     ViewEnvironment& m_env;
     HistoryRange m_range = HistoryRange::day;
     Timestamp m_customStart;
     Timestamp m_customEnd;
     std::optional<QString> m_deviceKey;
-    std::shared_ptr<const HistoryContent> m_content;  // of the last successful load
-    QString m_contentKey;                             // the load key of m_content
-    QString m_requestedKey;                           // the load key of the newest load
-    std::optional<QString> m_loadError;               // of the last load or export
-    bool m_loadFailed = false;                        // the last load's read failed: read again
+    RetriedRead<std::shared_ptr<const HistoryContent>> m_load;  // the samples worked up, or why they were not read
+    QString m_contentKey;                                       // the load key of the content on screen
+    QString m_requestedKey;                                     // the load key of the newest load
+    std::optional<QString> m_loadError;                         // of the last load or export
     bool m_exporting = false;
     SavePanel m_savePanel;
 

@@ -27,10 +27,10 @@ std::optional<DeviceReading> readingOf(const DeviceRecord& device, const QHash<Q
     return *found;
 }
 
-ChargerBlock chargerBlock(const ActiveCharger& active, const PanelInputs& inputs)
+ChargerBlock chargerBlock(const ActiveCharger& active, const ChargerSnapshot& ports, const PanelInputs& inputs)
 {
-    const ChargerLoad load = ChargerLoadCalculator::load(
-        active.profile, portAssignments(ChargerSnapshot::of(*active.charger), inputs.devices), inputs.readings);
+    const ChargerLoad load = ChargerLoadCalculator::load(active.profile, portAssignments(ports, inputs.devices),
+                                                         inputs.readings);
 
     ChargerBlock block;
     block.chargerID = active.charger->id();
@@ -116,10 +116,11 @@ Panel panel(const PanelInputs& inputs, const Clock& clock)
         result.chargerFailure = inputs.chargersFailure;
     } else if (const auto active = ActiveCharger::choose(inputs.chargers, inputs.selectedChargerID)) {
         // Its load names the devices on its ports: unread, every port would look free.
-        const auto block = inputs.devicesFailure ? StoreRead<ChargerBlock>{std::nullopt, inputs.devicesFailure}
-                                                 : tryRead([&] { return chargerBlock(*active, inputs); });
-        result.charger = block.value;
-        result.chargerFailure = block.failure;
+        const auto ports = inputs.devicesFailure ? StoreRead<ChargerSnapshot>{std::nullopt, inputs.devicesFailure}
+                                                 : inputs.readPorts(*active->charger);
+        if (ports.value)
+            result.charger = chargerBlock(*active, *ports.value, inputs);
+        result.chargerFailure = ports.failure;
     }
 
     result.devicesFailure = inputs.devicesFailure;

@@ -6,6 +6,7 @@
 #include "Domain/Models/DeviceReading.h"
 #include "Domain/Models/SourcedValue.h"
 #include "Domain/Models/Timestamp.h"
+#include "Features/Common/ChargerSnapshot.h"
 
 #include <QHash>
 #include <QList>
@@ -95,6 +96,8 @@ struct PanelInputs {
     std::optional<QString> devicesFailure;
     std::optional<QString> chargersFailure;
     std::optional<QString> alertsFailure;
+    // How the active charger's ports are read, when the lists above were.
+    ChargerSnapshotRead readPorts = &ChargerSnapshot::read;
 };
 
 inline constexpr qsizetype maximumDeviceRows = 8;

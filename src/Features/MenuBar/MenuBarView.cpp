@@ -8,7 +8,6 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
-#include "Data/ReadRetry.h"
 #include "Data/StoreRead.h"
 #include "DesignSystem/Components/BatteryIndicator.h"
 #include "DesignSystem/Components/BrandMark.h"
@@ -149,7 +148,9 @@ void clear(QWidget* container)
 }  // namespace
 
 MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_env(env)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
+      m_env(env),
+      m_ports(env.mainContext(), RecordType::portAssignment, [this] { scheduleRebuild(); })
 {
     setObjectName(QStringLiteral("menuBarPanel"));
     setAccessibleName(QStringLiteral("Ohmcrest"));
@@ -214,11 +215,6 @@ MenuBarView::MenuBarView(ViewEnvironment& env, QWidget* parent)
         connect(query, &LiveQuerySignals::resultsChanged, this, &MenuBarView::scheduleRebuild);
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
-            scheduleRebuild();
-    });
-    // The ports are read outside the live queries: their failure waits here.
-    onReadRetry(context, RecordType::portAssignment, this, [this] {
-        if (m_content.chargerFailure)
             scheduleRebuild();
     });
     MonitoringService& monitor = env.monitor();
@@ -288,11 +284,16 @@ MenuBarContent::PanelInputs MenuBarView::inputs()
     inputs.unreadAlertCount = unreadCount.valueOrEmpty();
     if (const auto newest = unread.valueOrEmpty().value(0))
         inputs.newestUnreadKind = newest->kind();
+    inputs.readPorts = [this](const ChargerRecord& charger) {
+        return m_ports.read([&] { return ChargerSnapshot::of(charger); });
+    };
     return inputs;
 }
 
 void MenuBarView::rebuild(Rebuild scope)
 {
+    // A panel that does not come to the ports leaves nothing of theirs to retry.
+    m_ports.forget();
     MenuBarContent::Panel next = MenuBarContent::panel(inputs());
     const bool first = !m_built || scope == Rebuild::everything;
     m_built = true;

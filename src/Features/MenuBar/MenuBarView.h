@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
+#include "Data/RetriedRead.h"
 #include "Features/Common/DeferredCall.h"
 #include "Features/Common/SidebarItem.h"
 #include "Features/MenuBar/MenuBarContent.h"
@@ -58,6 +59,8 @@ private:
     LiveQuery<ChargerRecord>* m_chargers = nullptr;
     LiveQuery<AlertEventRecord>* m_alerts = nullptr;
     MenuBarContent::Panel m_content;
+    // The active charger's ports, read outside the live queries.
+    RetriedRead<ChargerSnapshot> m_ports;
     bool m_built = false;
     DeferredCall m_rebuild{this, [this] {
                                if (isVisible())

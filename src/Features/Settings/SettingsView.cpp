@@ -9,7 +9,6 @@
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/LiveQuery.h"
-#include "Data/ReadRetry.h"
 #include "Data/SampleRecord.h"
 #include "Data/StoreContext.h"
 #include "Data/StoreRead.h"
@@ -154,7 +153,10 @@ QWidget* withSaveNote(QWidget* row, const AppSettings& settings, const QString& 
 }  // namespace
 
 SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
-    : QWidget(parent), m_env(env), m_openLocation([](const QUrl& url) { QDesktopServices::openUrl(url); })
+    : QWidget(parent),
+      m_env(env),
+      m_openLocation([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      m_sampleCount(env.mainContext(), RecordType::sample, [this] { m_samplesRecount.request(); })
 {
     setObjectName(QStringLiteral("settingsView"));
     connect(&ActiveScheme::instance(), &ActiveScheme::changed, this, qOverload<>(&QWidget::update));
@@ -204,11 +206,6 @@ SettingsView::SettingsView(ViewEnvironment& env, QWidget* parent)
     connect(&env.notifications(), &NotificationService::authorizationChanged, this, &SettingsView::refreshPermission);
     connect(m_devices, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
     connect(m_chargers, &LiveQuerySignals::resultsChanged, this, [this] { m_countsRefresh.request(); });
-    // The samples are counted outside the live queries: a failed count waits here.
-    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
-        if (m_sampleCountFailure && m_sampleCountFailure->reason())
-            m_samplesRecount.request();
-    });
 
     refreshLoginItem();
     refreshPickers();
@@ -620,8 +617,8 @@ void SettingsView::refreshProviders()
 
 void SettingsView::countSamples()
 {
-    const auto count = tryRead([this] { return m_env.mainContext().fetchCount<SampleRecord>(); });
-    showCount(*m_sampleCountValue, *m_sampleCountFailure, count);
+    showCount(*m_sampleCountValue, *m_sampleCountFailure,
+              m_sampleCount.read([this] { return m_env.mainContext().fetchCount<SampleRecord>(); }));
 }
 
 void SettingsView::confirmWipe()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/RetriedRead.h"
 #include "Features/Common/VisibleRefresh.h"
 
 #include <QList>
@@ -103,4 +104,6 @@ private:
     VisibleRefresh m_providersRefresh{this, [this] { refreshProviders(); }};
     VisibleRefresh m_countsRefresh{this, [this] { refreshRecordCounts(); }};
     VisibleRefresh m_samplesRecount{this, [this] { countSamples(); }};
+    // The samples are counted outside the live queries.
+    RetriedRead<qsizetype> m_sampleCount;
 };

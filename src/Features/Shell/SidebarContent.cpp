@@ -1,9 +1,7 @@
 #include "Features/Shell/SidebarContent.h"
 
 #include "Data/ChargerRecord.h"
-#include "Data/StoreRead.h"
 #include "Domain/Models/NumberText.h"
-#include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/ReadFailureNote.h"
 
 namespace SidebarContent {
@@ -32,7 +30,7 @@ ChargerCard unreadCard(const QString& name, const QString& reason)
 
 std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active,
                                        const QList<std::shared_ptr<DeviceRecord>>& devices,
-                                       const ChargerCardFailures& failures)
+                                       const ChargerCardFailures& failures, const ChargerSnapshotRead& readPorts)
 {
     if (failures.chargers)
         return unreadCard(QStringLiteral("Cargador activo"), *failures.chargers);
@@ -42,7 +40,7 @@ std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& activ
     // Without the devices every port would look free.
     if (failures.devices)
         return unreadCard(name, *failures.devices);
-    const auto snapshot = tryRead([&] { return ChargerSnapshot::of(*active->charger); });
+    const auto snapshot = readPorts(*active->charger);
     if (snapshot.failure)
         return unreadCard(name, *snapshot.failure);
     const bool hasDevice = portsInUse(*snapshot.value, devices) >= 1;

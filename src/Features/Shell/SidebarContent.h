@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/ActiveCharger.h"
+#include "Features/Common/ChargerSnapshot.h"
 
 #include <QList>
 #include <QString>
@@ -38,12 +39,14 @@ struct ChargerCardFailures {
 };
 
 QString chargerCaption(const ChargerProfile& profile);
-// None without an active charger; reads the charger's assignments and
-// looks their devices up in `devices`. A list that could not be read, given
-// or read here, gives a card saying so, named after the active charger when
-// it is known and "Cargador activo" otherwise: never no card.
+// None without an active charger; reads the charger's assignments with
+// `readPorts`, only when the lists given were read, and looks their devices
+// up in `devices`. A list that could not be read, given or read here, gives
+// a card saying so, named after the active charger when it is known and
+// "Cargador activo" otherwise: never no card.
 std::optional<ChargerCard> chargerCard(const std::optional<ActiveCharger>& active,
                                        const QList<std::shared_ptr<DeviceRecord>>& devices,
-                                       const ChargerCardFailures& failures = {});
+                                       const ChargerCardFailures& failures = {},
+                                       const ChargerSnapshotRead& readPorts = &ChargerSnapshot::read);
 
 }  // namespace SidebarContent

@@ -5,7 +5,6 @@
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
-#include "Data/ReadRetry.h"
 #include "DesignSystem/Components/BrandMark.h"
 #include "DesignSystem/Components/Divider.h"
 #include "DesignSystem/Components/Painting.h"
@@ -22,7 +21,10 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent)
+    : QWidget(parent),
+      m_env(env),
+      m_ports(env.mainContext(), RecordType::portAssignment, [this] { m_cardRefresh.request(); })
 {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(fixedWidth);
@@ -87,11 +89,6 @@ SidebarView::SidebarView(ViewEnvironment& env, QWidget* parent) : QWidget(parent
     // The dot follows the assignments, which are records of their own.
     connect(&context, &StoreContext::changed, this, [this](RecordType type) {
         if (type == RecordType::portAssignment)
-            m_cardRefresh.request();
-    });
-    // The ports are read outside the live queries: their failure waits here.
-    onReadRetry(context, RecordType::portAssignment, this, [this] {
-        if (m_card->card().readFailure)
             m_cardRefresh.request();
     });
     connect(&env.settings(), &AppSettings::selectedChargerIDChanged, this, cardChanged);
@@ -166,9 +163,12 @@ void SidebarView::refreshCard()
 {
     const auto& chargers = m_chargers->results();
     const auto& devices = m_devices->results();
+    // A card that does not come to the ports leaves nothing of theirs to retry.
+    m_ports.forget();
     const auto card = SidebarContent::chargerCard(
         ActiveCharger::choose(chargers.valueOrEmpty(), m_env.settings().selectedChargerID()), devices.valueOrEmpty(),
-        {chargers.failure, devices.failure});
+        {chargers.failure, devices.failure},
+        [this](const ChargerRecord& charger) { return m_ports.read([&] { return ChargerSnapshot::of(charger); }); });
     m_card->setVisible(card.has_value());
     if (card)
         m_card->setCard(*card);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Data/LiveQuery.h"
+#include "Data/RetriedRead.h"
+#include "Features/Common/ChargerSnapshot.h"
 #include "Features/Common/SidebarItem.h"
 #include "Features/Common/VisibleRefresh.h"
 
@@ -57,4 +59,6 @@ private:
     QColor m_shadowColor;
     VisibleRefresh m_badgeRefresh{this, [this] { refreshBadge(); }};
     VisibleRefresh m_cardRefresh{this, [this] { refreshCard(); }};
+    // The active charger's ports, read outside the live queries.
+    RetriedRead<ChargerSnapshot> m_ports;
 };

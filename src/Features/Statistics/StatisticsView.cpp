@@ -3,7 +3,6 @@
 #include "Core/AppSettings.h"
 #include "Core/Format.h"
 #include "Data/BackgroundSampleLoader.h"
-#include "Data/ReadRetry.h"
 #include "Data/StoreContext.h"
 #include "DesignSystem/ColorScheme.h"
 #include "DesignSystem/Components/Card.h"
@@ -57,7 +56,15 @@ Card* titledCard(const QString& title, const char* name, QWidget* parent)
 
 }  // namespace
 
-StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent) : QWidget(parent), m_env(env)
+StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent)
+    : QWidget(parent),
+      m_env(env),
+      // A failed read is tried again once the store can be read, or at the
+      // monitoring round's pace; a hidden screen reads when it appears anyway.
+      m_figures(env.mainContext(), RecordType::sample, [this] {
+          if (!m_loading && isVisible())
+              load();
+      })
 {
     setObjectName(QStringLiteral("statisticsView"));
     auto* layout = new QVBoxLayout(this);
@@ -108,12 +115,6 @@ StatisticsView::StatisticsView(ViewEnvironment& env, QWidget* parent) : QWidget(
     // nothing to count.
     connect(m_loader, &BackgroundSampleLoader::failed, this,
             [this](quint64, const QString& reason) { applyFailure(reason); });
-    // A failed read is tried again once the store can be read, or at the
-    // monitoring round's pace; a hidden screen reads when it appears anyway.
-    onReadRetry(env.mainContext(), RecordType::sample, this, [this] {
-        if (m_failure && !m_loading && isVisible())
-            load();
-    });
 
     connect(&env.settings(), &AppSettings::energyUnitChanged, this, &StatisticsView::render);
     // The charts take their colours when they are built.
@@ -164,8 +165,7 @@ void StatisticsView::apply(StatisticsFigures figures)
     m_busy->hide();
     // Only the newest request is answered, and it is of the chosen period.
     m_figuresPeriod = m_period;
-    m_figures = std::move(figures);
-    m_failure.reset();
+    m_figures.hold({std::move(figures), std::nullopt});
     render();
 }
 
@@ -173,7 +173,7 @@ void StatisticsView::applyFailure(const QString& reason)
 {
     m_loading = false;
     m_busy->hide();
-    m_failure = historyReadFailureText(reason);
+    m_figures.hold({std::nullopt, reason});
     render();
 }
 
@@ -183,15 +183,16 @@ void StatisticsView::render()
         delete item->widget();
         delete item;
     }
-    if (m_failure) {
-        auto* failure = new InfoNote(*m_failure, QStringLiteral("exclamationmark.triangle.fill"), OC::Palette::red,
-                                     m_body);
+    const StoreRead<StatisticsFigures>& read = m_figures.last();
+    if (read.failure) {
+        const QString text = historyReadFailureText(*read.failure);
+        auto* failure = new InfoNote(text, QStringLiteral("exclamationmark.triangle.fill"), OC::Palette::red, m_body);
         failure->setObjectName(QStringLiteral("errorNote"));
-        failure->setAccessibleName(*m_failure);
+        failure->setAccessibleName(text);
         m_bodyLayout->addWidget(failure);
         return;
     }
-    if (!m_figures || !m_figures->hasData) {
+    if (!read.value || !read.value->hasData) {
         auto* card = new Card(16, m_body);
         card->setObjectName(QStringLiteral("statisticsEmptyCard"));
         card->addContent(new EmptyStateView(QStringLiteral("chart.pie"), QStringLiteral("Sin datos en el periodo"),
@@ -201,7 +202,7 @@ void StatisticsView::render()
         m_bodyLayout->addWidget(card);
         return;
     }
-    m_bodyLayout->addWidget(figuresPage(*m_figures));
+    m_bodyLayout->addWidget(figuresPage(*read.value));
 }
 
 QWidget* StatisticsView::figuresPage(const StatisticsFigures& figures)

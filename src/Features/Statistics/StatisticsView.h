@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/RetriedRead.h"
 #include "Features/Statistics/StatisticsFigures.h"
 #include "Features/Statistics/StatisticsPeriod.h"
 
@@ -46,10 +47,10 @@ private:
 
     ViewEnvironment& m_env;
     Period m_period = Period::week;
-    std::optional<StatisticsFigures> m_figures;
+    // The figures of the newest read, or why it failed; none before the first.
+    RetriedRead<StatisticsFigures> m_figures;
     Period m_figuresPeriod = Period::week;     // the period the figures on screen are of
     std::optional<StatisticsWindow> m_window;  // of the newest request
-    std::optional<QString> m_failure;          // why the newest read failed
     bool m_loading = false;
     BackgroundSampleLoader* m_loader = nullptr;
 

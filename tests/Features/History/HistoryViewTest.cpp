@@ -381,7 +381,7 @@ TEST_F(HistoryViewStoreFileTest, AfterAFailedReloadTheOldSamplesAreNotExportedUn
     EXPECT_FALSE(exportEnabled(*view));  // nor while the new period loads
     waitForLoad(*view);
     EXPECT_TRUE(note(*view).startsWith("No se pudo leer el historial: ")) << note(*view).toStdString();
-    EXPECT_EQ(peak(*view), "Pico: 5,0 W");  // the last load stays on screen
+    EXPECT_EQ(peak(*view), "<no tiles>");  // nor the last load's figures under the new range
     EXPECT_FALSE(exportEnabled(*view));
     m_chosenPath = m_files.filePath(QStringLiteral("h.csv"));
     QMetaObject::invokeMethod(child<QToolButton>(*view, "exportButton"), "click");
