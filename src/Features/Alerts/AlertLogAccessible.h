@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Features/Common/PaintedRowCache.h"
+
 #include <QAccessibleWidget>
-#include <QPersistentModelIndex>
 
 class AlertLogView;
 
@@ -12,7 +13,6 @@ class AlertLogView;
 class AlertLogAccessible final : public QAccessibleWidget {
 public:
     explicit AlertLogAccessible(AlertLogView* log);
-    ~AlertLogAccessible() override;
 
     // Makes every alert log answer through this interface; calling it again does nothing.
     static void install();
@@ -24,9 +24,6 @@ public:
 
 private:
     AlertLogView* log() const;
-    QAccessibleInterface* row(const QModelIndex& index) const;
 
-    // One interface per row for as long as the row lives, so that a screen
-    // reader holding it keeps reading the same row.
-    mutable QList<std::pair<QPersistentModelIndex, QAccessible::Id>> m_rows;
+    mutable PaintedRowCache m_rows;
 };

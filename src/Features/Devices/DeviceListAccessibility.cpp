@@ -1,14 +1,14 @@
 #include "Features/Devices/DeviceListAccessibility.h"
 
+#include "Features/Common/PaintedRowAccessible.h"
+#include "Features/Common/PaintedRowCache.h"
 #include "Features/Devices/DetectionRow.h"
 #include "Features/Devices/DeviceListView.h"
 #include "Features/Devices/DeviceRowDelegate.h"
 
 #include <QAccessibleWidget>
-#include <QPersistentModelIndex>
-#include <QPointer>
-#include <QWindow>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -26,23 +26,9 @@ QList<int> shownRows(const QListWidget& list)
 }
 
 // A painted row: a section header, or a registered device with its actions.
-class PaintedRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class DeviceRowAccessible final : public PaintedRowAccessible {
 public:
-    PaintedRowAccessible(DeviceListView* list, const QModelIndex& index) : m_list(list), m_index(index) {}
-
-    const QPersistentModelIndex& index() const { return m_index; }
-
-    bool isValid() const override { return m_list && m_index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return m_list ? QAccessible::queryAccessibleInterface(m_list.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    DeviceRowAccessible(DeviceListView* list, const QModelIndex& index) : PaintedRowAccessible(list, index) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -50,63 +36,37 @@ public:
             return {};
         switch (kind) {
         case QAccessible::Name: {
-            const QVariant name = m_index.data(Qt::AccessibleTextRole);
-            return name.isValid() ? name.toString() : m_index.data(Qt::DisplayRole).toString();
+            const QVariant name = index().data(Qt::AccessibleTextRole);
+            return name.isValid() ? name.toString() : index().data(Qt::DisplayRole).toString();
         }
-        case QAccessible::Description: return m_index.data(Qt::AccessibleDescriptionRole).toString();
+        case QAccessible::Description: return index().data(Qt::AccessibleDescriptionRole).toString();
         default: return {};
         }
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect area = m_list->visualRect(m_index);
-        return QRect(m_list->viewport()->mapToGlobal(area.topLeft()), area.size());
     }
 
     QAccessible::Role role() const override
     {
-        return m_index.data(DeviceRowDelegate::KindRole).toInt() == DeviceRowDelegate::header ? QAccessible::Heading
+        return index().data(DeviceRowDelegate::KindRole).toInt() == DeviceRowDelegate::header ? QAccessible::Heading
                                                                                               : QAccessible::ListItem;
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        if (m_list->isRowHidden(m_index.row()))
-            state.invisible = true;
-        if (!m_list->visualRect(m_index).intersects(m_list->viewport()->rect()))
-            state.offscreen = true;
-        if (!m_list->isEnabled())
-            state.disabled = true;
-        if (m_index.flags() & Qt::ItemIsSelectable) {
+        QAccessible::State state = PaintedRowAccessible::state();
+        if (isValid() && takesFocus()) {
             state.selectable = true;
-            state.focusable = true;
-            state.selected = m_list->selectionModel()->isSelected(m_index);
-            state.focused = m_list->hasFocus() && m_list->currentIndex() == m_index;
+            state.selected = list()->selectionModel()->isSelected(index());
         }
         return state;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
     // Pressing a device selects it (its detail shows); its other actions
     // are those of its menu.
     QStringList actionNames() const override
     {
-        if (!isValid() || !(m_index.flags() & Qt::ItemIsSelectable))
+        if (!isValid() || !takesFocus())
             return {};
-        return QStringList{pressAction()} + DeviceListView::actionsOf(m_index);
+        return QStringList{pressAction()} + DeviceListView::actionsOf(index());
     }
 
     void doAction(const QString& action) override
@@ -114,28 +74,27 @@ public:
         if (!actionNames().contains(action))
             return;
         if (action == pressAction())
-            m_list->setCurrentIndex(m_index);
+            list()->setCurrentIndex(index());
         else
-            m_list->triggerRowAction(m_index, action);
+            list()->triggerRowAction(index(), action);
     }
 
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
 private:
-    QPointer<DeviceListView> m_list;
-    QPersistentModelIndex m_index;
+    DeviceListView* list() const { return static_cast<DeviceListView*>(view()); }
+
+    // The search hides rows it does not match.
+    bool isHidden() const override { return list()->isRowHidden(index().row()); }
+    // Headers only name the section below them.
+    bool takesFocus() const override { return bool(index().flags() & Qt::ItemIsSelectable); }
 };
 
 // The list: one child per row shown.
 class DeviceListAccessible final : public QAccessibleWidget {
 public:
-    explicit DeviceListAccessible(DeviceListView* list) : QAccessibleWidget(list, QAccessible::List) {}
-
-    ~DeviceListAccessible() override
-    {
-        for (const auto& [index, id] : std::as_const(m_painted))
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit DeviceListAccessible(DeviceListView* list)
+        : QAccessibleWidget(list, QAccessible::List),
+          m_painted([list](const QModelIndex& index) { return std::make_unique<DeviceRowAccessible>(list, index); })
+    {}
 
     int childCount() const override { return int(shownRows(*list()).size()); }
 
@@ -147,7 +106,7 @@ public:
         const QModelIndex index = list()->model()->index(rows.at(position), 0);
         if (QWidget* widget = list()->indexWidget(index))
             return QAccessible::queryAccessibleInterface(widget);
-        return paintedRow(index);
+        return m_painted.row(index);
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -158,7 +117,7 @@ public:
         for (qsizetype position = 0; position < rows.size(); ++position) {
             const QModelIndex index = list()->model()->index(rows.at(position), 0);
             QWidget* widget = list()->indexWidget(index);
-            const bool same = widget ? child->object() == widget : paintedIndex(child) == index;
+            const bool same = widget ? child->object() == widget : m_painted.indexOf(child) == index;
             if (same)
                 return int(position);
         }
@@ -172,41 +131,13 @@ public:
             return nullptr;
         if (QWidget* widget = list()->indexWidget(index))
             return QAccessible::queryAccessibleInterface(widget);
-        return paintedRow(index);
+        return m_painted.row(index);
     }
 
 private:
     DeviceListView* list() const { return static_cast<DeviceListView*>(widget()); }
 
-    QModelIndex paintedIndex(const QAccessibleInterface* child) const
-    {
-        for (const auto& [index, id] : m_painted) {
-            if (QAccessible::accessibleInterface(id) == child)
-                return index;
-        }
-        return {};
-    }
-
-    // One interface per painted row for as long as the row lives, so that a
-    // screen reader holding it keeps reading the same row.
-    QAccessibleInterface* paintedRow(const QModelIndex& index) const
-    {
-        for (auto it = m_painted.begin(); it != m_painted.end();) {
-            if (!it->first.isValid()) {
-                QAccessible::deleteAccessibleInterface(it->second);
-                it = m_painted.erase(it);
-            } else if (it->first == index) {
-                return QAccessible::accessibleInterface(it->second);
-            } else {
-                ++it;
-            }
-        }
-        auto* row = new PaintedRowAccessible(list(), index);
-        m_painted.append({QPersistentModelIndex(index), QAccessible::registerAccessibleInterface(row)});
-        return row;
-    }
-
-    mutable QList<std::pair<QPersistentModelIndex, QAccessible::Id>> m_painted;
+    mutable PaintedRowCache m_painted;
 };
 
 // A detected device's row: a list item of the list that shows it.

@@ -239,6 +239,38 @@ TEST_F(AlertsViewTest, EveryRowIsAListItemReadByItsTitleMessageAndTime)
     }
 }
 
+// The log selects nothing, yet its current row holds the focus: a screen
+// reader hears the focus move and is offered no selection it cannot make.
+TEST_F(AlertsViewTest, ARowTakesTheFocusWithoutASelectionAndIsInvisibleWhileTheLogIsHidden)
+{
+    env.addAlert(AlertKind::disconnected);
+    env.addAlert(AlertKind::highPower);
+    AlertsView view(env);
+    view.resize(900, 700);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QListView* shown = list(view);
+    shown->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->hasFocus(); }, 2000));
+    shown->setCurrentIndex(shown->model()->index(1, 0));
+
+    QAccessibleInterface* log = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_EQ(log->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QAccessible::State state = log->child(i)->state();
+        EXPECT_TRUE(state.focusable) << i;
+        EXPECT_EQ(bool(state.focused), i == 1) << i;
+        EXPECT_FALSE(state.selectable) << i;
+        EXPECT_FALSE(state.invisible) << i;
+    }
+
+    QAccessibleInterface* row = log->child(0);
+    view.hide();
+    EXPECT_TRUE(row->state().invisible);
+    EXPECT_FALSE(row->state().invalid);
+}
+
 TEST_F(AlertsViewTest, EventsStoredWhileShownAppearOnTop)
 {
     env.addAlert(AlertKind::disconnected);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace ViewTest;
 
 namespace {
@@ -47,6 +50,22 @@ QAccessibleInterface* findByName(QAccessibleInterface* parent, QAccessible::Role
             return child;
     }
     return nullptr;
+}
+
+// The focus states a screen reader announces, as words.
+std::string focusOf(QAccessibleInterface* accessible)
+{
+    const QAccessible::State state = accessible->state();
+    QStringList words;
+    if (state.focusable)
+        words << QStringLiteral("focusable");
+    if (state.focused)
+        words << QStringLiteral("focused");
+    if (state.selectable)
+        words << QStringLiteral("selectable");
+    if (state.selected)
+        words << QStringLiteral("selected");
+    return words.join(u' ').toStdString();
 }
 
 class DeviceListAccessibility : public ::testing::Test {
@@ -179,6 +198,29 @@ TEST_F(DeviceListAccessibility, RowsTheSearchHidesAreNoChildren)
     for (const Read& read : children())
         names << read.name;
     EXPECT_EQ(names, (QStringList{"Smartwatches", "Reloj", "Detectados sin registrar", "Cámara & flash"}));
+}
+
+// A header only names its section: a screen reader neither stops on it nor
+// offers to select it, and hears the focus only on the current device.
+TEST_F(DeviceListAccessibility, OnlyDevicesTakeTheFocusAndTheCurrentOneHasItWhileTheListHasIt)
+{
+    auto* shown = view->findChild<QListWidget*>(QStringLiteral("deviceList"));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    shown->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->hasFocus(); }, waitMs));
+    const auto painted = [&] {
+        std::vector<std::string> focus;
+        for (int i = 0; i < 5; ++i)
+            focus.push_back(focusOf(list()->child(i)));
+        return focus;
+    };
+    EXPECT_EQ(painted(),
+              (std::vector<std::string>{"", "focusable selectable", "", "focusable focused selectable selected", ""}));
+
+    shown->clearFocus();
+    EXPECT_EQ(painted(),
+              (std::vector<std::string>{"", "focusable selectable", "", "focusable selectable selected", ""}));
 }
 
 }  // namespace
