@@ -43,6 +43,8 @@ QString AppSettings::providerSwitchKey(const QString& providerID)
     return Settings::disabledProviders.key() + u':' + providerID;
 }
 
+QString AppSettings::alertSwitchKey(AlertKind kind) { return Settings::enabledAlerts.key() + u':' + storedForm(kind); }
+
 template <typename T>
 void AppSettings::assign(T& member, const T& value, const Setting<T>& setting, void (AppSettings::*changed)())
 {
@@ -182,7 +184,7 @@ void AppSettings::setAlert(AlertKind kind, bool enabled)
         m_enabledAlerts.remove(kind);
     const bool written = Settings::enabledAlerts.write(m_defaults, m_enabledAlerts);
     emit enabledAlertsChanged();
-    noteSave(written, {Settings::enabledAlerts.key()});
+    noteSave(written, {Settings::enabledAlerts.key(), alertSwitchKey(kind)});
 }
 
 AlertRules AppSettings::alertRules() const

@@ -64,9 +64,11 @@ public:
     // True while the change of `key` made since the last successful save is
     // not saved; saveFailure() says why. A provider switched on or off is
     // unsaved under "disabledProviders" and under providerSwitchKey() too,
-    // so the one switch that changed can be told apart.
+    // so the one switch that changed can be told apart; a rule switched by
+    // setAlert() likewise under "enabledAlerts" and alertSwitchKey().
     bool isUnsaved(const QString& key) const { return m_unsaved.contains(key); }
     static QString providerSwitchKey(const QString& providerID);
+    static QString alertSwitchKey(AlertKind kind);
 
     // The refresh-interval choices offered for refreshInterval, in seconds.
     static QList<double> refreshOptions();

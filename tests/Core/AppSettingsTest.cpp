@@ -302,6 +302,9 @@ TEST_F(AppSettingsTest, AFailedSaveNamesTheKeysItLeftUnsavedUntilASaveSucceeds)
     const QString usbSwitch = AppSettings::providerSwitchKey(QStringLiteral("usb.devices"));
     const QString batterySwitch = AppSettings::providerSwitchKey(QStringLiteral("mac.battery"));
     EXPECT_NE(usbSwitch, batterySwitch);
+    const QString staleRule = AppSettings::alertSwitchKey(AlertKind::staleDevice);
+    const QString lowBatteryRule = AppSettings::alertSwitchKey(AlertKind::lowBattery);
+    EXPECT_NE(staleRule, lowBatteryRule);
     settings.setRefreshInterval(10);
     EXPECT_TRUE(failedKeys().isEmpty());
     EXPECT_FALSE(settings.isUnsaved(QStringLiteral("refreshInterval")));
@@ -315,19 +318,20 @@ TEST_F(AppSettingsTest, AFailedSaveNamesTheKeysItLeftUnsavedUntilASaveSucceeds)
         settings.insertDisabledProvider(QStringLiteral("usb.devices"));
         EXPECT_EQ(failedKeys(), (QStringList{QStringLiteral("disabledProviders"), usbSwitch}));
         settings.setAlert(AlertKind::staleDevice, true);
-        EXPECT_EQ(failedKeys(), QStringList{QStringLiteral("enabledAlerts")});
+        EXPECT_EQ(failedKeys(), (QStringList{QStringLiteral("enabledAlerts"), staleRule}));
     }
     for (const QString& key : {QStringLiteral("refreshInterval"), QStringLiteral("disabledProviders"), usbSwitch,
-                               QStringLiteral("enabledAlerts")})
+                               QStringLiteral("enabledAlerts"), staleRule})
         EXPECT_TRUE(settings.isUnsaved(key)) << key.toStdString();
-    for (const QString& key : {QStringLiteral("appearance"), QStringLiteral("retentionDays"), batterySwitch})
+    for (const QString& key :
+         {QStringLiteral("appearance"), QStringLiteral("retentionDays"), batterySwitch, lowBatteryRule})
         EXPECT_FALSE(settings.isUnsaved(key)) << key.toStdString() << " was not changed";
 
     ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
     settings.setAppearance(AppearanceMode::dark);
     EXPECT_TRUE(failedKeys().isEmpty());
     for (const QString& key : {QStringLiteral("refreshInterval"), QStringLiteral("disabledProviders"), usbSwitch,
-                               QStringLiteral("enabledAlerts"), QStringLiteral("appearance")})
+                               QStringLiteral("enabledAlerts"), staleRule, QStringLiteral("appearance")})
         EXPECT_FALSE(settings.isUnsaved(key)) << key.toStdString() << ": the file holds it now";
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/AlertLogCommands.h"
 #include "Core/AppSettings.h"
+#include "Core/Settings.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/StoreRead.h"
 #include "DesignSystem/Components/ButtonStyle.h"
@@ -25,6 +26,7 @@
 #include "Features/Common/PermissionText.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/SettingSaveNote.h"
 #include "Features/Common/ToneColor.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Infrastructure/System/NotificationService.h"
@@ -48,6 +50,7 @@ struct ThresholdSetting {
     double (AppSettings::*read)() const;
     void (AppSettings::*write)(double);
     void (AppSettings::*changed)();
+    QString key;
 };
 
 std::optional<ThresholdSetting> thresholdSetting(AlertKind kind)
@@ -55,17 +58,43 @@ std::optional<ThresholdSetting> thresholdSetting(AlertKind kind)
     switch (kind) {
     case AlertKind::lowBattery:
         return ThresholdSetting{&AppSettings::lowBatteryThreshold, &AppSettings::setLowBatteryThreshold,
-                                &AppSettings::lowBatteryThresholdChanged};
+                                &AppSettings::lowBatteryThresholdChanged, Settings::lowBatteryThreshold.key()};
     case AlertKind::highPower:
         return ThresholdSetting{&AppSettings::highPowerThreshold, &AppSettings::setHighPowerThreshold,
-                                &AppSettings::highPowerThresholdChanged};
+                                &AppSettings::highPowerThresholdChanged, Settings::highPowerThreshold.key()};
     case AlertKind::highTemperature:
         return ThresholdSetting{&AppSettings::highTemperatureThreshold, &AppSettings::setHighTemperatureThreshold,
-                                &AppSettings::highTemperatureThresholdChanged};
+                                &AppSettings::highTemperatureThresholdChanged,
+                                Settings::highTemperatureThreshold.key()};
     case AlertKind::staleDevice:
-        return ThresholdSetting{&AppSettings::staleHours, &AppSettings::setStaleHours, &AppSettings::staleHoursChanged};
+        return ThresholdSetting{&AppSettings::staleHours, &AppSettings::setStaleHours, &AppSettings::staleHoursChanged,
+                                Settings::staleHours.key()};
     default: return std::nullopt;
     }
+}
+
+// A note that tells why a change of the setting `key` made beside it
+// could not be saved.
+struct SaveNote {
+    QString key;
+    QString name;
+};
+
+// `row` above the save notes of its controls, `indent` in from its leading edge.
+QWidget* withSaveNotes(QWidget* row, const AppSettings& settings, const QList<SaveNote>& notes, int indent)
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 4);
+    row->setParent(block);
+    layout->addWidget(row);
+    for (const SaveNote& wanted : notes) {
+        auto* note = new SaveFailureNote(block);
+        note->setObjectName(wanted.name);
+        note->setContentsMargins(indent, 0, 0, 0);
+        layout->addWidget(note);
+        SettingSaveNote::follow(*note, settings, wanted.key);
+    }
+    return block;
 }
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent)
@@ -110,13 +139,15 @@ QWidget* AlertsView::rulesCard()
     card->setObjectName(QStringLiteral("rulesCard"));
     auto* body = new QWidget(card);
     auto* layout = column(body, 12);
-    layout->addWidget(notificationRow());
+    AppSettings& settings = m_env.settings();
+    layout->addWidget(
+        withSaveNotes(notificationRow(), settings,
+                      {{Settings::notificationsEnabled.key(), QStringLiteral("notificationsEnabledSaveError")}}, 0));
     layout->addWidget(new Divider(body));
     for (int i = 0; i < static_cast<int>(kinds.size()); ++i)
         layout->addWidget(ruleRow(i));
     card->addContent(body);
 
-    AppSettings& settings = m_env.settings();
     connect(&settings, &AppSettings::enabledAlertsChanged, this, &AlertsView::refreshRules);
     connect(&settings, &AppSettings::notificationsEnabledChanged, this, [this] {
         refreshRules();
@@ -177,8 +208,9 @@ QWidget* AlertsView::ruleRow(int index)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
+    constexpr int symbolWidth = 22;
     auto* symbol = new SymbolView(AlertPresentation::symbol(kind), 18, toneColor(AlertPresentation::tone(kind)), row);
-    symbol->setFrameWidth(22);
+    symbol->setFrameWidth(symbolWidth);
     layout->addWidget(symbol, 0, Qt::AlignVCenter);
 
     auto* texts = new QWidget(row);
@@ -193,17 +225,20 @@ QWidget* AlertsView::ruleRow(int index)
     textLayout->addWidget(requirement);
     layout->addWidget(texts, 1, Qt::AlignVCenter);
 
+    AppSettings& settings = m_env.settings();
+    QList<SaveNote> notes;
     const auto threshold = AlertsScreenText::threshold(kind);
     if (const auto found = thresholdSetting(kind); threshold && found) {
         const ThresholdSetting setting = *found;
-        AppSettings* settings = &m_env.settings();
+        AppSettings* written = &settings;
         auto* stepper = new ThresholdStepper(
-            *threshold, [settings, setting] { return (settings->*setting.read)(); },
-            [settings, setting](double value) { (settings->*setting.write)(value); }, row);
+            *threshold, [written, setting] { return (written->*setting.read)(); },
+            [written, setting](double value) { (written->*setting.write)(value); }, row);
         stepper->setObjectName(QStringLiteral("threshold_") + raw);
-        connect(settings, setting.changed, stepper, &ThresholdStepper::refresh);
+        connect(written, setting.changed, stepper, &ThresholdStepper::refresh);
         layout->addWidget(stepper, 0, Qt::AlignVCenter);
         m_steppers.append(stepper);
+        notes.append(SaveNote{setting.key, QStringLiteral("thresholdSaveError_") + raw});
     }
 
     auto* toggle = new ToggleSwitch(row);
@@ -216,7 +251,9 @@ QWidget* AlertsView::ruleRow(int index)
             m_env.settings().setAlert(kind, on);
     });
     m_ruleSwitches.append(toggle);
-    return row;
+    notes.append(SaveNote{AppSettings::alertSwitchKey(kind), QStringLiteral("ruleSaveError_") + raw});
+    // Under the rule's texts, clear of its symbol.
+    return withSaveNotes(row, settings, notes, symbolWidth + layout->spacing());
 }
 
 void AlertsView::refreshRules()

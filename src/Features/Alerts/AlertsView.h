@@ -26,8 +26,9 @@ struct SaveResult;
 // The alerts section's screen: whether alerts become desktop notifications
 // and the permission for them, one switch per rule with the thresholds of
 // the rules that have one, and the log of fired alerts, which can be marked
-// read and emptied. Rules write their settings at once; the log follows the
-// store. Created anew each time the section is chosen.
+// read and emptied. Rules write their settings at once, and a change that
+// cannot be saved says why beside its control; the log follows the store.
+// Created anew each time the section is chosen.
 class AlertsView final : public QWidget {
     Q_OBJECT
 

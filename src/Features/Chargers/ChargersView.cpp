@@ -5,6 +5,7 @@
 #include "Core/ChargerCommands.h"
 #include "Core/Format.h"
 #include "Core/MonitoringService.h"
+#include "Core/Settings.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
 #include "Data/PortAssignmentRecord.h"
@@ -38,6 +39,7 @@
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Common/ReadFailureNote.h"
 #include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/SettingSaveNote.h"
 #include "Features/Common/ViewEnvironment.h"
 
 #include <QComboBox>
@@ -152,6 +154,12 @@ ChargersView::ChargersView(ViewEnvironment& env, QWidget* parent)
     column->addWidget(m_headerHolder);
     m_failure = new SaveFailureNote(page);
     column->addWidget(m_failure);
+    // The charger shown is a preference: the picker and adding or removing a
+    // charger choose it, and its save can fail apart from the store's.
+    auto* choiceFailure = new SaveFailureNote(page);
+    choiceFailure->setObjectName(Settings::selectedChargerID.key() + QStringLiteral("SaveError"));
+    column->addWidget(choiceFailure);
+    SettingSaveNote::follow(*choiceFailure, env.settings(), Settings::selectedChargerID.key());
     m_bodyHolder = holder(page);
     column->addWidget(m_bodyHolder);
     column->addStretch();

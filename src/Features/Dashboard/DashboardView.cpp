@@ -3,6 +3,7 @@
 #include "Core/ActiveCharger.h"
 #include "Core/AppSettings.h"
 #include "Core/MonitoringService.h"
+#include "Core/Settings.h"
 #include "Data/AlertEventRecord.h"
 #include "Data/ChargerRecord.h"
 #include "Data/DeviceRecord.h"
@@ -28,6 +29,8 @@
 #include "Features/Common/DeviceGrid.h"
 #include "Features/Common/OverviewQueries.h"
 #include "Features/Common/ReadFailureNote.h"
+#include "Features/Common/SaveFailureNote.h"
+#include "Features/Common/SettingSaveNote.h"
 #include "Features/Common/ViewEnvironment.h"
 #include "Features/Dashboard/ChargerHeroCard.h"
 #include "Features/Dashboard/DashboardCards.h"
@@ -192,13 +195,15 @@ QWidget* DashboardView::chargerPicker(const QList<std::shared_ptr<ChargerRecord>
     case DashboardSummary::ChargerChoice::picker: break;
     }
     auto* picker = new QWidget;
-    auto* layout = new QHBoxLayout(picker);
+    auto* pickerColumn = column(picker, 4);
+    auto* choice = new QWidget(picker);
+    auto* layout = new QHBoxLayout(choice);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* title = new TextLabel(QStringLiteral("Cargador"), OC::Font::body, OC::Palette::textPrimary, picker);
+    auto* title = new TextLabel(QStringLiteral("Cargador"), OC::Font::body, OC::Palette::textPrimary, choice);
     title->setObjectName(QStringLiteral("chargerPickerTitle"));
     layout->addWidget(title);
-    auto* combo = new QComboBox(picker);
+    auto* combo = new QComboBox(choice);
     combo->setObjectName(QStringLiteral("chargerPicker"));
     combo->setAccessibleName(QStringLiteral("Cargador"));
     WheelGuard::apply(combo);
@@ -209,6 +214,12 @@ QWidget* DashboardView::chargerPicker(const QList<std::shared_ptr<ChargerRecord>
             combo->setCurrentIndex(combo->count() - 1);
     }
     layout->addWidget(combo, 1);
+    pickerColumn->addWidget(choice);
+    // The choice is a preference: its save can fail apart from the store's.
+    auto* failure = new SaveFailureNote(picker);
+    failure->setObjectName(Settings::selectedChargerID.key() + QStringLiteral("SaveError"));
+    pickerColumn->addWidget(failure);
+    SettingSaveNote::follow(*failure, m_env.settings(), Settings::selectedChargerID.key());
     picker->setFixedWidth(240);
     connect(combo, &QComboBox::activated, this,
             [this, combo](int index) { m_env.settings().setSelectedChargerID(combo->itemData(index).toString()); });
