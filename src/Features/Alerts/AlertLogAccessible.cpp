@@ -1,10 +1,10 @@
 #include "Features/Alerts/AlertLogAccessible.h"
 
+#include "DesignSystem/AccessibleFactory.h"
 #include "Features/Alerts/AlertLogView.h"
 #include "Features/Common/PaintedRowAccessible.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -37,15 +37,6 @@ private:
     bool isHidden() const override { return !log()->isVisible(); }
 };
 
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("AlertLogView")) {
-        if (auto* log = qobject_cast<AlertLogView*>(object))
-            return new AlertLogAccessible(log);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 AlertLogAccessible::AlertLogAccessible(AlertLogView* log)
@@ -53,11 +44,7 @@ AlertLogAccessible::AlertLogAccessible(AlertLogView* log)
       m_rows([log](const QModelIndex& index) { return std::make_unique<AlertRowAccessible>(log, index); })
 {}
 
-void AlertLogAccessible::install()
-{
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleFor); });
-}
+void AlertLogAccessible::install() { installAccessibleInterface<AlertLogView, AlertLogAccessible>(); }
 
 int AlertLogAccessible::childCount() const { return log()->model() ? log()->model()->rowCount() : 0; }
 

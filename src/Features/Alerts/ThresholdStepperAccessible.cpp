@@ -1,22 +1,9 @@
 #include "Features/Alerts/ThresholdStepperAccessible.h"
 
+#include "DesignSystem/AccessibleFactory.h"
 #include "Features/Alerts/ThresholdStepper.h"
 
 #include <cmath>
-#include <mutex>
-
-namespace {
-
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ThresholdStepper")) {
-        if (auto* stepper = qobject_cast<ThresholdStepper*>(object))
-            return new ThresholdStepperAccessible(stepper);
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 ThresholdStepperAccessible::ThresholdStepperAccessible(ThresholdStepper* stepper)
     : QAccessibleWidget(stepper, QAccessible::SpinBox)
@@ -24,8 +11,7 @@ ThresholdStepperAccessible::ThresholdStepperAccessible(ThresholdStepper* stepper
 
 void ThresholdStepperAccessible::install()
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleFor); });
+    installAccessibleInterface<ThresholdStepper, ThresholdStepperAccessible>();
 }
 
 void* ThresholdStepperAccessible::interface_cast(QAccessible::InterfaceType type)

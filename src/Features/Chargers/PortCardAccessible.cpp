@@ -1,29 +1,11 @@
 #include "Features/Chargers/PortCardAccessible.h"
 
+#include "DesignSystem/AccessibleFactory.h"
 #include "Features/Chargers/PortCard.h"
-
-#include <mutex>
-
-namespace {
-
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("PortCard")) {
-        if (auto* card = qobject_cast<PortCard*>(object))
-            return new PortCardAccessible(card);
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 PortCardAccessible::PortCardAccessible(PortCard* card) : QAccessibleWidget(card, QAccessible::Grouping) {}
 
-void PortCardAccessible::install()
-{
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleFor); });
-}
+void PortCardAccessible::install() { installAccessibleInterface<PortCard, PortCardAccessible>(); }
 
 QAccessible::State PortCardAccessible::state() const
 {

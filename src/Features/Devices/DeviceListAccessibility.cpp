@@ -1,5 +1,6 @@
 #include "Features/Devices/DeviceListAccessibility.h"
 
+#include "DesignSystem/AccessibleFactory.h"
 #include "Features/Common/PaintedRowAccessible.h"
 #include "Features/Common/PaintedRowCache.h"
 #include "Features/Devices/DetectionRow.h"
@@ -9,7 +10,6 @@
 #include <QAccessibleWidget>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -155,27 +155,14 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("DeviceListView")) {
-        if (auto* list = qobject_cast<DeviceListView*>(object))
-            return new DeviceListAccessible(list);
-    }
-    if (className == QLatin1String("DetectionRow")) {
-        if (auto* row = qobject_cast<DetectionRow*>(object))
-            return new DetectionRowAccessible(row);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 namespace DeviceListAccessibility {
 
 void install()
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleFor); });
+    installAccessibleInterface<DeviceListView, DeviceListAccessible>();
+    installAccessibleInterface<DetectionRow, DetectionRowAccessible>();
 }
 
 }  // namespace DeviceListAccessibility

@@ -1,29 +1,11 @@
 #include "Features/Shell/SidebarRowAccessible.h"
 
+#include "DesignSystem/AccessibleFactory.h"
 #include "Features/Shell/SidebarRow.h"
-
-#include <mutex>
-
-namespace {
-
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("SidebarRow")) {
-        if (auto* row = qobject_cast<SidebarRow*>(object))
-            return new SidebarRowAccessible(row);
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 SidebarRowAccessible::SidebarRowAccessible(SidebarRow* row) : QAccessibleWidget(row, QAccessible::PageTab) {}
 
-void SidebarRowAccessible::install()
-{
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleFor); });
-}
+void SidebarRowAccessible::install() { installAccessibleInterface<SidebarRow, SidebarRowAccessible>(); }
 
 QAccessible::State SidebarRowAccessible::state() const
 {
