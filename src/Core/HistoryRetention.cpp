@@ -1,12 +1,13 @@
 #include "Core/HistoryRetention.h"
 
 #include "Core/AppSettings.h"
+#include "Core/Timer.h"
 #include "Data/HistoryRepository.h"
 #include "Domain/Models/ProviderError.h"
 #include "Platform/Log.h"
 
+#include <chrono>
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -30,6 +31,15 @@ std::optional<Timestamp> cutoff(Timestamp now, int retentionDays)
 
 }  // namespace
 
+HistoryRetention::HistoryRetention(StoreContext& context, const AppSettings& settings, TimerFactory& timers)
+    : m_context(context),
+      m_settings(settings),
+      m_nextStep(timers.makeTimer(QStringLiteral("historyPurgeStep"), TimerFactory::Precision::precise,
+                                  [this] { purgeStep(); }))
+{}
+
+HistoryRetention::~HistoryRetention() = default;
+
 bool HistoryRetention::isPurgeDue(Timestamp now) const
 {
     // With the preference file unreadable the retention is the default, not
@@ -49,9 +59,25 @@ void HistoryRetention::purgeIfNeeded(Timestamp now)
     const auto before = cutoff(now, m_settings.retentionDays());
     if (!before)
         return;
+    // A purge still under way goes on to the later cut-off.
+    m_cutoff = before;
+    m_nextStep->stop();
+    purgeStep();
+}
+
+void HistoryRetention::purgeStep()
+{
+    if (!m_cutoff)
+        return;
     try {
-        HistoryRepository(m_context).purge(*before);
+        if (HistoryRepository(m_context).purgeOldest(*m_cutoff, m_samplesPerStep)) {
+            // The window answers whatever waits before the next step.
+            m_nextStep->start(std::chrono::milliseconds(0));
+            return;
+        }
     } catch (const std::exception& error) {
+        // The rest waits for the next purge; the steps taken stay done.
         Log::persistence().error(u"Purga del historial: %{public}s", {QString::fromUtf8(error.what())});
     }
+    m_cutoff.reset();
 }

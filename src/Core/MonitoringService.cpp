@@ -29,7 +29,7 @@ MonitoringService::MonitoringService(StoreContext& context, AppSettings& setting
       m_registration(std::make_unique<ThisComputerRegistration>(context, settings, clock)),
       m_recorder(std::make_unique<SampleRecorder>(context, clock)),
       m_alerts(std::make_unique<AlertDispatcher>(context, settings, notifications)),
-      m_retention(std::make_unique<HistoryRetention>(context, settings))
+      m_retention(std::make_unique<HistoryRetention>(context, settings, timers))
 {
     providers.append(m_manualProvider);
     m_polling = std::make_unique<ProviderPolling>(std::move(providers));

@@ -86,7 +86,8 @@ public:
     // polling loop and the power-source observer. A second call does nothing.
     void start();
     // One polling pass; the future finishes on the main thread once the
-    // results are merged and the samples, alerts and purge are done. Each
+    // results are merged, the samples and alerts are done and the purge is
+    // done or under way (a long one goes on in steps between ticks). Each
     // pass ends by letting the screens retry the reads the store refused,
     // so a failure is read again at this pace and no faster.
     QFuture<void> tick();

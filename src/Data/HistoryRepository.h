@@ -32,6 +32,11 @@ public:
     // Deletes every sample stamped strictly before the cutoff, then saves.
     // Throws StoreError; a purge the store refuses is undone.
     void purge(Timestamp cutoff) const;
+    // One short step of that purge: deletes the `limit` oldest samples
+    // stamped before the cutoff (a few more when others share the last
+    // one's time), then saves. Returns whether any may be left. Throws
+    // StoreError; a step the store refuses is undone, those before it stay.
+    bool purgeOldest(Timestamp cutoff, qsizetype limit) const;
 
 private:
     StoreContext* m_context;

@@ -217,6 +217,11 @@ qsizetype StoreContext::countSamples(const SamplePredicate& predicate)
     return read(RecordType::sample, [&] { return m_queries->countSamples(predicate); });
 }
 
+std::optional<Timestamp> StoreContext::storedSampleTime(const SamplePredicate& predicate, qsizetype offset)
+{
+    return read(RecordType::sample, [&] { return m_queries->storedSampleTime(predicate, offset); });
+}
+
 QList<std::shared_ptr<AlertEventRecord>> StoreContext::fetchAlertEvents(
     const FetchDescriptor<AlertEventRecord>& descriptor)
 {

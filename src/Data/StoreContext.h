@@ -68,6 +68,11 @@ public:
     // The matching samples in value form, unsaved inserts included; the fast
     // path of history reads, which need no record objects.
     QList<PowerSample> fetchSampleValues(const FetchDescriptor<SampleRecord>& descriptor);
+    // The time of the stored sample at `offset` (from 0) among those that
+    // match, oldest first; absent when no more than `offset` match. Read
+    // from the file alone, unsaved changes unseen, for cutting a long
+    // delete into short ones.
+    std::optional<Timestamp> storedSampleTime(const SamplePredicate& predicate, qsizetype offset);
 
     // The file the context reads and writes; empty for a store in memory.
     QString filePath() const;

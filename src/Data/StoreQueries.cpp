@@ -15,6 +15,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace StoreStatements;
@@ -117,6 +118,23 @@ qsizetype StoreQueries::countSamples(const SamplePredicate& predicate)
         bindCondition(query, condition);
         query.executeStep();
         return qsizetype(query.getColumn(0).getInt64());
+    } catch (const SQLite::Exception& error) {
+        throw StoreError::of(error, m_database.getHandle());
+    }
+}
+
+std::optional<Timestamp> StoreQueries::storedSampleTime(const SamplePredicate& predicate, qsizetype offset)
+{
+    const SqlCondition condition = conditionFor(predicate);
+    try {
+        // Walks the time index only, never the samples' rows.
+        SQLite::Statement query(m_database, "SELECT timestamp FROM SampleRecord" + whereClause(condition)
+                                                + " ORDER BY timestamp LIMIT 1 OFFSET ?");
+        bindCondition(query, condition);
+        query.bind(int(condition.values.size()) + 1, static_cast<int64_t>(std::max<qsizetype>(offset, 0)));
+        if (!query.executeStep())
+            return std::nullopt;
+        return timestampFromMSecs(query.getColumn(0).getInt64());
     } catch (const SQLite::Exception& error) {
         throw StoreError::of(error, m_database.getHandle());
     }

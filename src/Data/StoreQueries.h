@@ -37,6 +37,10 @@ public:
     QList<std::shared_ptr<SampleRecord>> sampleRecords(const FetchDescriptor<SampleRecord>& descriptor);
     QList<PowerSample> sampleValues(const FetchDescriptor<SampleRecord>& descriptor);
     qsizetype countSamples(const SamplePredicate& predicate);
+    // The time of the stored sample at `offset` (from 0) among those that
+    // match, oldest first; absent when no more than `offset` match. Unsaved
+    // changes are not seen.
+    std::optional<Timestamp> storedSampleTime(const SamplePredicate& predicate, qsizetype offset);
 
     QList<std::shared_ptr<AlertEventRecord>> alertEvents(const FetchDescriptor<AlertEventRecord>& descriptor);
     qsizetype countAlertEvents(const AlertEventPredicate& predicate);

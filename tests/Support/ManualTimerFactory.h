@@ -72,6 +72,21 @@ public:
         return fired;
     }
 
+    // Fires the active timer called `name` if it is due now, and no other:
+    // one run of an action that rearms itself at once, which advance()
+    // would run again and again. False when none is due.
+    bool fireDue(const QString& name)
+    {
+        for (auto* timer : m_timers) {
+            if (timer->m_active && timer->m_name == name && timer->m_deadline <= m_now) {
+                timer->m_active = false;
+                timer->m_action();  // may start, stop or destroy timers, this one too
+                return true;
+            }
+        }
+        return false;
+    }
+
     // The active timers called `name`.
     QList<ManualTimer*> active(const QString& name) const
     {
