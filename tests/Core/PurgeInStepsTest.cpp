@@ -205,7 +205,7 @@ TEST_F(PurgeInStepsTest, AStepTheStoreRefusesIsLoggedLeavesTheRecorderSavingAndI
     const auto persistence = log.from(Log::persistence());
     const auto failures = std::count_if(persistence.begin(), persistence.end(), [](const LogLine& line) {
         return line.message.startsWith(QLatin1String("Purga del historial: "))
-               && line.message.contains(QLatin1String("disco averiado"));
+               && line.message.contains(QStringLiteral("el almacén de datos rechazó el cambio"));
     });
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(stored(), afterFirst) << "the refused step is undone, the one before stays";
