@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -81,21 +82,15 @@ void refill()
     settleOnDisk();
 }
 
-void BM_PurgeStallOneStatement(benchmark::State& state)
+// Times one purge a pass, `begin` starting it and `finished` saying it is
+// over, the store refilled between passes, and reports the longest stall.
+void measurePurge(benchmark::State& state, const std::function<void()>& begin, const std::function<bool()>& finished)
 {
-    benchApplication();
-    auto& store = benchStore();
-    StoreContext& context = store.container->mainContext();
+    StoreContext& context = benchStore().container->mainContext();
     settleOnDisk();
     double longest = 0;
     for (auto _ : state) {
-        bool done = false;
-        longest = std::max(longest, longestStall(
-                                        [&] {
-                                            store.repository().purge(timestampFromMSecs(start + purgedTicks * stepMs));
-                                            done = true;
-                                        },
-                                        [&] { return done; }));
+        longest = std::max(longest, longestStall(begin, finished));
         state.PauseTiming();
         checkPurged(context);
         refill();
@@ -104,30 +99,40 @@ void BM_PurgeStallOneStatement(benchmark::State& state)
     state.counters["longestStallMs"] = longest;
     state.SetItemsProcessed(state.iterations() * purgedTicks * deviceCount);
 }
+
+void BM_PurgeStallOneStatement(benchmark::State& state)
+{
+    benchApplication();
+    auto& store = benchStore();
+    bool done = false;
+    measurePurge(
+        state,
+        [&] {
+            done = false;
+            store.repository().purge(timestampFromMSecs(start + purgedTicks * stepMs));
+            done = true;
+        },
+        [&] { return done; });
+}
 BENCHMARK(BM_PurgeStallOneStatement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PurgeStallInSteps(benchmark::State& state)
 {
     benchApplication();
-    auto& store = benchStore();
-    StoreContext& context = store.container->mainContext();
+    StoreContext& context = benchStore().container->mainContext();
     QTemporaryDir dir;
     PreferenceStore prefs(dir.filePath(QStringLiteral("prefs.plist")));
     AppSettings settings(prefs);
     settings.setRetentionDays(1);
-    settleOnDisk();
-    double longest = 0;
-    for (auto _ : state) {
-        HistoryRetention retention(context, settings);
-        longest = std::max(longest, longestStall([&] { retention.purgeIfNeeded(endOfHistory); },
-                                                 [&] { return !retention.isPurging(); }));
-        state.PauseTiming();
-        checkPurged(context);
-        refill();
-        state.ResumeTiming();
-    }
-    state.counters["longestStallMs"] = longest;
-    state.SetItemsProcessed(state.iterations() * purgedTicks * deviceCount);
+    // A new retention each pass, whose first purge is due at once.
+    std::optional<HistoryRetention> retention;
+    measurePurge(
+        state,
+        [&] {
+            retention.emplace(context, settings);
+            retention->purgeIfNeeded(endOfHistory);
+        },
+        [&] { return !retention->isPurging(); });
 }
 BENCHMARK(BM_PurgeStallInSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
