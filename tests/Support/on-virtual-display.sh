@@ -3,10 +3,13 @@
 #
 #   on-virtual-display.sh COMMAND [ARGUMENT...]
 #
-# Xvfb picks a free display number itself (-displayfd) and writes it once it
-# accepts connections. `xvfb-run -a` guesses a free number before its server
-# starts instead, so two tests started together can guess the same one: one
-# then finds no display, or draws on the other's.
+# Each server takes a display number drawn at random from 100 to 999, and
+# writes it (-displayfd) once it accepts connections; a number already taken
+# ends that server and another is drawn. Neither the lowest free number
+# (Xvfb's own choice) nor a guess made before the server starts (`xvfb-run
+# -a`) will do with tests started side by side: two can guess the same one,
+# and a server that is just ending still removes the socket of its number
+# under the next server to take it, so clients of that one find no display.
 set -u
 
 work=$(mktemp -d) || exit 1
@@ -31,7 +34,8 @@ trap cleanup EXIT
 # never taken half written.
 start_server() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb ":$((RANDOM % 900 + 100))" -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
   server=$!
   display=""
   local _
@@ -51,7 +55,7 @@ start_server() {
   return 1
 }
 
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_server && break
   echo "Xvfb gave no usable display (attempt $attempt); its log:" >&2
   cat "$work/xvfb.log" >&2
