@@ -17,11 +17,20 @@ screen_reader_session() {
   local work=$1 app=$2 bus_launcher=$3 python=$4 checks=$5
   "$bus_launcher" --launch-immediately >"$work/bus.log" 2>&1 &
   cleanup_pids+=("$!")
-  env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-    XDG_RUNTIME_DIR="$work/runtime" OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM=xcb \
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$work/app.log" 2>&1 &
-  local app_pid=$!
-  cleanup_pids+=("$app_pid")
+  # The display is the test's ground, not its subject: an application the
+  # display turned away at once (seen under load, the display itself still
+  # up) is started again.
+  local app_pid attempt
+  for attempt in 1 2 3; do
+    env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+      XDG_RUNTIME_DIR="$work/runtime" OHMCREST_SYSFS_ROOT="$work/sys" QT_QPA_PLATFORM=xcb \
+      QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    cleanup_pids+=("$app_pid")
+    wait_exit "$app_pid" 3
+    [[ "$status" != running ]] && grep -q "could not connect to display" "$work/app.log" || break
+    echo "display $DISPLAY turned the application away (attempt $attempt): $(ls -la /tmp/.X11-unix 2>&1)" >&2
+  done
 
   "$python" "$checks" "$work" >"$work/checks.log" 2>&1
   echo $? >"$work/checks.rc"
