@@ -474,7 +474,6 @@ void HistoryView::applyFailure(const QString& message)
     // The figures below would be another period's, or this one's as it was:
     // the note stands alone until a load succeeds.
     m_load.hold({std::nullopt, message});
-    m_contentKey.clear();
     refreshHeaderState();
     rebuildBody();
     emit loadFinished();
